@@ -1,0 +1,58 @@
+#include "app/main_menu.h"
+
+#include "app/conventions.h"
+#include "app/program.h"
+#include "platform/menu.h"
+
+namespace vx {
+namespace {
+
+constexpr int kExitItem = 7;
+
+struct MainMenuItem {
+  int row;
+  const char* text;
+};
+
+constexpr MainMenuItem kItems[] = {
+    {6, "1 - VIEW/SEARCH/ADD employers."},
+    {8, "2 - PRINT list of employers."},
+    {10, "3 - CREATE LETTER (Word Processor)."},
+    {12, "4 - FAST-PRINT Personalized LETTERS."},
+    {14, "5 - Print ADDRESS-LABELS/ENVELOPES."},
+    {16, "6 - Print ORDER form (Latest Edition)."},
+    {18, "7 - EXIT VOCATIX."},
+};
+
+void DrawKeyHint(Screen& screen) {
+  screen.FillRect(Rect{1, 25, kColumns, 25}, ' ', screen.TextAttr());
+  const std::string hint = std::string("Use arrow keys ") + "\x18\x19" + " or enter a number 1 thru 7";
+  screen.WriteAbs(Screen::CentredColumn(1, kColumns, static_cast<int>(hint.size())), 25, hint, attr::kYellow);
+}
+
+}  // namespace
+
+void RunMainMenu(Program& program) {
+  Screen& screen = program.screen();
+  constexpr int kTop = 4;
+  PullDownMenu menu(program.console, 20, kTop, 40, 17, " VOCATIX MAIN MENU ", program.colours.menu);
+  for (int i = 0; i < 7; ++i) menu.AddItem(kItems[i].row - kTop + 1, kItems[i].text, i + 1);
+
+  while (true) {
+    ClearWithBackground(screen);
+    DrawKeyHint(screen);
+    menu.SetHighlight(program.mainMenuChoice);
+    menu.Show();
+    screen.SetAttrDirect(32, 16, 5, attr::kBlinkYellow);  // "ORDER" must not be missed
+    const MenuChoice choice = menu.Choose();
+    program.mainMenuChoice = choice.key;
+    menu.Remove();
+    ClearWithBackground(screen);
+    if (!choice.chosen) continue;
+    if (choice.key == kExitItem) break;
+    Operation& operation = program.operations[static_cast<size_t>(choice.key - 1)];
+    if (operation) operation(program);
+  }
+}
+
+}  // namespace vx

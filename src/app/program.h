@@ -1,0 +1,56 @@
+// The program context: everything the original kept in globals, held in one object and
+// passed by reference to every operation, so that operations can run side by side in tests
+// with fake devices injected.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "lists/search_criteria.h"
+#include "platform/clock.h"
+#include "platform/colours.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "store/engine.h"
+
+namespace vx {
+
+struct Program;
+
+// An operation started from the main menu (items 1 to 6). It returns when it is done,
+// whatever its outcome.
+using Operation = std::function<void(Program&)>;
+
+struct Colours {
+  MenuColours menu;
+  PickColours pick;
+  PickColours directory;
+  EntryColours entry;
+};
+
+struct Program {
+  Program(Console& console, Dos& dos, Clock& clock) : console(console), dos(dos), clock(clock), engine(dos) {}
+
+  Console& console;
+  Dos& dos;
+  Clock& clock;
+  Engine engine;
+
+  Colours colours;
+  SearchCriteria criteria;
+  int32_t ReferenceNumber = 0;
+  std::string letterDirectory;  // remembered letter directory, with a trailing "/"
+  int mainMenuChoice = 1;
+
+  // Main-menu items 1 to 6 (index 0 is item 1). An empty slot returns to the menu at once.
+  std::array<Operation, 6> operations;
+
+  // Set when the program ends on its closing screen, which stays on the terminal.
+  bool leaveScreenBehind = false;
+
+  Screen& screen() { return console.screen(); }
+};
+
+}  // namespace vx

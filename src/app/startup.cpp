@@ -1,0 +1,204 @@
+#include "app/startup.h"
+
+#include <cstdlib>
+
+#include "app/conventions.h"
+#include "app/program.h"
+
+namespace vx {
+
+void ShowTitleScreen(Program& program) {
+  Screen& screen = program.screen();
+  MessageWindow window(screen, Rect{3, 2, 78, 24});
+  screen.DrawFrame(Rect{30, 3, 51, 7}, screen.MapColour(attr::kRed));
+  screen.WriteCentred(2, "V O C A T I X (TM)", attr::kYellow);
+  screen.WriteCentred(4, "Version 3.1,  1992", attr::kYellow);
+  screen.WriteCentred(7, "This is a Job-Search program  for Entry-Level as well as Executive", attr::kLightCyan);
+  screen.WriteCentred(8, "positions. The employer information is updated by us periodically.", attr::kLightCyan);
+  screen.WriteCentred(11, "VOCATIX is a trademark of Corvanta Software Inc.", attr::kWhite);
+  screen.WriteCentred(12, "Corvanta Software Inc., 1450 Lakeview Parkway, Fairmont, OH 43999", attr::kWhite);
+  screen.WriteCentred(13, "Copyright (C) 1992 Corvanta Software Inc.  All rights reserved.", attr::kWhite);
+  screen.WriteCentred(15, "To order call (555) 555-0142  -  Customer service (555) 555-0143", attr::kYellow);
+  const std::string manual = "At DOS-prompt, print the manual with command:  ";
+  screen.WriteAt(4, 19, manual, attr::kWhite);
+  screen.WriteAt(4 + static_cast<int>(manual.size()), 19, "COPY PRINTME.DOC PRN", attr::kLightGreen);
+  screen.WriteCentred(21, "Hit <Return> to continue", attr::kBlinkYellow);
+  WaitForReturn(program.console);
+}
+
+namespace {
+
+// True when "j.j" could be created (and was removed again).
+bool ProbeDiskWritable(Dos& dos) {
+  const auto probe = dos.Create("j.j");
+  if (!probe.ok()) return false;
+  dos.Close(probe.value);
+  dos.Delete("j.j");
+  return true;
+}
+
+// The write-protect message; true when the user wants to try again.
+bool AskRetryWriteProtected(Program& program) {
+  Screen& screen = program.screen();
+  MessageWindow window(screen, kStandardMessageWindow);
+  screen.WriteCentred(5, "ERROR!! Disk is Write-Protected.", attr::kWhite);
+  screen.WriteCentred(7, "Please remove write-protect tab.", attr::kWhite);
+  screen.WriteCentred(10, "Hit <Return> to try again,", attr::kYellow);
+  screen.WriteCentred(12, "or <Esc> to return to DOS.", attr::kYellow);
+  return WaitForReturnOrEsc(program.console) == WaitResult::Return;
+}
+
+bool ReadNumber(Dos& dos, DosHandle handle, int32_t& number) {
+  uint8_t bytes[4];
+  const auto got = dos.Read(handle, bytes, sizeof bytes);
+  if (!got.ok() || got.value != sizeof bytes) return false;
+  number = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                                static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+  return true;
+}
+
+bool WriteNumber(Dos& dos, DosHandle handle, int32_t number) {
+  const auto u = static_cast<uint32_t>(number);
+  const uint8_t bytes[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+                            static_cast<uint8_t>(u >> 24)};
+  const auto put = dos.Write(handle, bytes, sizeof bytes);
+  return put.ok() && put.value == sizeof bytes;
+}
+
+// Creates `name` holding the number 0 and opens it for reading and writing.
+DosResult<DosHandle> CreateWithZero(Dos& dos, const std::string& name) {
+  const auto created = dos.Create(name);
+  if (!created.ok()) return created;
+  WriteNumber(dos, created.value, 0);
+  dos.Close(created.value);
+  return dos.Open(name, OpenMode::ReadWrite);
+}
+
+}  // namespace
+
+const std::vector<std::string>& SampleLetterLines() {
+  static const std::vector<std::string> lines = {
+      "This letter was written with VOCATIX, the job-search program",
+      "that keeps the addresses of employers for you. It picks them",
+      "by region, by job function or by both, and prints the list of",
+      "the employers you have chosen.",
+      "",
+      "VOCATIX merges a letter such as this one with every address you",
+      "select. It adds the date, the salutation and the margins, so",
+      "that each employer receives a personalized letter, and it ends",
+      "the run with a summary sheet that records what was mailed and",
+      "to whom.",
+      "",
+      "Labels and envelopes come from the same selection: return-",
+      "address labels with your own address, address labels for the",
+      "employers, both of them interleaved, or envelopes with both",
+      "addresses in place. One search gives letters, labels and",
+      "envelopes that match one for one.",
+      "",
+      "You can type in further addresses from advertisements and from",
+      "local business directories; VOCATIX keeps them in your own list.",
+      "Wish you all the best!",
+      "",
+      "Sincerely,",
+      "",
+      "(Your name and address could come",
+      "here if this was an actual letter)",
+      "",
+      "Corvanta Software Inc.",
+      "1450 Lakeview Parkway, Suite 210",
+      "Fairmont, OH 43999",
+      "U.S.A.",
+      "",
+      "Orders:   (555) 555-0142",
+      "Service:  (555) 555-0143",
+      "Fax:      (555) 555-0144",
+  };
+  return lines;
+}
+
+void WriteSampleLetter(Dos& dos) {
+  std::string text;
+  for (const std::string& line : SampleLetterLines()) text += line + "\r\n";
+  const auto file = dos.Create("SAMPLE1.LET");
+  if (!file.ok()) return;  // errors here are not the user's concern
+  dos.Write(file.value, text.data(), text.size());
+  dos.Close(file.value);
+}
+
+int32_t AdvanceReferenceNumber(Dos& dos) {
+  const std::string name = "jobrefer.dat";
+  const auto attrs = dos.GetAttributes(name);
+  DosResult<DosHandle> file;
+  if (!attrs.ok() || attrs.value.directory) {
+    file = CreateWithZero(dos, name);
+  } else {
+    file = dos.Open(name, OpenMode::ReadWrite);
+  }
+  int32_t number = 0;
+  if (!file.ok() || !ReadNumber(dos, file.value, number) || std::abs(static_cast<int64_t>(number)) > 1000000000) {
+    if (file.ok()) dos.Close(file.value);
+    number = 0;
+    file = CreateWithZero(dos, name);
+  }
+  ++number;
+  if (file.ok()) {
+    dos.Seek(file.value, 0, SeekOrigin::Start);
+    WriteNumber(dos, file.value, number);
+    dos.Close(file.value);
+  }
+  return number;
+}
+
+bool StartupWriteCheck(Program& program) {
+  bool gaveUp = false;
+  while (!ProbeDiskWritable(program.dos)) {
+    if (!AskRetryWriteProtected(program)) {
+      gaveUp = true;
+      break;
+    }
+  }
+  if (gaveUp) {
+    Screen& screen = program.screen();
+    screen.SetTextAttr(0x0F);
+    screen.SetCursorShape(CursorShape::Normal);
+    screen.Clear();
+  }
+  WriteSampleLetter(program.dos);
+  if (!gaveUp) program.ReferenceNumber = AdvanceReferenceNumber(program.dos);
+  return gaveUp;
+}
+
+int CountFileHandles(Dos& dos) {
+  std::vector<DosHandle> opened;
+  while (opened.size() < 255) {
+    const auto nul = dos.OpenNullDevice();
+    if (!nul.ok()) break;
+    opened.push_back(nul.value);
+  }
+  for (DosHandle h : opened) dos.Close(h);
+  return static_cast<int>(opened.size()) + dos.HandlesInUse();
+}
+
+void ShowConfigurationAdvice(Program& program) {
+  if (CountFileHandles(program.dos) >= 20) return;
+  Screen& screen = program.screen();
+  MessageWindow window(screen, Rect{3, 3, 78, 22});
+  screen.WriteAt(3, 2, "IMPORTANT:  If you get an Error message, and before calling for help--", attr::kLightCyan);
+  static const char* const kAdvice[] = {
+      "Check the contents of the  CONFIG.SYS  file on your  DOS  disk  with the",
+      "command  TYPE CONFIG.SYS.  If it does not contain the two lines as shown",
+      "below, then add these two lines to the CONFIG.SYS file to prevent error-",
+      "messages.  You can use VOCATIX's own  text-editor  (Option 3, MAIN MENU)",
+      "to create/modify the CONFIG.SYS file.  Alternatively, you  may  copy the",
+      "CONFIG.SYS file that we have saved on your VOCATIX disk to your DOS disk",
+      "(Caution: It will overwrite any existing file).  Don't forget to RE-BOOT",
+      "the computer after making these changes.  The two lines to have are:",
+  };
+  for (int i = 0; i < 8; ++i) screen.WriteAt(2, 5 + i, kAdvice[i], attr::kYellow);
+  screen.WriteAt(31, 14, "FILES = 40", attr::kWhite);
+  screen.WriteAt(31, 15, "BUFFERS = 40", attr::kWhite);
+  screen.WriteCentred(17, "Hit <Return> to continue", attr::kYellow);
+  WaitForReturn(program.console);
+}
+
+}  // namespace vx

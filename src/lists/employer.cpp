@@ -1,0 +1,148 @@
+#include "lists/employer.h"
+
+#include <algorithm>
+
+namespace vx {
+namespace {
+
+struct TextField {
+  size_t offset;
+  size_t capacity;
+  std::string EmployerRecord::*member;
+};
+
+constexpr TextField kTextFields[] = {
+    {6, 2, &EmployerRecord::Salutation},    {9, 10, &EmployerRecord::FirstName},
+    {20, 1, &EmployerRecord::MiddleInitial}, {22, 13, &EmployerRecord::LastName},
+    {36, 31, &EmployerRecord::Title},        {68, 31, &EmployerRecord::Company},
+    {100, 31, &EmployerRecord::Address1},    {132, 31, &EmployerRecord::Address2},
+    {164, 2, &EmployerRecord::State},        {171, 12, &EmployerRecord::JobFunctions},
+    {184, 12, &EmployerRecord::Phone},       {197, 12, &EmployerRecord::Fax},
+    {210, 46, &EmployerRecord::Notes1},      {257, 46, &EmployerRecord::Notes2},
+    {304, 46, &EmployerRecord::Notes3},
+};
+
+void PutU16(EmployerBytes& out, size_t at, uint16_t v) {
+  out[at] = static_cast<uint8_t>(v);
+  out[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+uint16_t GetU16(std::span<const uint8_t, kEmployerRecordSize> in, size_t at) {
+  return static_cast<uint16_t>(in[at] | (in[at + 1] << 8));
+}
+
+std::bitset<256> StatesOf(std::initializer_list<std::string_view> codes) {
+  std::bitset<256> set;
+  for (std::string_view code : codes) set.set(static_cast<size_t>(StateNumberOf(code)));
+  return set;
+}
+
+}  // namespace
+
+EmployerBytes EncodeEmployer(const EmployerRecord& record) {
+  EmployerBytes out{};
+  for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<uint8_t>(record.Reserved >> (8 * i));
+  PutU16(out, 4, record.Locked);
+  for (const TextField& f : kTextFields) {
+    const std::string& text = record.*f.member;
+    const size_t length = std::min(text.size(), f.capacity);
+    out[f.offset] = static_cast<uint8_t>(length);
+    std::copy_n(text.begin(), length, out.begin() + static_cast<std::ptrdiff_t>(f.offset + 1));
+  }
+  PutU16(out, 167, record.StateNumber);
+  PutU16(out, 169, record.Spare);
+  return out;
+}
+
+EmployerRecord DecodeEmployer(std::span<const uint8_t, kEmployerRecordSize> in) {
+  EmployerRecord record;
+  record.Reserved = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
+                    static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
+  record.Locked = GetU16(in, 4);
+  for (const TextField& f : kTextFields) {
+    const size_t length = std::min<size_t>(in[f.offset], f.capacity);
+    const auto* first = reinterpret_cast<const char*>(in.data() + f.offset + 1);
+    record.*f.member = std::string(first, length);
+  }
+  record.StateNumber = GetU16(in, 167);
+  record.Spare = GetU16(in, 169);
+  return record;
+}
+
+const std::string_view kAllJobFunctions = "ACEFGHILMO";
+
+EmployerRecord NewEmployerRecord() {
+  EmployerRecord record;
+  record.JobFunctions = std::string(kAllJobFunctions);
+  return record;
+}
+
+const std::array<std::string_view, kStateCount> StateCodes = {
+    "AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID", "IL", "IN", "KS", "KY",
+    "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC", "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH",
+    "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VA", "VT", "WA", "WI", "WV", "WY", "OT"};
+
+const std::array<std::string_view, kRegionCount> RegionNames = {
+    "Western", "Mid-West", "North-East & Mid-Atlantic", "South-East, Texas & Gulf", "Other"};
+
+const std::array<std::bitset<256>, kRegionCount> RegionStates = {
+    StatesOf({"AK", "AZ", "CA", "CO", "HI", "ID", "MT", "NM", "NV", "OR", "UT", "WA", "WY"}),
+    StatesOf({"AR", "IA", "IL", "IN", "KS", "MI", "MN", "MO", "ND", "NE", "OH", "SD", "WI"}),
+    StatesOf({"CT", "DC", "DE", "MA", "MD", "ME", "NH", "NJ", "NY", "PA", "RI", "VT", "WV"}),
+    StatesOf({"AL", "FL", "GA", "KY", "LA", "MS", "NC", "OK", "SC", "TN", "TX", "VA"}),
+    StatesOf({"OT"}),
+};
+
+const std::array<char, kJobFunctionCount> JobFunctionCodes = {'A', 'C', 'E', 'F', 'G', 'H', 'I', 'L', 'M', 'O'};
+
+const std::array<std::string_view, kJobFunctionCount> JobFunctionNames = {
+    "Accounting",         "Computer Science",       "Engineering",  "Finance",           "General Business / Mgmt",
+    "Healthcare",         "International Business", "Liberal Arts", "Marketing / Sales", "Other"};
+
+const std::array<std::string_view, kSalutationCount> Salutations = {"Mr", "Ms", "Dr", "Sr"};
+
+int StateNumberOf(std::string_view state) {
+  for (int i = 0; i < kStateCount; ++i)
+    if (StateCodes[static_cast<size_t>(i)] == state) return i + 1;
+  return 0;
+}
+
+bool InRegion(const EmployerRecord& record, int region) {
+  if (region < 1 || region > kRegionCount) return false;
+  return RegionStates[static_cast<size_t>(region - 1)].test(record.StateNumber & 0xFF);
+}
+
+bool HasJobFunction(const EmployerRecord& record, int jobFunction) {
+  if (jobFunction < 1 || jobFunction > kJobFunctionCount) return false;
+  return record.JobFunctions.find(JobFunctionCodes[static_cast<size_t>(jobFunction - 1)]) != std::string::npos;
+}
+
+std::string CompanyKey(const EmployerRecord& record, int indexNumber) {
+  if (indexNumber != kCompanyIndex) return {};
+  const std::string& source = TrimTrailingBlanks(record.Company).empty() ? record.LastName : record.Company;
+  std::string key = PadToWidth(source, kCompanyKeyLength);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
+
+std::string PadToWidth(std::string_view text, int width) {
+  const auto n = static_cast<size_t>(std::max(width, 0));
+  std::string out(text.substr(0, n));
+  out.resize(n, ' ');
+  return out;
+}
+
+std::string PadWithBlocks(std::string_view text, int width) {
+  const auto n = static_cast<size_t>(std::max(width, 0));
+  std::string out(text.substr(0, n));
+  out.resize(n, static_cast<char>(254));
+  return out;
+}
+
+std::string TrimTrailingBlanks(std::string_view text) {
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+}  // namespace vx

@@ -1,0 +1,98 @@
+// The employer record: one 351-byte record per employer address in either list, its code
+// tables and the company key that orders the company index.
+//
+// Record layout (little-endian; a text field is a length byte followed by its capacity):
+//   off size field          off size field
+//     0   4  Reserved        164   3  State (2)
+//     4   2  Locked          167   2  StateNumber
+//     6   3  Salutation (2)  169   2  Spare
+//     9  11  FirstName (10)  171  13  JobFunctions (12)
+//    20   2  MiddleInitial   184  13  Phone (12)
+//    22  14  LastName (13)   197  13  Fax (12)
+//    36  32  Title (31)      210  47  Notes1 (46)
+//    68  32  Company (31)    257  47  Notes2 (46)
+//   100  32  Address1 (31)   304  47  Notes3 (46)
+//   132  32  Address2 (31)
+// Only the first `length` bytes of a text field count; the bytes behind need not be zero.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+constexpr size_t kEmployerRecordSize = 351;
+constexpr int kCompanyKeyLength = 31;
+constexpr int kCompanyIndex = 1;
+
+struct EmployerRecord {
+  uint32_t Reserved = 0;  // the engine's free-slot link; never touched by the program
+  uint16_t Locked = 0;    // any non-zero value means locked (non-printable)
+  std::string Salutation;
+  std::string FirstName;
+  std::string MiddleInitial;
+  std::string LastName;
+  std::string Title;
+  std::string Company;
+  std::string Address1;
+  std::string Address2;
+  std::string State;
+  uint16_t StateNumber = 0;
+  uint16_t Spare = 0;
+  std::string JobFunctions;
+  std::string Phone;
+  std::string Fax;
+  std::string Notes1;
+  std::string Notes2;
+  std::string Notes3;
+
+  bool operator==(const EmployerRecord&) const = default;
+  bool IsLocked() const { return Locked != 0; }
+};
+
+using EmployerBytes = std::array<uint8_t, kEmployerRecordSize>;
+
+// Text longer than a field's capacity is cut to it.
+EmployerBytes EncodeEmployer(const EmployerRecord& record);
+// A length byte beyond its field's capacity (a damaged record) is taken as the capacity.
+EmployerRecord DecodeEmployer(std::span<const uint8_t, kEmployerRecordSize> bytes);
+
+// A new record: all zero, with every job function preset.
+EmployerRecord NewEmployerRecord();
+
+// --- Code tables -------------------------------------------------------------------------
+
+constexpr int kStateCount = 52;
+constexpr int kRegionCount = 5;
+constexpr int kJobFunctionCount = 10;
+constexpr int kSalutationCount = 4;
+
+extern const std::array<std::string_view, kStateCount> StateCodes;     // position 1 = [0]
+extern const std::array<std::string_view, kRegionCount> RegionNames;   // region 1 = [0]
+extern const std::array<std::bitset<256>, kRegionCount> RegionStates;  // sets of state numbers
+extern const std::array<char, kJobFunctionCount> JobFunctionCodes;     // function 1 = [0]
+extern const std::array<std::string_view, kJobFunctionCount> JobFunctionNames;
+extern const std::array<std::string_view, kSalutationCount> Salutations;
+extern const std::string_view kAllJobFunctions;  // "ACEFGHILMO"
+
+// Position 1-52 of a state code in StateCodes, or 0 when it is none of them.
+int StateNumberOf(std::string_view state);
+bool InRegion(const EmployerRecord& record, int region);              // region 1-5
+bool HasJobFunction(const EmployerRecord& record, int jobFunction);  // function 1-10
+
+// --- Keys and text helpers ---------------------------------------------------------------
+
+// The key of `record` in index `indexNumber`: for the company index, Company (else LastName
+// when Company is blank) padded or cut to 31 characters, a-z made upper case. Empty text
+// for any other index.
+std::string CompanyKey(const EmployerRecord& record, int indexNumber);
+
+std::string PadToWidth(std::string_view text, int width);
+std::string PadWithBlocks(std::string_view text, int width);  // pads with byte 254
+std::string TrimTrailingBlanks(std::string_view text);
+
+}  // namespace vx

@@ -1,0 +1,32 @@
+// Wires the real terminal, the host's files and the system clock to the program.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "app/program.h"
+#include "app/vocatix.h"
+#include "platform/clock.h"
+#include "platform/posix_dos.h"
+#include "platform/terminal/terminal_device.h"
+
+int main() {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "vocatix: needs a terminal: standard input and output must be a terminal\n");
+    return 1;
+  }
+  vx::TerminalDevice terminal;
+  try {
+    vx::Console console(terminal);
+    vx::PosixDos dos(".");
+    vx::SystemClock clock;
+    vx::Program program(console, dos, clock);
+    const int code = vx::RunVocatix(program);
+    terminal.Close(program.leaveScreenBehind ? &console.screen() : nullptr);
+    return code;
+  } catch (const std::exception& e) {
+    terminal.Close();
+    std::fprintf(stderr, "vocatix: %s\n", e.what());
+    return 2;
+  }
+}

@@ -1,0 +1,47 @@
+// The console: the screen cells plus the keyboard, on top of a device that shows the cells
+// and delivers keys (the real terminal, or the headless device of the tests).
+#pragma once
+
+#include <optional>
+
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace vx {
+
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+  virtual bool Monochrome() const = 0;
+  // Bring the display up to date with the cells. A device may skip work when the screen's
+  // generation has not changed; `waiting` tells that a key wait follows.
+  virtual void Show(const Screen& screen, bool waiting) = 0;
+  virtual KeyCode WaitKey() = 0;  // blocks until a whole key arrives
+  virtual bool KeyReady() = 0;    // never blocks
+  virtual void Tone(int hertz, int milliseconds) = 0;
+  virtual void Pause(int milliseconds) = 0;
+};
+
+class Console {
+ public:
+  explicit Console(ConsoleDevice& device) : device_(device) { screen_.SetMonochrome(device.Monochrome()); }
+
+  Screen& screen() { return screen_; }
+  ConsoleDevice& device() { return device_; }
+
+  // One key byte as the PC keyboard gives it: an extended key comes as 0 now and its scan
+  // code at the next read.
+  uint8_t ReadKey();
+  // One whole key (the toolkit's widgets read keys this way).
+  KeyCode ReadKeyCode();
+  // Is a key waiting? Never blocks; long operations poll this between two records.
+  bool KeyPressed();
+  void Refresh() { device_.Show(screen_, false); }
+
+ private:
+  ConsoleDevice& device_;
+  Screen screen_;
+  std::optional<uint8_t> pendingScan_;
+};
+
+}  // namespace vx

@@ -1,0 +1,86 @@
+// DOS-style file services over the host's files. Every call answers with a DOS error code
+// (0 for success) so that the layers above keep the DOS error vocabulary. Names are looked up
+// case-insensitively, as DOS does: an existing JOBFILE1.DAT answers to jobfile1.dat.
+// Relative names are taken from the service's home directory, not the process's, so that
+// tests can run many programs side by side.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+namespace dos_error {
+constexpr uint16_t kNone = 0;
+constexpr uint16_t kInvalidFunction = 1;
+constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kPathNotFound = 3;
+constexpr uint16_t kTooManyOpenFiles = 4;
+constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kInvalidHandle = 6;
+constexpr uint16_t kInvalidAccess = 12;
+constexpr uint16_t kWriteProtect = 19;
+constexpr uint16_t kDriveNotReady = 21;
+constexpr uint16_t kWriteFault = 29;
+constexpr uint16_t kReadFault = 30;
+constexpr uint16_t kDiskFull = 39;  // no DOS number of its own; reported like a write fault by callers
+}  // namespace dos_error
+
+using DosHandle = int;
+
+enum class OpenMode { ReadOnly, ReadWrite };
+enum class SeekOrigin { Start, Current, End };
+
+template <class T>
+struct DosResult {
+  uint16_t error = 0;
+  T value{};
+  bool ok() const { return error == 0; }
+};
+
+struct FileAttributes {
+  bool directory = false;
+  bool readOnly = false;
+};
+
+struct DirEntry {
+  std::string name;
+  uint64_t size = 0;
+  int year = 0, month = 0, day = 0;
+};
+
+struct DosVersion {
+  int major = 0, minor = 0;
+};
+
+class Dos {
+ public:
+  virtual ~Dos() = default;
+
+  virtual DosResult<DosHandle> Create(const std::string& name) = 0;  // replaces an existing file
+  virtual DosResult<DosHandle> Open(const std::string& name, OpenMode mode) = 0;
+  virtual uint16_t Close(DosHandle handle) = 0;
+  virtual DosResult<size_t> Read(DosHandle handle, void* buffer, size_t count) = 0;
+  virtual DosResult<size_t> Write(DosHandle handle, const void* buffer, size_t count) = 0;
+  virtual DosResult<int64_t> Seek(DosHandle handle, int64_t offset, SeekOrigin origin) = 0;
+  virtual uint16_t Truncate(DosHandle handle) = 0;  // at the current position
+  virtual uint16_t Commit(DosHandle handle) = 0;    // data and size durable on the disk
+  virtual DosResult<DosHandle> Duplicate(DosHandle handle) = 0;
+  virtual uint16_t Delete(const std::string& name) = 0;
+  virtual DosResult<FileAttributes> GetAttributes(const std::string& name) = 0;
+  virtual DosResult<uint64_t> FreeSpace() = 0;
+  virtual std::string CurrentDirectory() = 0;  // absolute, no trailing separator
+  // Ordinary files of a directory whose names match a mask such as "*.LET" (case-insensitive).
+  virtual DosResult<std::vector<DirEntry>> FindFiles(const std::string& directory, const std::string& mask) = 0;
+  virtual DosVersion Version() = 0;
+  virtual DosResult<DosHandle> OpenNullDevice() = 0;  // the NUL device, for read and write
+  // Entries of the program's own handle table (the first 20 handles) in use.
+  virtual int HandlesInUse() = 0;
+};
+
+// Case-insensitive DOS wildcard match of a file name against a mask with * and ?.
+bool MatchesMask(const std::string& name, const std::string& mask);
+
+}  // namespace vx

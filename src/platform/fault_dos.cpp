@@ -1,0 +1,72 @@
+#include "platform/fault_dos.h"
+
+namespace vx {
+
+void FaultDos::Fail(DosOp op, int first, int last, uint16_t error) {
+  const int done = Calls(op);
+  const int from = first > INT_MAX - done ? INT_MAX : done + first;
+  const int to = last > INT_MAX - done ? INT_MAX : done + last;
+  rules_.push_back(Rule{op, from, to, error});
+}
+
+uint16_t FaultDos::Count(DosOp op) {
+  const int n = ++calls_[static_cast<size_t>(op)];
+  for (const Rule& rule : rules_)
+    if (rule.op == op && n >= rule.first && n <= rule.last) return rule.error;
+  return 0;
+}
+
+DosResult<DosHandle> FaultDos::Create(const std::string& name) {
+  if (uint16_t e = Count(DosOp::Create)) return {e, -1};
+  return inner_.Create(name);
+}
+
+DosResult<DosHandle> FaultDos::Open(const std::string& name, OpenMode mode) {
+  if (uint16_t e = Count(DosOp::Open)) return {e, -1};
+  return inner_.Open(name, mode);
+}
+
+uint16_t FaultDos::Close(DosHandle handle) {
+  if (uint16_t e = Count(DosOp::Close)) {
+    inner_.Close(handle);  // the handle is gone either way; only the report fails
+    return e;
+  }
+  return inner_.Close(handle);
+}
+
+DosResult<size_t> FaultDos::Read(DosHandle handle, void* buffer, size_t count) {
+  if (uint16_t e = Count(DosOp::Read)) return {e, 0};
+  return inner_.Read(handle, buffer, count);
+}
+
+DosResult<size_t> FaultDos::Write(DosHandle handle, const void* buffer, size_t count) {
+  if (uint16_t e = Count(DosOp::Write)) return {e, 0};
+  return inner_.Write(handle, buffer, count);
+}
+
+DosResult<int64_t> FaultDos::Seek(DosHandle handle, int64_t offset, SeekOrigin origin) {
+  if (uint16_t e = Count(DosOp::Seek)) return {e, -1};
+  return inner_.Seek(handle, offset, origin);
+}
+
+uint16_t FaultDos::Truncate(DosHandle handle) {
+  if (uint16_t e = Count(DosOp::Truncate)) return e;
+  return inner_.Truncate(handle);
+}
+
+uint16_t FaultDos::Commit(DosHandle handle) {
+  if (uint16_t e = Count(DosOp::Commit)) return e;
+  return inner_.Commit(handle);
+}
+
+uint16_t FaultDos::Delete(const std::string& name) {
+  if (uint16_t e = Count(DosOp::Delete)) return e;
+  return inner_.Delete(name);
+}
+
+DosResult<DosHandle> FaultDos::OpenNullDevice() {
+  if (uint16_t e = Count(DosOp::NullDevice)) return {e, -1};
+  return inner_.OpenNullDevice();
+}
+
+}  // namespace vx

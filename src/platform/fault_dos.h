@@ -1,0 +1,64 @@
+// A Dos that passes every call to another one but fails chosen calls, for tests of error
+// paths: the n-th write, every create from now on, a drive that is not ready, a handle table
+// that runs out early.
+#pragma once
+
+#include <array>
+#include <climits>
+#include <optional>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace vx {
+
+enum class DosOp { Create, Open, Close, Read, Write, Seek, Truncate, Commit, Delete, NullDevice, kCount };
+
+class FaultDos : public Dos {
+ public:
+  explicit FaultDos(Dos& inner) : inner_(inner) {}
+
+  // Calls are counted per operation from 1. Calls first..last of op fail with error.
+  void Fail(DosOp op, int first, int last, uint16_t error);
+  void FailNth(DosOp op, int n, uint16_t error) { Fail(op, n, n, error); }
+  void FailFrom(DosOp op, int n, uint16_t error) { Fail(op, n, INT_MAX, error); }
+  void Heal() { rules_.clear(); }
+  int Calls(DosOp op) const { return calls_[static_cast<size_t>(op)]; }
+  void SetHandlesInUse(int count) { handlesInUse_ = count; }
+
+  DosResult<DosHandle> Create(const std::string& name) override;
+  DosResult<DosHandle> Open(const std::string& name, OpenMode mode) override;
+  uint16_t Close(DosHandle handle) override;
+  DosResult<size_t> Read(DosHandle handle, void* buffer, size_t count) override;
+  DosResult<size_t> Write(DosHandle handle, const void* buffer, size_t count) override;
+  DosResult<int64_t> Seek(DosHandle handle, int64_t offset, SeekOrigin origin) override;
+  uint16_t Truncate(DosHandle handle) override;
+  uint16_t Commit(DosHandle handle) override;
+  DosResult<DosHandle> Duplicate(DosHandle handle) override { return inner_.Duplicate(handle); }
+  uint16_t Delete(const std::string& name) override;
+  DosResult<FileAttributes> GetAttributes(const std::string& name) override { return inner_.GetAttributes(name); }
+  DosResult<uint64_t> FreeSpace() override { return inner_.FreeSpace(); }
+  std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
+  DosResult<std::vector<DirEntry>> FindFiles(const std::string& directory, const std::string& mask) override {
+    return inner_.FindFiles(directory, mask);
+  }
+  DosVersion Version() override { return inner_.Version(); }
+  DosResult<DosHandle> OpenNullDevice() override;
+  int HandlesInUse() override { return handlesInUse_ ? *handlesInUse_ : inner_.HandlesInUse(); }
+
+ private:
+  struct Rule {
+    DosOp op;
+    int first, last;
+    uint16_t error;
+  };
+  // Counts the call and returns the error it must fail with, or 0.
+  uint16_t Count(DosOp op);
+
+  Dos& inner_;
+  std::vector<Rule> rules_;
+  std::array<int, static_cast<size_t>(DosOp::kCount)> calls_{};
+  std::optional<int> handlesInUse_;
+};
+
+}  // namespace vx

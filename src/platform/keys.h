@@ -1,0 +1,51 @@
+// Keys as the PC keyboard delivers them: a plain key is one byte, an extended key (function
+// and cursor keys) is the byte 0 followed by its scan code. A KeyCode holds a whole key:
+// the byte itself, or 0x100 | scan code for an extended key.
+#pragma once
+
+#include <cstdint>
+
+namespace vx {
+
+using KeyCode = uint16_t;
+
+constexpr KeyCode Extended(uint8_t scan) { return static_cast<KeyCode>(0x100 | scan); }
+constexpr bool IsExtended(KeyCode key) { return (key & 0x100) != 0; }
+constexpr uint8_t ScanCode(KeyCode key) { return static_cast<uint8_t>(key & 0xFF); }
+
+namespace key {
+constexpr KeyCode kBackspace = 8;
+constexpr KeyCode kTab = 9;
+constexpr KeyCode kReturn = 13;
+constexpr KeyCode kEsc = 27;
+
+constexpr uint8_t kScanShiftTab = 15;
+constexpr uint8_t kScanF1 = 59;
+constexpr uint8_t kScanF10 = 68;
+constexpr uint8_t kScanHome = 71;
+constexpr uint8_t kScanUp = 72;
+constexpr uint8_t kScanPgUp = 73;
+constexpr uint8_t kScanLeft = 75;
+constexpr uint8_t kScanRight = 77;
+constexpr uint8_t kScanEnd = 79;
+constexpr uint8_t kScanDown = 80;
+constexpr uint8_t kScanPgDn = 81;
+constexpr uint8_t kScanIns = 82;
+constexpr uint8_t kScanDel = 83;
+
+constexpr KeyCode kShiftTab = Extended(kScanShiftTab);
+constexpr KeyCode F(int n) { return Extended(static_cast<uint8_t>(kScanF1 + n - 1)); }
+constexpr KeyCode kF10 = Extended(kScanF10);
+constexpr KeyCode kHome = Extended(kScanHome);
+constexpr KeyCode kUp = Extended(kScanUp);
+constexpr KeyCode kPgUp = Extended(kScanPgUp);
+constexpr KeyCode kLeft = Extended(kScanLeft);
+constexpr KeyCode kRight = Extended(kScanRight);
+constexpr KeyCode kEnd = Extended(kScanEnd);
+constexpr KeyCode kDown = Extended(kScanDown);
+constexpr KeyCode kPgDn = Extended(kScanPgDn);
+constexpr KeyCode kIns = Extended(kScanIns);
+constexpr KeyCode kDel = Extended(kScanDel);
+}  // namespace key
+
+}  // namespace vx

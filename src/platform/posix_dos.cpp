@@ -1,0 +1,223 @@
+#include "platform/posix_dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+
+namespace vx {
+
+uint16_t DosErrorFromErrno(int err) {
+  switch (err) {
+    case ENOENT: return dos_error::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return dos_error::kPathNotFound;
+    case EMFILE:
+    case ENFILE: return dos_error::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case EROFS:
+    case ETXTBSY: return dos_error::kAccessDenied;
+    case EBADF: return dos_error::kInvalidHandle;
+    case EINVAL: return dos_error::kInvalidAccess;
+    case ENOSPC:
+    case EDQUOT: return dos_error::kDiskFull;
+    case EIO: return dos_error::kDriveNotReady;
+    default: return dos_error::kAccessDenied;
+  }
+}
+
+namespace {
+
+uint16_t LastError() { return DosErrorFromErrno(errno); }
+
+bool WildMatch(const char* name, const char* mask) {
+  // Iterative * and ? matching, case-insensitive.
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*name) {
+    if (*mask == '?' || (*mask != '*' && *mask && (std::tolower(static_cast<unsigned char>(*mask)) ==
+                                                   std::tolower(static_cast<unsigned char>(*name))))) {
+      ++mask;
+      ++name;
+    } else if (*mask == '*') {
+      star = mask++;
+      resume = name;
+    } else if (star) {
+      mask = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*mask == '*') ++mask;
+  return *mask == 0;
+}
+
+}  // namespace
+
+bool MatchesMask(const std::string& name, const std::string& mask) { return WildMatch(name.c_str(), mask.c_str()); }
+
+PosixDos::PosixDos(std::string home) : home_(std::move(home)) {
+  if (home_.empty()) home_ = ".";
+}
+
+std::string PosixDos::Resolve(const std::string& name) const {
+  std::string path = (!name.empty() && name[0] == '/') ? name : home_ + "/" + name;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return path;
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = path.substr(0, slash);
+  const std::string base = path.substr(slash + 1);
+  if (base.empty()) return path;
+  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
+  if (!d) return path;
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, base.c_str()) == 0) {
+      found = dir + "/" + e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found.empty() ? path : found;
+}
+
+DosResult<DosHandle> PosixDos::Create(const std::string& name) {
+  const int fd = ::open(Resolve(name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return {LastError(), -1};
+  return {0, fd};
+}
+
+DosResult<DosHandle> PosixDos::Open(const std::string& name, OpenMode mode) {
+  const std::string path = Resolve(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {dos_error::kAccessDenied, -1};
+  const int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  const int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return {LastError(), -1};
+  return {0, fd};
+}
+
+uint16_t PosixDos::Close(DosHandle handle) { return ::close(handle) == 0 ? 0 : LastError(); }
+
+DosResult<size_t> PosixDos::Read(DosHandle handle, void* buffer, size_t count) {
+  size_t done = 0;
+  auto* out = static_cast<char*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::read(handle, out + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {LastError(), done};
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return {0, done};
+}
+
+DosResult<size_t> PosixDos::Write(DosHandle handle, const void* buffer, size_t count) {
+  size_t done = 0;
+  const auto* in = static_cast<const char*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::write(handle, in + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {LastError(), done};
+    done += static_cast<size_t>(n);
+  }
+  return {0, done};
+}
+
+DosResult<int64_t> PosixDos::Seek(DosHandle handle, int64_t offset, SeekOrigin origin) {
+  const int whence = origin == SeekOrigin::Start ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+  const off_t pos = ::lseek(handle, static_cast<off_t>(offset), whence);
+  if (pos < 0) return {LastError(), -1};
+  return {0, static_cast<int64_t>(pos)};
+}
+
+uint16_t PosixDos::Truncate(DosHandle handle) {
+  const off_t pos = ::lseek(handle, 0, SEEK_CUR);
+  if (pos < 0) return LastError();
+  return ::ftruncate(handle, pos) == 0 ? 0 : LastError();
+}
+
+uint16_t PosixDos::Commit(DosHandle handle) { return ::fsync(handle) == 0 ? 0 : LastError(); }
+
+DosResult<DosHandle> PosixDos::Duplicate(DosHandle handle) {
+  const int fd = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return {LastError(), -1};
+  return {0, fd};
+}
+
+uint16_t PosixDos::Delete(const std::string& name) {
+  const std::string path = Resolve(name);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dos_error::kAccessDenied;
+  return ::unlink(path.c_str()) == 0 ? 0 : LastError();
+}
+
+DosResult<FileAttributes> PosixDos::GetAttributes(const std::string& name) {
+  const std::string path = Resolve(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {LastError(), {}};
+  FileAttributes attrs;
+  attrs.directory = S_ISDIR(st.st_mode);
+  attrs.readOnly = ::access(path.c_str(), W_OK) != 0;
+  return {0, attrs};
+}
+
+DosResult<uint64_t> PosixDos::FreeSpace() {
+  struct statvfs vfs {};
+  if (::statvfs(home_.c_str(), &vfs) != 0) return {LastError(), 0};
+  return {0, static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize};
+}
+
+std::string PosixDos::CurrentDirectory() {
+  char buffer[PATH_MAX];
+  std::string path = home_;
+  if (::realpath(home_.c_str(), buffer)) path = buffer;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+DosResult<std::vector<DirEntry>> PosixDos::FindFiles(const std::string& directory, const std::string& mask) {
+  const std::string dir = Resolve(directory.empty() ? "." : directory);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return {errno == ENOENT ? dos_error::kPathNotFound : LastError(), {}};
+  std::vector<DirEntry> entries;
+  while (dirent* e = ::readdir(d)) {
+    if (!MatchesMask(e->d_name, mask)) continue;
+    struct stat st {};
+    const std::string path = dir + "/" + e->d_name;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    struct tm local {};
+    ::localtime_r(&st.st_mtime, &local);
+    entries.push_back(DirEntry{e->d_name, static_cast<uint64_t>(st.st_size), local.tm_year + 1900,
+                               local.tm_mon + 1, local.tm_mday});
+  }
+  ::closedir(d);
+  return {0, std::move(entries)};
+}
+
+DosResult<DosHandle> PosixDos::OpenNullDevice() {
+  const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (fd < 0) return {LastError(), -1};
+  return {0, fd};
+}
+
+int PosixDos::HandlesInUse() {
+  int inUse = 0;
+  for (int fd = 0; fd < 20; ++fd)
+    if (::fcntl(fd, F_GETFD) != -1) ++inUse;
+  return inUse;
+}
+
+}  // namespace vx

@@ -1,0 +1,308 @@
+#include "platform/terminal/terminal_device.h"
+
+#include <curses.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace vx {
+namespace {
+
+volatile sig_atomic_t gPendingSignal = 0;
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void OnEndingSignal(int sig) { gPendingSignal = sig; }
+
+void OnCrashSignal(int sig) {
+  // Only async-signal-safe calls: leave the alternate screen, show the cursor, reset colours.
+  static const char kReset[] = "\033[0m\033[?25h\033[?1049l\r\n";
+  ssize_t ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  (void)ignored;
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+// DOS colour order (blue = 1, red = 4) to curses order (red = 1, blue = 4).
+short CursesColour(int dos) { return static_cast<short>(((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2)); }
+
+// SGR parameters for printing a DOS attribute to a plain terminal.
+std::string Sgr(uint8_t a, bool mono) {
+  std::string s = "\033[0";
+  if (mono) {
+    if ((a & 0x70) == 0x70 && (a & 0x07) == 0) s += ";7";
+    if ((a & 0x07) == 1) s += ";4";
+    if (a & 0x08) s += ";1";
+  } else {
+    s += ";" + std::to_string(30 + CursesColour(a & 7)) + ";" + std::to_string(40 + CursesColour((a >> 4) & 7));
+    if (a & 0x08) s += ";1";
+  }
+  if (a & 0x80) s += ";5";
+  return s + "m";
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+}  // namespace
+
+std::optional<KeyCode> TranslateTerminalKey(bool isFunctionKey, unsigned ch) {
+  if (!isFunctionKey) {
+    if (ch == 127) return key::kBackspace;  // most terminals send DEL for Backspace
+    if (ch < 128) return static_cast<KeyCode>(ch);
+    if (auto byte = UnicodeToCp437(static_cast<char32_t>(ch))) return static_cast<KeyCode>(*byte);
+    return std::nullopt;  // no CP437 byte: ignored, never transliterated
+  }
+  if (ch >= static_cast<unsigned>(KEY_F(1)) && ch <= static_cast<unsigned>(KEY_F(10)))
+    return key::F(static_cast<int>(ch - KEY_F(0)));
+  switch (ch) {
+    case KEY_F(12): return key::kF10;  // the F10 alias
+    case KEY_UP: return key::kUp;
+    case KEY_DOWN: return key::kDown;
+    case KEY_LEFT: return key::kLeft;
+    case KEY_RIGHT: return key::kRight;
+    case KEY_HOME:
+    case KEY_FIND:
+    case KEY_A1: return key::kHome;
+    case KEY_END:
+    case KEY_SELECT:
+    case KEY_C1: return key::kEnd;
+    case KEY_PPAGE:
+    case KEY_A3: return key::kPgUp;
+    case KEY_NPAGE:
+    case KEY_C3: return key::kPgDn;
+    case KEY_IC: return key::kIns;
+    case KEY_DC: return key::kDel;
+    case KEY_BTAB: return key::kShiftTab;
+    case KEY_BACKSPACE: return key::kBackspace;
+    case KEY_ENTER: return key::kReturn;
+    default: return std::nullopt;
+  }
+}
+
+TerminalDevice::TerminalDevice() {
+  std::setlocale(LC_ALL, "");
+  const char* noColour = std::getenv("NO_COLOR");
+  if (!std::getenv("ESCDELAY")) set_escdelay(25);
+  initscr();
+  open_ = true;
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  curs_set(0);
+  // Home and End as some terminals send them raw.
+  for (const char* seq : {"\033[1~", "\033[7~", "\033[H", "\033OH"}) define_key(seq, KEY_HOME);
+  for (const char* seq : {"\033[4~", "\033[8~", "\033[F", "\033OF"}) define_key(seq, KEY_END);
+  monochrome_ = !has_colors() || (noColour && *noColour);
+  if (!monochrome_) SetUpColours();
+
+  struct sigaction ending {};
+  ending.sa_handler = OnEndingSignal;
+  sigemptyset(&ending.sa_mask);
+  for (int sig : kEndingSignals) sigaction(sig, &ending, nullptr);
+  struct sigaction crash {};
+  crash.sa_handler = OnCrashSignal;
+  sigemptyset(&crash.sa_mask);
+  crash.sa_flags = static_cast<int>(SA_RESETHAND);
+  for (int sig : kCrashSignals) sigaction(sig, &crash, nullptr);
+}
+
+TerminalDevice::~TerminalDevice() { Close(); }
+
+void TerminalDevice::SetUpColours() {
+  start_color();
+  // Pair 0 is white on black, so pairs are numbered with the foreground's low bits
+  // inverted: DOS 0x07 lands on pair 0.
+  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  sixteenColours_ = COLORS >= 16 && COLOR_PAIRS >= 128;
+  const int foregrounds = sixteenColours_ ? 16 : 8;
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < foregrounds; ++fg) {
+      const int pair = bg * foregrounds + (fg ^ 7);
+      if (pair == 0 || pair >= COLOR_PAIRS) continue;
+      const short fgColour = static_cast<short>(CursesColour(fg & 7) + (fg & 8));
+      init_pair(static_cast<short>(pair), fgColour, CursesColour(bg));
+    }
+  }
+}
+
+int TerminalDevice::CursesAttributes(uint8_t a, short& pair) const {
+  int attrs = A_NORMAL;
+  pair = 0;
+  if (a & 0x80) attrs |= A_BLINK;
+  if (monochrome_) {
+    // As a monochrome adapter shows it.
+    if ((a & 0x70) == 0x70 && (a & 0x07) == 0) attrs |= A_REVERSE;
+    if ((a & 0x07) == 1) attrs |= A_UNDERLINE;
+    if (a & 0x08) attrs |= A_BOLD;
+    return attrs;
+  }
+  const int fg = a & 0x0F;
+  const int bg = (a >> 4) & 7;
+  if (sixteenColours_) {
+    pair = static_cast<short>(bg * 16 + (fg ^ 7));
+  } else {
+    pair = static_cast<short>(bg * 8 + ((fg & 7) ^ 7));
+    if (fg & 8) attrs |= A_BOLD;
+  }
+  if (pair >= COLOR_PAIRS) pair = 0;
+  return attrs;
+}
+
+bool TerminalDevice::FitsScreen() const { return LINES >= kRows && COLS >= kColumns; }
+
+void TerminalDevice::ShowTooSmallNotice() {
+  erase();
+  const std::string line1 = "VOCATIX needs a terminal of at least 80 x 25.";
+  const std::string line2 = "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": please enlarge it.";
+  mvaddnstr(0, 0, line1.c_str(), COLS);
+  if (LINES > 1) mvaddnstr(1, 0, line2.c_str(), COLS);
+  curs_set(0);
+  refresh();
+}
+
+void TerminalDevice::Draw(bool everything) {
+  if (!FitsScreen()) {
+    ShowTooSmallNotice();
+    shownValid_ = false;
+    return;
+  }
+  const int top = (LINES - kRows) / 2;
+  const int left = (COLS - kColumns) / 2;
+  if (everything || !shownValid_) erase();
+  for (int row = 0; row < kRows; ++row) {
+    const Cell* cells = &cells_[static_cast<size_t>(row * kColumns)];
+    const Cell* before = &shown_[static_cast<size_t>(row * kColumns)];
+    if (shownValid_ && !everything && std::equal(cells, cells + kColumns, before)) continue;
+    cchar_t line[kColumns + 1];
+    for (int col = 0; col < kColumns; ++col) {
+      const Cell cell = cells[col];
+      short pair = 0;
+      const int attrs = CursesAttributes(cell.attr, pair);
+      const bool invisible = monochrome_ && (cell.attr & 0x7F) == 0;
+      wchar_t glyph[2] = {invisible ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
+      setcchar(&line[col], glyph, static_cast<attr_t>(attrs), pair, nullptr);
+    }
+    std::memset(&line[kColumns], 0, sizeof line[kColumns]);
+    mvadd_wchnstr(top + row, left, line, kColumns);
+  }
+  shown_ = cells_;
+  shownValid_ = true;
+  if (cursorShape_ == CursorShape::Normal) {
+    curs_set(1);
+    move(top + cursorRow_ - 1, left + cursorCol_ - 1);
+  } else {
+    curs_set(0);
+  }
+  refresh();
+}
+
+void TerminalDevice::Show(const Screen& screen, bool waiting) {
+  if (!open_) return;
+  CheckSignals();
+  const auto now = std::chrono::steady_clock::now();
+  const bool changed = screen.Generation() != generation_ || screen.GetCursorShape() != cursorShape_ ||
+                       screen.CursorCol() != cursorCol_ || screen.CursorRow() != cursorRow_;
+  if (!changed) return;
+  // Between two records of a long walk, a screen a few hundredths of a second old will do.
+  if (!waiting && now - lastShow_ < std::chrono::milliseconds(40)) return;
+  for (int row = 1; row <= kRows; ++row)
+    for (int col = 1; col <= kColumns; ++col) cells_[static_cast<size_t>((row - 1) * kColumns + col - 1)] = screen.At(col, row);
+  generation_ = screen.Generation();
+  cursorShape_ = screen.GetCursorShape();
+  cursorCol_ = screen.CursorCol();
+  cursorRow_ = screen.CursorRow();
+  lastShow_ = now;
+  Draw(false);
+}
+
+void TerminalDevice::CheckSignals() {
+  const int sig = gPendingSignal;
+  if (sig == 0) return;
+  Close();
+  signal(sig, SIG_DFL);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+std::optional<KeyCode> TerminalDevice::Poll(int timeoutMs) {
+  timeout(timeoutMs);
+  wint_t ch = 0;
+  const int status = get_wch(&ch);
+  CheckSignals();
+  if (status == ERR) return std::nullopt;
+  if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
+    Draw(true);
+    return std::nullopt;
+  }
+  if (!FitsScreen()) return std::nullopt;  // nothing is visible: keys would act blind
+  return TranslateTerminalKey(status == KEY_CODE_YES, static_cast<unsigned>(ch));
+}
+
+KeyCode TerminalDevice::WaitKey() {
+  if (!pending_.empty()) {
+    const KeyCode k = pending_.front();
+    pending_.pop_front();
+    return k;
+  }
+  while (true) {
+    // Wake up now and then so that a SIGTERM is acted on while the program waits.
+    if (auto k = Poll(200)) return *k;
+  }
+}
+
+bool TerminalDevice::KeyReady() {
+  if (!pending_.empty()) return true;
+  if (auto k = Poll(0)) pending_.push_back(*k);
+  return !pending_.empty();
+}
+
+void TerminalDevice::Tone(int hertz, int milliseconds) {
+  (void)hertz;
+  beep();
+  napms(milliseconds);
+}
+
+void TerminalDevice::Pause(int milliseconds) { napms(milliseconds); }
+
+void TerminalDevice::Close(const Screen* leaveBehind) {
+  if (!open_) return;
+  open_ = false;
+  curs_set(1);
+  endwin();
+  if (!leaveBehind) return;
+  // The closing screen stays behind on the normal terminal, as it did on the PC.
+  std::string out;
+  for (int row = 0; row < kRows - 2; ++row) {
+    uint8_t last = 0xFF;
+    for (int col = 0; col < kColumns; ++col) {
+      const Cell cell = leaveBehind->At(col + 1, row + 1);
+      if (cell.attr != last) out += Sgr(cell.attr, monochrome_);
+      last = cell.attr;
+      AppendUtf8(out, Cp437ToUnicode(cell.ch));
+    }
+    out += "\033[0m\r\n";
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace vx

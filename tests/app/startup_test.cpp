@@ -1,0 +1,217 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "app/conventions.h"
+#include "app/vocatix.h"
+#include "support/test_program.h"
+
+namespace vx {
+namespace {
+
+using test::TestProgram;
+
+std::string Number(int32_t n) {
+  const auto u = static_cast<uint32_t>(n);
+  return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                     static_cast<char>(u >> 24)};
+}
+
+TEST(Startup, FirstStartInAnEmptyDirectory) {
+  TestProgram t;
+  t.device.Press({key::kReturn, '7'});
+  EXPECT_EQ(RunVocatix(t.program), 0);
+  EXPECT_FALSE(t.dir.Exists("j.j"));
+  EXPECT_EQ(t.dir.Read("jobrefer.dat"), Number(1));
+  EXPECT_EQ(t.program.ReferenceNumber, 1);
+
+  const std::string letter = t.dir.Read("SAMPLE1.LET");
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < letter.size();) {
+    const size_t end = letter.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+    lines.push_back(letter.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 34u);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 65u) << line;
+  for (int empty : {5, 11, 17, 21, 23, 26, 31}) EXPECT_EQ(lines[empty - 1], "") << "line " << empty;
+  for (int i = 1; i <= 34; ++i) {
+    if (i != 5 && i != 11 && i != 17 && i != 21 && i != 23 && i != 26 && i != 31) {
+      EXPECT_NE(lines[i - 1], "") << i;
+    }
+  }
+  EXPECT_EQ(lines[19], "Wish you all the best!");
+  EXPECT_EQ(lines[21], "Sincerely,");
+  EXPECT_EQ(lines[23], "(Your name and address could come");
+  EXPECT_EQ(lines[24], "here if this was an actual letter)");
+
+  t.device.Press({key::kReturn, '7'});
+  RunVocatix(t.program);
+  EXPECT_EQ(t.dir.Read("jobrefer.dat"), Number(2)) << "the next start leaves 2";
+}
+
+TEST(Startup, ReferenceNumberCases) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, 1},
+      {"empty file", std::string(), 1},
+      {"short file", std::string("\x05\x00", 2), 1},
+      {"negative", Number(-5), -4},
+      {"upper bound kept", Number(1000000000), 1000000001},
+      {"past the bound", Number(1000000001), 1},
+      {"lower bound kept", Number(-1000000000), -999999999},
+      {"below the bound", Number(-1000000001), 1},
+      {"longer file", Number(41) + "junk", 42},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    if (c.stored) dir.Write("jobrefer.dat", *c.stored);
+    PosixDos dos(dir.path());
+    EXPECT_EQ(AdvanceReferenceNumber(dos), c.expected) << c.name;
+    EXPECT_EQ(dir.Read("jobrefer.dat").substr(0, 4), Number(c.expected)) << c.name;
+  }
+}
+
+TEST(Startup, ReferenceNumberNameTakenByADirectory) {
+  test::TempDir dir;
+  ::mkdir(dir.File("jobrefer.dat").c_str(), 0755);
+  PosixDos dos(dir.path());
+  EXPECT_EQ(AdvanceReferenceNumber(dos), 1) << "counts as missing; the create fails quietly";
+}
+
+TEST(Startup, TitleScreenLayout) {
+  TestProgram t;
+  EXPECT_THROW(RunVocatix(t.program), ScriptExhausted);
+  const Screen& s = t.device.LastWaitScreen();
+  EXPECT_EQ(s.At(3, 2), (Cell{219, 0x02}));
+  EXPECT_EQ(s.At(78, 24), (Cell{219, 0x02}));
+  EXPECT_EQ(s.At(30, 3), (Cell{219, 0x04}));
+  EXPECT_EQ(s.At(51, 7), (Cell{219, 0x04}));
+  EXPECT_EQ(s.TextAt(32, 4, 18), "V O C A T I X (TM)");
+  EXPECT_EQ(s.At(32, 4).attr, 0x0E);
+  EXPECT_EQ(s.TextAt(32, 6, 18), "Version 3.1,  1992");
+  EXPECT_EQ(test::FindOnRow(s, 9, "This is a Job-Search program  for Entry-Level as well as Executive"), 8);
+  EXPECT_EQ(s.At(8, 9).attr, 0x0B);
+  EXPECT_EQ(test::FindOnRow(s, 10, "positions. The employer information is updated by us periodically."), 8);
+  for (int row : {13, 14, 15}) EXPECT_EQ(s.At(41, row).attr, 0x0F) << "maker line on row " << row;
+  EXPECT_NE(s.RowText(14).find("Corvanta"), std::string::npos);
+  EXPECT_NE(s.RowText(17).find("555"), std::string::npos);
+  EXPECT_EQ(s.At(41, 17).attr, 0x0E);
+  EXPECT_EQ(s.TextAt(7, 21, 47), "At DOS-prompt, print the manual with command:  ");
+  EXPECT_EQ(s.At(7, 21).attr, 0x0F);
+  EXPECT_EQ(s.TextAt(54, 21, 20), "COPY PRINTME.DOC PRN");
+  EXPECT_TRUE(test::AttrRun(s, 54, 21, 20, 0x0A));
+  EXPECT_EQ(s.TextAt(29, 23, 24), "Hit <Return> to continue");
+  EXPECT_TRUE(test::AttrRun(s, 29, 23, 24, 0x8E));
+  EXPECT_EQ(s.At(1, 1), (Cell{176, 0x0B})) << "background pattern around the window";
+  EXPECT_EQ(s.GetCursorShape(), CursorShape::Hidden);
+}
+
+TEST(Startup, TitleScreenWaitsForReturnOnly) {
+  TestProgram t;
+  t.device.Type("x");
+  t.device.Press({key::kEsc, key::kF10});
+  EXPECT_THROW(RunVocatix(t.program), ScriptExhausted);
+  EXPECT_NE(test::FindOnRow(t.device.LastWaitScreen(), 23, "Hit <Return> to continue"), 0)
+      << "F10 is read as two keys and ignored like the others";
+}
+
+struct WriteCheck : ::testing::Test {
+  TestProgram t;
+  int protectedWaits = 0;  // key waits with the write-protect message on screen
+  void SetUp() override {
+    t.device.OnWait([this](const Screen& s) {
+      if (test::FindOnRow(s, 9, "ERROR!! Disk is Write-Protected.") != 0) ++protectedWaits;
+    });
+  }
+};
+
+TEST_F(WriteCheck, GivingUpEndsAtOnce) {
+  t.dos.Fail(DosOp::Create, 1, 3, dos_error::kWriteProtect);  // "j.j" three times
+  t.dos.FailFrom(DosOp::NullDevice, 1, dos_error::kTooManyOpenFiles);  // advice would show
+  t.device.Press({key::kReturn, key::kReturn, key::kReturn, key::kEsc});
+  EXPECT_EQ(RunVocatix(t.program), 0);
+  EXPECT_EQ(protectedWaits, 3);
+  EXPECT_EQ(t.device.Waits(), 4) << "title + three messages: no advice, no menu";
+  EXPECT_FALSE(t.program.leaveScreenBehind) << "no closing screen";
+  EXPECT_FALSE(t.dir.Exists("jobrefer.dat"));
+  EXPECT_TRUE(t.dir.Exists("SAMPLE1.LET")) << "the sample letter is written all the same";
+  const Screen& s = t.screen();
+  EXPECT_EQ(s.At(40, 12), (Cell{' ', 0x0F})) << "cleared white on black";
+  EXPECT_EQ(s.GetCursorShape(), CursorShape::Normal);
+}
+
+TEST_F(WriteCheck, RetryThatSucceedsGoesOn) {
+  t.dos.FailNth(DosOp::Create, 1, dos_error::kAccessDenied);
+  t.device.Press(key::kReturn);  // title
+  t.device.Type("a");             // ignored by the Return/Esc wait
+  t.device.Press(key::kReturn);  // try again
+  EXPECT_THROW(RunVocatix(t.program), ScriptExhausted);
+  EXPECT_EQ(protectedWaits, 2) << "one window, waiting past the ignored key";
+  const Screen& s = t.device.LastWaitScreen();
+  EXPECT_NE(test::FindOnRow(s, 4, "VOCATIX MAIN MENU"), 0);
+  EXPECT_EQ(t.dir.Read("jobrefer.dat"), Number(1));
+}
+
+TEST_F(WriteCheck, MessageWindowLayout) {
+  t.dos.FailFrom(DosOp::Create, 1, dos_error::kWriteProtect);
+  t.device.Press(key::kReturn);
+  EXPECT_THROW(RunVocatix(t.program), ScriptExhausted);
+  const Screen& s = t.device.LastWaitScreen();
+  EXPECT_EQ(s.At(5, 4), (Cell{219, 0x02}));
+  EXPECT_EQ(s.At(75, 21), (Cell{219, 0x02}));
+  EXPECT_EQ(test::FindOnRow(s, 9, "ERROR!! Disk is Write-Protected."), 24);
+  EXPECT_EQ(test::FindOnRow(s, 11, "Please remove write-protect tab."), 24);
+  EXPECT_EQ(test::FindOnRow(s, 14, "Hit <Return> to try again,"), 27);
+  EXPECT_EQ(s.At(27, 14).attr, 0x0E);
+  EXPECT_EQ(test::FindOnRow(s, 16, "or <Esc> to return to DOS."), 27);
+}
+
+TEST(ConfigurationAdvice, ShownWithFewerThanTwentyHandles) {
+  TestProgram t;
+  t.dos.FailFrom(DosOp::NullDevice, 15, dos_error::kTooManyOpenFiles);
+  t.dos.SetHandlesInUse(5);  // 14 + 5 = 19
+  t.device.Press(key::kReturn);
+  EXPECT_THROW(RunVocatix(t.program), ScriptExhausted);
+  const Screen& s = t.device.LastWaitScreen();
+  EXPECT_EQ(s.At(3, 3), (Cell{219, 0x02}));
+  EXPECT_EQ(s.At(78, 22), (Cell{219, 0x02}));
+  EXPECT_EQ(s.TextAt(6, 5, 70), "IMPORTANT:  If you get an Error message, and before calling for help--");
+  EXPECT_EQ(s.At(6, 5).attr, 0x0B);
+  EXPECT_EQ(s.TextAt(5, 8, 72), "Check the contents of the  CONFIG.SYS  file on your  DOS  disk  with the");
+  EXPECT_EQ(s.At(5, 8).attr, 0x0E);
+  EXPECT_EQ(s.TextAt(5, 15, 68), "the computer after making these changes.  The two lines to have are:");
+  EXPECT_EQ(s.TextAt(34, 17, 10), "FILES = 40");
+  EXPECT_EQ(s.TextAt(34, 18, 12), "BUFFERS = 40");
+  EXPECT_EQ(s.At(34, 18).attr, 0x0F);
+  EXPECT_EQ(test::FindOnRow(s, 20, "Hit <Return> to continue"), 29);
+  EXPECT_EQ(t.dos.Calls(DosOp::NullDevice), 15);
+  EXPECT_EQ(t.dos.Calls(DosOp::Close) >= 14, true) << "every NUL handle is closed again";
+}
+
+TEST(ConfigurationAdvice, NotShownWithTwentyHandles) {
+  TestProgram t;
+  t.dos.FailFrom(DosOp::NullDevice, 16, dos_error::kTooManyOpenFiles);
+  t.dos.SetHandlesInUse(5);  // 15 + 5 = 20
+  t.device.Press(key::kReturn);
+  EXPECT_THROW(RunVocatix(t.program), ScriptExhausted);
+  EXPECT_NE(test::FindOnRow(t.device.LastWaitScreen(), 4, "VOCATIX MAIN MENU"), 0);
+  EXPECT_EQ(t.device.Waits(), 2);
+}
+
+TEST(ConfigurationAdvice, CountingStopsAt255) {
+  test::TempDir dir;
+  PosixDos dos(dir.path());
+  const int count = CountFileHandles(dos);
+  EXPECT_GE(count, 255);
+  EXPECT_LE(count, 255 + 20);
+}
+
+}  // namespace
+}  // namespace vx

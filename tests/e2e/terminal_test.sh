@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# End-to-end: the real program in a real terminal (a tmux pane of 80x25), read back from the
+# pane. Proves the terminal backend, key decoding and the files of a first start.
+set -uo pipefail
+
+bin="$(realpath "$1")"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset NO_COLOR ESCDELAY
+work="$(mktemp -d)"
+sock="vocatix-e2e-$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work"; }
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+screen() { tm capture-pane -p -t e2e "$@"; }
+line() { screen | sed -n "${1}p"; }
+# Waits until the pane shows the text (up to 10 s).
+await() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  echo "--- pane while waiting for '$1':"; screen; return 1
+}
+# Waits until pane line N, with its colour codes, matches an extended regular expression.
+await_styled() {
+  for _ in $(seq 100); do
+    screen -e | sed -n "${1}p" | grep -qE -- "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+await_exit() {
+  for _ in $(seq 100); do
+    # The status arrives a moment after the pane is marked dead.
+    [ -n "$(tm list-panes -t e2e -F '#{?pane_dead,#{pane_dead_status}#{pane_dead_signal},}')" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+start() {
+  tm kill-server >/dev/null 2>&1
+  tm -u new-session -d -s e2e -x 80 -y 25 -c "$work" -e TERM=tmux-256color -e LANG=C.UTF-8 "'$bin'; exit \$?" \; \
+    set-option -g remain-on-exit on >/dev/null
+}
+# Column (1-based) of text on a pane line, 0 when absent.
+col_of() { line "$1" | python3 -c "import sys; l=sys.stdin.read(); print(l.find(sys.argv[1]) + 1)" "$2"; }
+
+# --- Without a terminal the program refuses to start.
+if err="$("$bin" </dev/null 2>&1 >/dev/null)"; then
+  fail "started without a terminal"
+else
+  case "$err" in *terminal*) pass "no terminal: refused with a message";; *) fail "no terminal: message was '$err'";; esac
+fi
+
+# --- First start: title screen, main menu, exit.
+start
+if await "V O C A T I X (TM)"; then
+  [ "$(col_of 4 'V O C A T I X (TM)')" = 32 ] && pass "title at column 32, row 4" || fail "title placed at $(col_of 4 'V O C A T I X (TM)')"
+  [ "$(col_of 23 'Hit <Return> to continue')" = 29 ] && pass "title prompt on row 23" || fail "title prompt"
+  screen -e | sed -n 23p | grep -q $'\e\[5m' && pass "title prompt blinks" || fail "title prompt does not blink"
+else
+  fail "no title screen"
+fi
+
+tm send-keys -t e2e Enter
+if await "VOCATIX MAIN MENU"; then
+  l4="$(line 4)"
+  [ "${l4:19:1}" = "█" ] && [ "${l4:60:1}" = "█" ] && pass "menu frame columns 20-61" || fail "menu frame: '$l4'"
+  [ "$(col_of 6 '1 - VIEW/SEARCH/ADD employers.')" = 22 ] && pass "item 1 at column 22, row 6" || fail "item 1"
+  [ "$(col_of 18 '7 - EXIT VOCATIX.')" = 22 ] && pass "item 7 at row 18" || fail "item 7"
+  l20="$(line 20)"
+  [ "${l20:19:1}" = "█" ] && [ "${l20:20:1}" = "▄" ] && pass "menu bottom on row 20" || fail "menu bottom"
+  line 25 | grep -qF "Use arrow keys ↑↓ or enter a number 1 thru 7" && pass "key hint on row 25" || fail "key hint: '$(line 25)'"
+  screen -e | sed -n 6p | grep -qE $'\e\\[[0-9;]*44m1 - VIEW' && pass "item 1 highlighted (blue background)" || fail "highlight colour"
+  screen -e | sed -n 16p | grep -qE $'\e\\[5m(\e\\[[0-9;]*m)?ORDER' && pass "ORDER blinks" || fail "ORDER blink"
+  # End as some terminals send it raw (ESC [ 4 ~) moves the highlight to the last item.
+  tm send-keys -t e2e -l $'\e[4~'
+  await_styled 18 $'\e\\[[0-9;]*44m7 - EXIT' && pass "raw End sequence decoded" || fail "raw End: $(screen -e | sed -n 18p | cat -v)"
+  tm send-keys -t e2e Up
+  await_styled 16 $'\e\\[[0-9;]*44m6 - Print' && pass "Up arrow" || fail "Up arrow"
+else
+  fail "no main menu"
+fi
+
+tm send-keys -t e2e 7
+if await_exit; then
+  status="$(tm list-panes -t e2e -F '#{pane_dead_status}')"
+  [ "$status" = 0 ] && pass "exit code 0" || fail "exit code $status"
+  screen | grep -qF "Thank you for using VOCATIX" && pass "closing screen left behind" || fail "closing screen missing"
+else
+  fail "program did not end on 7"
+fi
+
+letter="$(python3 - "$work/SAMPLE1.LET" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+lines = data.split(b'\r\n')
+if lines[-1] != b'' or b'\n' in data.replace(b'\r\n', b''):
+    print('lines do not all end in CR LF')
+elif len(lines) - 1 != 34 or max(map(len, lines)) > 65:
+    print(f'{len(lines) - 1} lines, longest {max(map(len, lines))}')
+else:
+    print('ok')
+PY
+)"
+[ "$letter" = ok ] && pass "SAMPLE1.LET: 34 CR LF lines of at most 65 characters" || fail "SAMPLE1.LET: $letter"
+[ "$(od -An -tx1 "$work/jobrefer.dat" | tr -d ' ')" = "01000000" ] && pass "jobrefer.dat holds 1" || fail "jobrefer.dat after first start"
+
+# --- Second start: the reference number advances; the terminal too small shows a notice.
+start
+await "V O C A T I X (TM)" >/dev/null || fail "second start"
+tm send-keys -t e2e Enter
+await "VOCATIX MAIN MENU" >/dev/null || fail "second start: no menu"
+[ "$(od -An -tx1 "$work/jobrefer.dat" | tr -d ' ')" = "02000000" ] && pass "next start leaves 2" || fail "jobrefer.dat after second start"
+tm resize-window -t e2e -x 60 -y 20
+await "needs a terminal of at least 80 x 25" >/dev/null && pass "notice while smaller than 80x25" || fail "no size notice"
+tm resize-window -t e2e -x 80 -y 25
+await "VOCATIX MAIN MENU" >/dev/null && pass "screen back after resize" || fail "screen not redrawn after resize"
+
+# --- SIGTERM: the program ends and gives the terminal back.
+shell="$(tm list-panes -t e2e -F '#{pane_pid}')"
+pkill -TERM -P "$shell"
+if await_exit; then
+  [ "$(tm list-panes -t e2e -F '#{alternate_on}')" = 0 ] && pass "SIGTERM: terminal restored" || fail "SIGTERM: still on the alternate screen"
+  status="$(tm list-panes -t e2e -F '#{pane_dead_status}')"
+  [ "$status" = 143 ] && pass "SIGTERM: ended by the signal" || fail "SIGTERM: exit status $status"
+else
+  fail "SIGTERM did not end the program"
+fi
+
+echo "e2e: $failures failure(s)"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,20 @@
+// Reading the headless screen in tests.
+#pragma once
+
+#include <string>
+
+#include "platform/screen.h"
+
+namespace vx::test {
+
+// The whole screen as 25 lines of text, bytes outside printable ASCII shown as '#'; for
+// failure messages.
+std::string Dump(const Screen& screen);
+
+// True when every cell of the run has the attribute.
+bool AttrRun(const Screen& screen, int col, int row, int length, uint8_t attr);
+
+// Column where `text` starts on `row`, or 0.
+int FindOnRow(const Screen& screen, int row, const std::string& text);
+
+}  // namespace vx::test
