@@ -9,7 +9,7 @@ unset NO_COLOR ESCDELAY
 work="$(mktemp -d)"
 sock="vocatix-e2e-$$"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work"; }
+cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work" "$status_file"; }
 trap cleanup EXIT
 
 failures=0
@@ -34,17 +34,19 @@ await_styled() {
   done
   return 1
 }
+# Waits until the program has ended; its exit status is then in $status_file.
 await_exit() {
   for _ in $(seq 100); do
-    # The status arrives a moment after the pane is marked dead.
-    [ -n "$(tm list-panes -t e2e -F '#{?pane_dead,#{pane_dead_status}#{pane_dead_signal},}')" ] && return 0
+    [ -s "$status_file" ] && return 0
     sleep 0.1
   done
   return 1
 }
+status_file="$(mktemp -u)"
 start() {
   tm kill-server >/dev/null 2>&1
-  tm -u new-session -d -s e2e -x 80 -y 25 -c "$work" -e TERM=tmux-256color -e LANG=C.UTF-8 "'$bin'; exit \$?" \; \
+  rm -f "$status_file"
+  tm -u new-session -d -s e2e -x 80 -y 25 -c "$work" -e TERM=tmux-256color -e LANG=C.UTF-8 "'$bin'; echo \$? > '$status_file'" \; \
     set-option -g remain-on-exit on >/dev/null
 }
 # Column (1-based) of text on a pane line, 0 when absent.
@@ -89,7 +91,7 @@ fi
 
 tm send-keys -t e2e 7
 if await_exit; then
-  status="$(tm list-panes -t e2e -F '#{pane_dead_status}')"
+  status="$(cat "$status_file")"
   [ "$status" = 0 ] && pass "exit code 0" || fail "exit code $status"
   screen | grep -qF "Thank you for using VOCATIX" && pass "closing screen left behind" || fail "closing screen missing"
 else
@@ -127,7 +129,7 @@ shell="$(tm list-panes -t e2e -F '#{pane_pid}')"
 pkill -TERM -P "$shell"
 if await_exit; then
   [ "$(tm list-panes -t e2e -F '#{alternate_on}')" = 0 ] && pass "SIGTERM: terminal restored" || fail "SIGTERM: still on the alternate screen"
-  status="$(tm list-panes -t e2e -F '#{pane_dead_status}')"
+  status="$(cat "$status_file")"
   [ "$status" = 143 ] && pass "SIGTERM: ended by the signal" || fail "SIGTERM: exit status $status"
 else
   fail "SIGTERM did not end the program"
