@@ -16,27 +16,11 @@ void HeadlessDevice::Show(const Screen& screen, bool waiting) {
   if (waiting) lastWait_ = screen;
 }
 
-namespace {
-
-std::string Dump(const Screen& screen) {
-  std::string text;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kColumns; ++col) {
-      const uint8_t ch = screen.At(col, row).ch;
-      text.push_back(ch >= 32 && ch < 127 ? static_cast<char>(ch) : (ch == 0 ? ' ' : '#'));
-    }
-    text.push_back('\n');
-  }
-  return text;
-}
-
-}  // namespace
-
 KeyCode HeadlessDevice::WaitKey() {
   ++waits_;
   if (onWait_) onWait_(lastWait_);
   if (script_.empty())
-    throw ScriptExhausted("the program waits for a key but the script has none left; screen:\n" + Dump(lastWait_));
+    throw ScriptExhausted("the program waits for a key but the script has none left; screen:\n" + lastWait_.Dump());
   const KeyCode key = script_.front();
   script_.pop_front();
   return key;

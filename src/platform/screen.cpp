@@ -21,6 +21,18 @@ std::string Screen::TextAt(int col, int row, int length) const {
 
 std::string Screen::RowText(int row) const { return TextAt(1, row, kColumns); }
 
+std::string Screen::Dump() const {
+  std::string text;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kColumns; ++col) {
+      const uint8_t ch = At(col, row).ch;
+      text.push_back(ch >= 32 && ch < 127 ? static_cast<char>(ch) : (ch == 0 ? ' ' : '#'));
+    }
+    text.push_back('\n');
+  }
+  return text;
+}
+
 uint8_t Screen::MapColour(uint8_t attr) const {
   if (!monochrome_ || !colourMapping_) return attr;
   const int background = (attr >> 4) & 7;

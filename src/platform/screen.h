@@ -52,6 +52,8 @@ class Screen {
   const Cell& At(int col, int row) const;
   std::string TextAt(int col, int row, int length) const;  // CP437 bytes as they stand
   std::string RowText(int row) const;
+  // All 25 rows as text lines, bytes outside printable ASCII shown as '#' (for messages).
+  std::string Dump() const;
 
   // Monochrome display and the toolkit's colour mapping. With mapping on and a monochrome
   // display, colour combinations an MDA cannot show become reverse video.

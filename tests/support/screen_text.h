@@ -7,10 +7,6 @@
 
 namespace vx::test {
 
-// The whole screen as 25 lines of text, bytes outside printable ASCII shown as '#'; for
-// failure messages.
-std::string Dump(const Screen& screen);
-
 // True when every cell of the run has the attribute.
 bool AttrRun(const Screen& screen, int col, int row, int length, uint8_t attr);
 
