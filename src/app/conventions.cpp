@@ -42,6 +42,8 @@ void SetUpColours(Program& program) {
     entry.field = pick(0x0B, 0);
   }
   entry.editing = pick(0x1E, 0x70);
+
+  program.formDoneKeys = {key::kF10};
 }
 
 void ClearWithBackground(Screen& screen) {

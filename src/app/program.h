@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "lists/search_criteria.h"
 #include "platform/clock.h"
@@ -39,6 +40,7 @@ struct Program {
   Engine engine;
 
   Colours colours;
+  std::vector<KeyCode> formDoneKeys;  // keys that end a data-entry form as done (F10)
   SearchCriteria criteria;
   int32_t ReferenceNumber = 0;
   std::string letterDirectory;  // remembered letter directory, with a trailing "/"

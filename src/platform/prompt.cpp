@@ -1,0 +1,39 @@
+#include "platform/prompt.h"
+
+#include "platform/field_editor.h"
+
+namespace vx {
+
+PromptResult RunPrompt(Console& console, int col, int row, std::string_view prompt, std::string picture, int width,
+                       std::string_view initial, const EntryColours& colours) {
+  if (picture.empty()) picture = "X";
+  if (static_cast<int>(picture.size()) < width) picture.resize(static_cast<size_t>(width), picture.back());
+  FieldEditor editor(picture);
+  editor.Load(initial);
+  editor.HandleKey(key::kEnd);
+
+  Screen& screen = console.screen();
+  screen.WriteDirect(col, row, prompt, colours.prompt);
+  const int fieldCol = col + static_cast<int>(prompt.size());
+  const CursorShape shapeBefore = screen.GetCursorShape();
+  screen.SetCursorShape(CursorShape::Normal);
+
+  PromptResult result;
+  while (true) {
+    screen.WriteDirect(fieldCol, row, editor.Display(), colours.editing);
+    screen.SetCursor(fieldCol + editor.CursorOffset(), row);
+    const KeyCode key = console.ReadKeyCode();
+    if (key == key::kReturn || key == key::kEsc) {
+      result.accepted = key == key::kReturn;
+      result.exitKey = key;
+      break;
+    }
+    if (editor.HandleKey(key) == FieldEditor::Outcome::Refused) console.device().Tone(880, 60);
+  }
+  screen.WriteDirect(fieldCol, row, editor.Display(), colours.field);
+  screen.SetCursorShape(shapeBefore);
+  result.value = editor.Value();
+  return result;
+}
+
+}  // namespace vx
