@@ -41,6 +41,14 @@ namespace {
 
 uint16_t LastError() { return DosErrorFromErrno(errno); }
 
+// Writing through a handle opened for reading is "access denied" on DOS, not a bad handle.
+uint16_t WriteError(int handle) {
+  const int err = errno;
+  const int flags = ::fcntl(handle, F_GETFL);
+  if (flags != -1 && (flags & O_ACCMODE) == O_RDONLY) return dos_error::kAccessDenied;
+  return DosErrorFromErrno(err);
+}
+
 bool WildMatch(const char* name, const char* mask) {
   // Iterative * and ? matching, case-insensitive.
   const char* star = nullptr;
@@ -95,7 +103,8 @@ std::string PosixDos::Resolve(const std::string& name) const {
 
 DosResult<DosHandle> PosixDos::Create(const std::string& name) {
   const int fd = ::open(Resolve(name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return {LastError(), -1};
+  // Creating can only miss a directory on the way: DOS calls that "path not found".
+  if (fd < 0) return {errno == ENOENT ? dos_error::kPathNotFound : LastError(), -1};
   return {0, fd};
 }
 
@@ -130,7 +139,7 @@ DosResult<size_t> PosixDos::Write(DosHandle handle, const void* buffer, size_t c
   while (done < count) {
     const ssize_t n = ::write(handle, in + done, count - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {LastError(), done};
+    if (n < 0) return {WriteError(handle), done};
     done += static_cast<size_t>(n);
   }
   return {0, done};
@@ -146,7 +155,8 @@ DosResult<int64_t> PosixDos::Seek(DosHandle handle, int64_t offset, SeekOrigin o
 uint16_t PosixDos::Truncate(DosHandle handle) {
   const off_t pos = ::lseek(handle, 0, SEEK_CUR);
   if (pos < 0) return LastError();
-  return ::ftruncate(handle, pos) == 0 ? 0 : LastError();
+  if (::ftruncate(handle, pos) == 0) return 0;
+  return errno == EINVAL || errno == EBADF ? WriteError(handle) : LastError();
 }
 
 uint16_t PosixDos::Commit(DosHandle handle) { return ::fsync(handle) == 0 ? 0 : LastError(); }

@@ -1,21 +1,169 @@
+// Engine start and stop, the operation envelope, and the public operations' wrappers.
 #include "store/engine.h"
+
+#include <algorithm>
+
+#include "platform/dos.h"
+#include "store/errors.h"
 
 namespace vx {
 
-int Engine::StartEngine(long reserveBytes, int expandedPages) {
-  (void)reserveBytes;
-  (void)expandedPages;
-  (void)dos_;
+using namespace engine_error;
+
+Engine::Engine(Dos& dos, size_t freeMemory) : dos_(dos), files_(dos), freeMemory_(freeMemory) {}
+
+Engine::~Engine() {
+  // As the original's exit handler: close every block that is still open.
+  if (started_) CloseAllBlocks();
+}
+
+uint32_t Engine::StartEngine(int32_t reserveBytes, uint16_t expandedPages) {
+  (void)expandedPages;  // no expanded memory on this host: taken as 0
+  if (started_) {
+    Finish(kAlreadyStarted);
+    return 0;
+  }
   EngineOk = true;
   EngineError = 0;
+  openBlocks_.clear();
+  const DosVersion version = dos_.Version();
+  files_.SetCommitAvailable(version.major * 256 + version.minor >= 0x031E);
+
+  const size_t reserve = static_cast<size_t>(std::max<int32_t>(reserveBytes, 0));
+  size_t count = 0;
+  if (freeMemory_ >= reserve + kBufferCost) count = (freeMemory_ - reserve) / kBufferCost;
+  count = std::min<size_t>(count, 0xFFFF);
+  if (count < 8) {
+    Finish(kTooFewBuffers);
+    return 0;
+  }
+  pool_.assign(count, PageBuffer{});
+  // Each new node goes in as the head's previous node; the first is the head of a ring of one.
+  head_ = 0;
+  pool_[0].next = pool_[0].prev = 0;
+  for (int i = 1; i < static_cast<int>(count); ++i) {
+    const int before = pool_[static_cast<size_t>(head_)].prev;
+    pool_[static_cast<size_t>(i)].prev = before;
+    pool_[static_cast<size_t>(i)].next = head_;
+    pool_[static_cast<size_t>(before)].next = i;
+    pool_[static_cast<size_t>(head_)].prev = i;
+  }
+  held_.clear();
+  pageReads_ = 0;
   started_ = true;
-  return 0;
+  return static_cast<uint32_t>(count);
 }
 
 void Engine::StopEngine() {
+  if (!started_) {
+    Finish(kNotStarted);
+    return;
+  }
+  CloseAllBlocks();
+  if (!EngineOk) return;  // the engine stays started and keeps its buffers
+  started_ = false;
+  pool_.clear();
+  held_.clear();
+  head_ = -1;
+}
+
+bool Engine::IsOpen(const FileBlock* handle) const {
+  return handle && std::find(openBlocks_.begin(), openBlocks_.end(), handle) != openBlocks_.end() &&
+         handle->tag == FileBlock::kOpenTag;
+}
+
+bool Engine::Begin(FileBlock* handle, int index, bool needsHandle) {
   EngineOk = true;
   EngineError = 0;
-  started_ = false;
+  if (!started_) {
+    Finish(kNotStarted);
+    return false;
+  }
+  if (needsHandle && !IsOpen(handle)) {
+    Finish(kInvalidBlock);
+    return false;
+  }
+  if (index != -1 && (index < 1 || index > handle->indexCount)) {
+    Finish(kIndexOutOfRange);
+    return false;
+  }
+  return true;
+}
+
+void Engine::Finish(uint16_t error, FileBlock* block, bool recordOperation) {
+  if (recordOperation && error == kDosError && block && IsOpen(block) && block->readOnly) error = kReadOnlyBlock;
+  EngineOk = error == 0;
+  EngineError = error;
+}
+
+void Engine::InsertRecord(FileBlock* handle, int32_t& recordNumber, const void* record) {
+  if (!Begin(handle)) return;
+  Finish(DoInsertRecord(*handle, recordNumber, record), handle, true);
+}
+
+void Engine::RemoveRecord(FileBlock* handle, int32_t recordNumber) {
+  if (!Begin(handle)) return;
+  Finish(DoRemoveRecord(*handle, recordNumber), handle, true);
+}
+
+void Engine::ReadRecord(FileBlock* handle, int32_t recordNumber, void* record) {
+  if (!Begin(handle)) return;
+  FileBlock& block = *handle;
+  Finish(files_.ReadAt(block.dataFile, block.SlotPosition(0, recordNumber), record,
+                       static_cast<size_t>(block.RecordLength())),
+         handle, true);
+}
+
+void Engine::WriteRecord(FileBlock* handle, int32_t recordNumber, const void* record) {
+  if (!Begin(handle)) return;
+  FileBlock& block = *handle;
+  if (recordNumber == 0) return Finish(kWriteRecordZero, handle, true);
+  uint16_t e = files_.WriteAt(block.dataFile, block.SlotPosition(0, recordNumber), record,
+                              static_cast<size_t>(block.RecordLength()));
+  if (e == 0 && block.journaled) e = files_.FileFlush(block.dataFile);
+  Finish(e, handle, true);
+}
+
+int32_t Engine::CountRecords(FileBlock* handle) {
+  if (!Begin(handle)) return 0;
+  return handle->areas[0].allocatedCount - handle->areas[0].freeCount;
+}
+
+void Engine::InsertKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key) {
+  if (!Begin(handle, index)) return;
+  Finish(DoInsertKey(*handle, index, recordNumber, key.substr(0, kMaxKeyLength)), handle, true);
+}
+
+void Engine::RemoveKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key) {
+  if (!Begin(handle, index)) return;
+  Finish(DoRemoveKey(*handle, index, recordNumber, key.substr(0, kMaxKeyLength)), handle, true);
+}
+
+void Engine::LocateKey(FileBlock* handle, int index, int32_t& recordNumber, std::string& key, int direction) {
+  if (!Begin(handle, index)) return;
+  Finish(DoLocateKey(*handle, index, recordNumber, key, direction), handle, true);
+}
+
+void Engine::LocateAtLeast(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
+  if (!Begin(handle, index)) return;
+  Finish(DoLocateAtLeast(*handle, index, recordNumber, key), handle, true);
+}
+
+void Engine::StepForward(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
+  if (!Begin(handle, index)) return;
+  Finish(DoStepForward(*handle, index, recordNumber, key), handle, true);
+}
+
+void Engine::StepBack(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
+  if (!Begin(handle, index)) return;
+  Finish(DoStepBack(*handle, index, recordNumber, key), handle, true);
+}
+
+void Engine::ResetPosition(FileBlock* handle, int index) {
+  if (!Begin(handle, index)) return;
+  AreaDescriptor& area = handle->areas[static_cast<size_t>(index)];
+  area.depth = 0;
+  area.pathValid = true;
 }
 
 }  // namespace vx

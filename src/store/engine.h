@@ -1,29 +1,184 @@
-// The record storage engine's state. For now only its start and stop exist, as a stand-in
-// that always succeeds; file blocks, the page-buffer pool and indexes come with the engine.
+// The record storage engine: file blocks of fixed-length records with B-tree indexes, a
+// least-recently-used pool of index page buffers shared by every open block, and a
+// before-image journal for blocks opened as journaled.
+//
+// Every public operation clears the status first and reports failure through EngineOk and
+// EngineError (see store/errors.h); nothing is thrown and nothing is shown. A block handle is
+// a pointer to the block's control record, valid from OpenBlock to CloseBlock; the engine
+// recognises a stale or foreign handle (10445) without touching what it points to.
+//
+// REQUIRES: one thread; the Dos given outlives the engine.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/dos_file.h"
+#include "store/file_block.h"
+#include "store/index_page.h"
 
 namespace vx {
 
 class Dos;
 
+// One buffer of the page pool with its ring node.
+struct PageBuffer {
+  IndexPage page;
+  int next = -1;  // toward the less recently used end
+  int prev = -1;  // toward the more recently used end
+  FileBlock* owner = nullptr;
+  int32_t pageNumber = 0;
+  int index = 0;
+  bool changed = false;
+  bool journaled = false;  // before-image in the journal, journal not flushed since
+};
+
 class Engine {
  public:
-  explicit Engine(Dos& dos) : dos_(dos) {}
+  static constexpr size_t kDefaultFreeMemory = 4 * 1024 * 1024;
+  static constexpr size_t kBufferCost = 2784;  // a 2746-byte buffer and its node, rounded
+
+  // `freeMemory` stands for the memory the pool may take (the host has no DOS heap).
+  explicit Engine(Dos& dos, size_t freeMemory = kDefaultFreeMemory);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
 
   bool EngineOk = true;
   uint16_t EngineError = 0;
 
-  // Reserves `reserveBytes` of free memory for the rest of the program and takes
-  // `expandedPages` pages of expanded memory; returns the count of page buffers.
-  int StartEngine(long reserveBytes, int expandedPages);
+  // --- Engine -----------------------------------------------------------------------------
+  // Returns the page buffers taken (low 16 bits; there are never any in expanded memory).
+  uint32_t StartEngine(int32_t reserveBytes, uint16_t expandedPages);
   void StopEngine();
   bool Started() const { return started_; }
 
+  // --- File blocks and records ------------------------------------------------------------
+  void CreateBlock(const std::string& name, int32_t recordLength, int indexCount,
+                   const std::vector<KeyDefinition>& keys);
+  void OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled);
+  void CloseBlock(FileBlock*& handle);
+  void CloseAllBlocks();
+  void InsertRecord(FileBlock* handle, int32_t& recordNumber, const void* record);
+  void RemoveRecord(FileBlock* handle, int32_t recordNumber);
+  void ReadRecord(FileBlock* handle, int32_t recordNumber, void* record);
+  void WriteRecord(FileBlock* handle, int32_t recordNumber, const void* record);
+  int32_t CountRecords(FileBlock* handle);
+
+  // --- Indexes ----------------------------------------------------------------------------
+  void InsertKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key);
+  void RemoveKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key);
+  void LocateKey(FileBlock* handle, int index, int32_t& recordNumber, std::string& key, int direction);
+  void LocateAtLeast(FileBlock* handle, int index, int32_t& recordNumber, std::string& key);
+  void LocateAfter(FileBlock* handle, int index, int32_t& recordNumber, std::string& key);
+  void StepForward(FileBlock* handle, int index, int32_t& recordNumber, std::string& key);
+  void StepBack(FileBlock* handle, int index, int32_t& recordNumber, std::string& key);
+  void ResetPosition(FileBlock* handle, int index);
+
+  // --- The page pool (the engine's own parts and its tests) --------------------------------
+  int BufferCount() const { return static_cast<int>(pool_.size()); }
+  uint16_t FetchPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer);
+  uint16_t NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*& buffer);
+  void MarkPageChanged(PageBuffer& buffer) { buffer.changed = true; }
+  uint16_t ReleasePage(PageBuffer& buffer);
+  uint16_t WriteBackBlock(FileBlock& block, bool release);
+  void DropBlockPages(FileBlock& block);
+  // Buffers from least to most recently used (for tests of the ring's order).
+  std::vector<const PageBuffer*> RingFromLeastRecent() const;
+  // Page reads from the index files since the engine started (tests count cache misses).
+  uint64_t PageReads() const { return pageReads_; }
+
+  const std::vector<FileBlock*>& OpenBlocks() const { return openBlocks_; }
+
  private:
+  struct Envelope;
+  friend struct Envelope;
+  struct HeldKey {
+    const FileBlock* owner;
+    int index;
+    int32_t page;
+    bool operator==(const HeldKey&) const = default;
+  };
+  struct HeldKeyHash {
+    size_t operator()(const HeldKey& k) const {
+      return std::hash<const void*>()(k.owner) ^ (static_cast<size_t>(k.index) << 40) ^ static_cast<size_t>(k.page);
+    }
+  };
+
+  // Envelope: clears the status, checks started / handle / index; false when it failed.
+  bool Begin(FileBlock* handle, int index = -1, bool needsHandle = true);
+  void Finish(uint16_t error, FileBlock* block = nullptr, bool recordOperation = false);
+  bool IsOpen(const FileBlock* handle) const;
+
+  // Blocks and slots (block.cpp, records.cpp).
+  uint16_t CloseOne(FileBlock*& handle);
+  uint16_t OpenFiles(FileBlock& block, const BlockFileNames& names, bool readOnly);
+  uint16_t ReadDataHeader(FileBlock& block);
+  uint16_t WriteDataHeader(FileBlock& block);
+  uint16_t ReadIndexHeader(FileBlock& block, int index);
+  uint16_t WriteIndexHeader(FileBlock& block, int index);
+  void EncodeAreaHeader(const FileBlock& block, int area, uint8_t* out) const;
+  void DecodeAreaHeader(FileBlock& block, int area, const uint8_t* in);
+  uint16_t MarkModified(FileBlock& block);
+  uint16_t AllocateSlot(FileBlock& block, int area, int32_t& slot);
+  uint16_t FreeSlot(FileBlock& block, int area, int32_t slot);
+  uint16_t DoInsertRecord(FileBlock& block, int32_t& recordNumber, const void* record);
+  uint16_t DoRemoveRecord(FileBlock& block, int32_t recordNumber);
+
+  // The ring (page_pool.cpp).
+  void Touch(int node);
+  void FreeBuffersToLeastRecent();
+  uint16_t WriteBuffer(PageBuffer& buffer);
+  void Forget(PageBuffer& buffer);
+  uint16_t ValidPage(const FileBlock& block, int index, int32_t page) const;
+
+  // B-trees (btree.cpp, btree_walk.cpp).
+  struct Promotion;
+  uint16_t InsertBelow(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int depth,
+                       const IndexItem& entry, bool& duplicate, Promotion& promoted);
+  uint16_t InsertIntoPage(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int at,
+                          const IndexItem& item, Promotion& promoted);
+  uint16_t TryRotation(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int at,
+                       const IndexItem& item, bool& rotated);
+  uint16_t RemoveBelow(FileBlock& block, int index, int32_t page, int depth, std::string_view key, int32_t record,
+                       bool& found, bool& underflow);
+  uint16_t RemoveLast(FileBlock& block, int index, int32_t page, int depth, IndexItem& last, bool& underflow);
+  uint16_t Repair(FileBlock& block, int index, int32_t parent, int position, bool& underflow);
+  uint16_t DoInsertKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
+  uint16_t DoRemoveKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
+  uint16_t EndIndexOperation(FileBlock& block, int index, int entryChange);
+  uint16_t Search(FileBlock& block, int index, std::string_view key, int32_t& record, bool& found);
+  uint16_t DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key);
+  uint16_t DoStepBack(FileBlock& block, int index, int32_t& record, std::string& key);
+  uint16_t DoLocateKey(FileBlock& block, int index, int32_t& record, std::string& key, int direction);
+  uint16_t DoLocateAtLeast(FileBlock& block, int index, int32_t& record, std::string& key);
+
+  // The journal (journal.cpp).
+  uint16_t OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly, bool& existed);
+  uint16_t AppendJournal(FileBlock& block, const uint8_t* bytes, size_t count);
+  uint16_t RecordHeaderImage(FileBlock& block, int area, const uint8_t* header, int32_t link);
+  uint16_t RecordPageImage(FileBlock& block, PageBuffer& buffer);
+  uint16_t JournalPage(FileBlock& block, PageBuffer& buffer);  // once per operation
+  uint16_t RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link);
+  uint16_t FlushJournal(FileBlock& block);
+  uint16_t CommitJournal(FileBlock& block);
+  uint16_t RollBack(FileBlock& block);
+  void BeginJournalOperation(FileBlock& block, int index);
+
   Dos& dos_;
+  FilePrimitives files_;
+  size_t freeMemory_;
   bool started_ = false;
+  std::vector<FileBlock*> openBlocks_;
+  std::vector<std::unique_ptr<FileBlock>> blocks_;  // owns every open block
+  std::vector<PageBuffer> pool_;
+  int head_ = -1;  // the least recently used buffer
+  std::unordered_map<HeldKey, int, HeldKeyHash> held_;
+  uint64_t pageReads_ = 0;
 };
 
 }  // namespace vx

@@ -36,7 +36,7 @@ TEST(PosixDos, ErrorsComeAsDosCodes) {
   PosixDos dos(dir.path());
   EXPECT_EQ(dos.Open("missing.dat", OpenMode::ReadOnly).error, dos_error::kFileNotFound);
   EXPECT_EQ(dos.Open("nodir/file.dat", OpenMode::ReadOnly).error, dos_error::kFileNotFound);
-  EXPECT_EQ(dos.Create("nodir/file.dat").error, dos_error::kFileNotFound);
+  EXPECT_EQ(dos.Create("nodir/file.dat").error, dos_error::kPathNotFound);
   ::mkdir(dir.File("sub").c_str(), 0755);
   EXPECT_EQ(dos.Open("sub", OpenMode::ReadWrite).error, dos_error::kAccessDenied);
   EXPECT_EQ(dos.Delete("sub"), dos_error::kAccessDenied);

@@ -1,0 +1,254 @@
+// Creating, opening and closing file blocks; the data and index headers.
+#include <algorithm>
+#include <array>
+
+#include "store/bytes.h"
+#include "store/engine.h"
+#include "store/errors.h"
+
+namespace vx {
+
+using namespace engine_error;
+
+void Engine::EncodeAreaHeader(const FileBlock& block, int area, uint8_t* out) const {
+  const AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
+  std::fill(out, out + kIndexHeaderSize, 0);
+  PutI32(out, a.freeHead);
+  PutI32(out + 4, a.freeCount);
+  PutI32(out + 8, a.allocatedCount);
+  PutI32(out + 12, a.slotSize);
+  if (area == 0) {
+    PutI32(out + 16, block.indexCount);
+  } else {
+    PutI32(out + 16, a.root);
+    out[20] = a.duplicates ? 1 : 0;
+    PutI32(out + 22, a.entryCount);
+  }
+}
+
+void Engine::DecodeAreaHeader(FileBlock& block, int area, const uint8_t* in) {
+  AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
+  a.freeHead = GetI32(in);
+  a.freeCount = GetI32(in + 4);
+  a.allocatedCount = GetI32(in + 8);
+  a.slotSize = GetI32(in + 12);
+  if (area != 0) {
+    a.root = GetI32(in + 16);
+    a.duplicates = in[20] != 0;
+    a.entryCount = GetI32(in + 22);
+  }
+}
+
+uint16_t Engine::WriteDataHeader(FileBlock& block) {
+  std::array<uint8_t, kIndexHeaderSize> bytes{};
+  EncodeAreaHeader(block, 0, bytes.data());
+  bytes[20] = 0;  // in use: cleared whenever the whole header is written
+  if (const uint16_t e = files_.WriteAt(block.dataFile, 0, bytes.data(), kDataHeaderSize)) return e;
+  block.areas[0].headerDirty = false;
+  return 0;
+}
+
+uint16_t Engine::WriteIndexHeader(FileBlock& block, int index) {
+  std::array<uint8_t, kIndexHeaderSize> bytes{};
+  EncodeAreaHeader(block, index, bytes.data());
+  const int64_t at = block.areas[static_cast<size_t>(index)].rowOffset;
+  if (const uint16_t e = files_.WriteAt(block.indexFile, at, bytes.data(), bytes.size())) return e;
+  block.areas[static_cast<size_t>(index)].headerDirty = false;
+  return 0;
+}
+
+uint16_t Engine::ReadDataHeader(FileBlock& block) {
+  std::array<uint8_t, kDataHeaderSize> bytes{};
+  if (const uint16_t e = files_.ReadAt(block.dataFile, 0, bytes.data(), bytes.size())) return e;
+  block.areas.assign(1, AreaDescriptor{});
+  DecodeAreaHeader(block, 0, bytes.data());
+  block.indexCount = bytes[16];  // only the low byte counts
+  block.inUseOnDisk = bytes[20] != 0;
+  const AreaDescriptor& a = block.areas[0];
+  // Untrusted: a header that cannot describe a data file is a damaged block.
+  if (a.slotSize < 21 || a.allocatedCount < 0 || a.freeCount < 0 || a.freeCount > a.allocatedCount)
+    return kBlockDamaged;
+  return 0;
+}
+
+uint16_t Engine::ReadIndexHeader(FileBlock& block, int index) {
+  std::array<uint8_t, kIndexHeaderSize> bytes{};
+  AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+  a.rowOffset = block.rowSize;
+  if (const uint16_t e = files_.ReadAt(block.indexFile, a.rowOffset, bytes.data(), bytes.size())) return e;
+  DecodeAreaHeader(block, index, bytes.data());
+  if (a.slotSize < 6 || (a.slotSize - 6) % 62 != 0) return kPageSizeShape;
+  const int keyLength = (a.slotSize - 6) / 62 - 9;
+  if (keyLength < 1 || keyLength > kMaxKeyLength) return kPageSizeKeyLength;
+  if (a.allocatedCount < 0 || a.freeCount < 0 || a.freeCount > a.allocatedCount || a.root < 0 ||
+      a.root > a.allocatedCount || a.entryCount < 0)
+    return kBlockDamaged;
+  a.keyLength = keyLength;
+  block.rowSize += a.slotSize;
+  block.rowCount = std::max(block.rowCount, a.allocatedCount);
+  a.depth = 0;
+  a.headerDirty = a.reusedSlot = a.pathValid = false;
+  return 0;
+}
+
+void Engine::CreateBlock(const std::string& name, int32_t recordLength, int indexCount,
+                         const std::vector<KeyDefinition>& keys) {
+  if (!Begin(nullptr, -1, false)) return;
+  uint16_t check = 0;
+  if (recordLength < 21) check = kRecordTooShort;
+  if (indexCount > kMaxIndexes || indexCount < 0) check = kTooManyIndexes;
+  if (check) return Finish(check);
+
+  const BlockFileNames names = FileNamesOf(name);
+  files_.FileErase(names.index);
+  files_.FileErase(names.journal);
+  files_.FileErase(names.data);
+
+  FileBlock block;
+  block.dataFile.path = names.data;
+  block.indexFile.path = names.index;
+  block.indexCount = indexCount;
+  block.areas.assign(static_cast<size_t>(indexCount) + 1, AreaDescriptor{});
+  block.areas[0].slotSize = recordLength;
+
+  auto fail = [&](uint16_t error) {
+    if (block.dataFile.IsOpen()) files_.FileClose(block.dataFile);
+    if (block.indexFile.IsOpen()) files_.FileClose(block.indexFile);
+    files_.FileErase(names.data);
+    if (indexCount > 0) files_.FileErase(names.index);
+    Finish(error);
+  };
+
+  // Key lengths are checked before anything is written, so a bad one leaves no file behind.
+  for (int k = 1; k <= indexCount; ++k) {
+    const int length = static_cast<size_t>(k - 1) < keys.size() ? keys[static_cast<size_t>(k - 1)].keyLength : 0;
+    if (length < 1 || length > kMaxKeyLength) return Finish(kBadKeyLength);
+  }
+
+  if (uint16_t e = files_.FileCreate(block.dataFile)) return fail(e);
+  if (uint16_t e = files_.FileZeroFill(block.dataFile, 0, recordLength)) return fail(e);
+  if (uint16_t e = WriteDataHeader(block)) return fail(e);
+  if (uint16_t e = files_.FileClose(block.dataFile)) return fail(e);
+  if (indexCount == 0) return Finish(0);
+
+  if (uint16_t e = files_.FileCreate(block.indexFile)) return fail(e);
+  for (int k = 1; k <= indexCount; ++k) {
+    AreaDescriptor& a = block.areas[static_cast<size_t>(k)];
+    a.keyLength = keys[static_cast<size_t>(k - 1)].keyLength;
+    a.duplicates = keys[static_cast<size_t>(k - 1)].duplicates;
+    a.slotSize = PageSize(a.keyLength);
+    a.rowOffset = block.rowSize;
+    block.rowSize += a.slotSize;
+  }
+  if (uint16_t e = files_.FileZeroFill(block.indexFile, 0, block.rowSize)) return fail(e);
+  for (int k = 1; k <= indexCount; ++k)
+    if (uint16_t e = WriteIndexHeader(block, k)) return fail(e);
+  if (uint16_t e = files_.FileClose(block.indexFile)) return fail(e);
+  Finish(0);
+}
+
+uint16_t Engine::OpenFiles(FileBlock& block, const BlockFileNames& names, bool readOnly) {
+  block.dataFile.path = names.data;
+  block.indexFile.path = names.index;
+  if (uint16_t e = files_.FileOpen(block.dataFile, readOnly)) return e;
+  if (uint16_t e = ReadDataHeader(block)) return e;
+  if (block.indexCount > kMaxIndexes) return kHeaderTooManyIndexes;
+  block.areas.resize(static_cast<size_t>(block.indexCount) + 1);
+  if (block.indexCount > 0) {
+    if (uint16_t e = files_.FileOpen(block.indexFile, readOnly))
+      return e == kTooManyOpenFiles || e == kDriveNotReady ? e : kBlockDamaged;
+  }
+  block.rowSize = 0;
+  block.rowCount = 0;
+  for (int k = 1; k <= block.indexCount; ++k)
+    if (uint16_t e = ReadIndexHeader(block, k)) return e;
+  if (block.inUseOnDisk) return kBlockDamaged;  // not closed properly
+  block.modified = false;
+  return 0;
+}
+
+void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled) {
+  if (!Begin(nullptr, -1, false)) return;
+  const BlockFileNames names = FileNamesOf(name);
+  auto owned = std::make_unique<FileBlock>();
+  FileBlock& block = *owned;
+  block.readOnly = readOnly;
+  block.journaled = journaled && !readOnly;  // a read-only block is never journaled
+
+  bool journalExisted = false;
+  uint16_t e = OpenJournal(block, names.journal, block.journaled, readOnly, journalExisted);
+  if (e == 0) e = OpenFiles(block, names, readOnly);
+  if (e == 0 && journalExisted) {
+    int64_t size = 0;
+    e = files_.FileSizeOf(block.journalFile, size);
+    if (e == 0 && size != 1) e = readOnly ? kJournalReadOnly : RollBack(block);
+  }
+  if (e == 0 && !block.journaled && block.journalFile.IsOpen()) {
+    // A block that is not journaled keeps no journal; a leftover one has been rolled back.
+    e = files_.FileClose(block.journalFile);
+    if (e == 0 && journalExisted && !readOnly) e = files_.FileErase(names.journal);
+  }
+  if (e != 0) {
+    DropBlockPages(block);
+    if (block.journalFile.IsOpen()) files_.FileClose(block.journalFile);
+    if (!journalExisted && block.journaled) files_.FileErase(names.journal);
+    if (block.indexFile.IsOpen()) files_.FileClose(block.indexFile);
+    if (block.dataFile.IsOpen()) files_.FileClose(block.dataFile);
+    return Finish(e);
+  }
+  block.tag = FileBlock::kOpenTag;
+  openBlocks_.push_back(&block);
+  blocks_.push_back(std::move(owned));
+  handle = &block;
+  Finish(0);
+}
+
+uint16_t Engine::CloseOne(FileBlock*& handle) {
+  FileBlock& block = *handle;
+  if (!block.readOnly && !block.journaled) {
+    if (uint16_t e = WriteBackBlock(block, false)) return e;
+    if (uint16_t e = WriteDataHeader(block)) return e;
+  }
+  bool closeFailed = false;
+  if (block.journalFile.IsOpen()) closeFailed |= files_.FileClose(block.journalFile) != 0;
+  DropBlockPages(block);
+  if (block.indexFile.IsOpen()) closeFailed |= files_.FileClose(block.indexFile) != 0;
+  if (block.dataFile.IsOpen()) closeFailed |= files_.FileClose(block.dataFile) != 0;
+  block.tag = 0;
+  openBlocks_.erase(std::find(openBlocks_.begin(), openBlocks_.end(), &block));
+  blocks_.erase(std::find_if(blocks_.begin(), blocks_.end(), [&](const auto& b) { return b.get() == &block; }));
+  handle = nullptr;
+  return closeFailed ? kCloseFailed : 0;
+}
+
+void Engine::CloseBlock(FileBlock*& handle) {
+  EngineOk = true;
+  EngineError = 0;
+  if (!started_) return Finish(kNotStarted);
+  // A nil or stale handle is refused by the envelope (10445) before the open-block list is
+  // consulted; the engine never reads through a handle it does not hold.
+  if (!IsOpen(handle)) return Finish(kInvalidBlock);
+  Finish(CloseOne(handle));
+}
+
+void Engine::CloseAllBlocks() {
+  if (!Begin(nullptr, -1, false)) return;
+  uint16_t first = 0;
+  const std::vector<FileBlock*> open = openBlocks_;
+  for (FileBlock* block : open) {
+    FileBlock* handle = block;
+    const uint16_t e = CloseOne(handle);
+    if (e && !first) first = e;
+  }
+  Finish(first);
+}
+
+uint16_t Engine::MarkModified(FileBlock& block) {
+  if (block.modified) return 0;
+  block.modified = true;
+  if (block.journaled) return 0;
+  const uint8_t inUse = 1;
+  return files_.WriteAt(block.dataFile, 20, &inUse, 1);
+}
+
+}  // namespace vx

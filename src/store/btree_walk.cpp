@@ -1,0 +1,246 @@
+// Finding and walking index entries: Search, the locate operations and the two steps.
+// The path in the index's descriptor is the position; when a change has made it invalid, the
+// caller's key and record number find the place again.
+#include "store/engine.h"
+#include "store/errors.h"
+
+namespace vx {
+
+using namespace engine_error;
+
+namespace {
+
+bool Unfound(uint16_t e) { return e >= 10200 && e <= 10299; }
+
+void TakeEntry(AreaDescriptor& a, const IndexItem& item, int32_t& record, std::string& key) {
+  record = item.record;
+  key.assign(item.Key());
+  a.lastKey = key;
+  a.lastRecord = record;
+}
+
+}  // namespace
+
+uint16_t Engine::Search(FileBlock& block, int index, std::string_view key, int32_t& record, bool& found) {
+  AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+  a.pathValid = false;
+  a.depth = 0;
+  found = false;
+  int32_t page = a.root;
+  while (page != 0 && !found) {
+    if (a.depth == kMaxDepth) return kBlockDamaged;
+    ++a.depth;
+    PathEntry& step = a.path[static_cast<size_t>(a.depth)];
+    step.page = page;
+    PageBuffer* b = nullptr;
+    if (const uint16_t e = FetchPage(block, index, page, b)) {
+      a.depth = 0;
+      return e;
+    }
+    int lo = 1, hi = b->page.count, mid = 0;
+    while (lo <= hi) {
+      mid = (lo + hi) / 2;
+      const IndexItem& item = b->page.Item(mid);
+      const int c = CompareEntries(key, record, item.Key(), item.record, a.duplicates);
+      if (c <= 0) hi = mid - 1;
+      if (c >= 0) lo = mid + 1;
+    }
+    if (lo - hi > 1) {
+      found = true;
+      record = b->page.Item(mid).record;
+      step.position = mid;
+    } else {
+      step.position = hi;
+      page = b->page.ChildAt(hi);
+    }
+  }
+  if (!found)
+    while (a.depth > 0 && a.path[static_cast<size_t>(a.depth)].position == 0) --a.depth;
+  if (a.depth > 0) {
+    // The entry the path now points at is what the next step moves past.
+    PageBuffer* b = nullptr;
+    const PathEntry& at = a.path[static_cast<size_t>(a.depth)];
+    if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+    if (at.position < 1 || at.position > b->page.count) return kBlockDamaged;
+    a.lastKey.assign(b->page.Item(at.position).Key());
+    a.lastRecord = b->page.Item(at.position).record;
+  }
+  a.pathValid = true;
+  return 0;
+}
+
+uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key) {
+  AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+  // What the step must move past: the current entry, or the caller's when the path is lost.
+  const bool hasReference = !a.pathValid || a.depth > 0;
+  const std::string referenceKey = a.pathValid ? a.lastKey : key;
+  const int32_t referenceRecord = a.pathValid ? a.lastRecord : record;
+  if (!a.pathValid) {
+    int32_t probe = record;
+    bool found = false;
+    if (const uint16_t e = Search(block, index, key, probe, found)) return e;
+  }
+  a.pathValid = false;
+  PageBuffer* b = nullptr;
+  int32_t child = a.root;
+  if (a.depth > 0) {
+    const PathEntry& at = a.path[static_cast<size_t>(a.depth)];
+    if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+    if (at.position > b->page.count) return kBlockDamaged;
+    child = b->page.ChildAt(at.position);
+  }
+  while (child != 0) {
+    if (a.depth == kMaxDepth) return kBlockDamaged;
+    ++a.depth;
+    a.path[static_cast<size_t>(a.depth)] = PathEntry{child, 0};
+    if (const uint16_t e = FetchPage(block, index, child, b)) return e;
+    child = b->page.leftChild;
+  }
+  bool gotEntry = false;
+  if (a.depth > 0) {
+    if (const uint16_t e = FetchPage(block, index, a.path[static_cast<size_t>(a.depth)].page, b)) return e;
+    while (a.depth > 1 && a.path[static_cast<size_t>(a.depth)].position >= b->page.count) {
+      --a.depth;
+      if (const uint16_t e = FetchPage(block, index, a.path[static_cast<size_t>(a.depth)].page, b)) return e;
+    }
+    PathEntry& at = a.path[static_cast<size_t>(a.depth)];
+    if (at.position < b->page.count) {
+      ++at.position;
+      const IndexItem& item = b->page.Item(at.position);
+      if (hasReference &&
+          CompareEntries(item.Key(), item.record, referenceKey, referenceRecord, a.duplicates) <= 0)
+        return kBlockDamaged;
+      TakeEntry(a, item, record, key);
+      gotEntry = true;
+    } else {
+      a.depth = 0;
+    }
+  }
+  a.pathValid = true;
+  return gotEntry ? 0 : kEndOfIndex;
+}
+
+uint16_t Engine::DoStepBack(FileBlock& block, int index, int32_t& record, std::string& key) {
+  AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+  const bool hasReference = !a.pathValid || a.depth > 0;
+  const std::string referenceKey = a.pathValid ? a.lastKey : key;
+  const int32_t referenceRecord = a.pathValid ? a.lastRecord : record;
+  if (!a.pathValid) {
+    int32_t r = record;
+    std::string k = key;
+    uint16_t e = DoLocateKey(block, index, r, k, 0);
+    if (e == kEntryNotFound) {
+      e = DoLocateKey(block, index, record, key, -1);
+      return e;
+    }
+    if (e != 0) return e;
+  }
+  a.pathValid = false;
+  PageBuffer* b = nullptr;
+  int32_t child = a.root;
+  if (a.depth > 0) {
+    PathEntry& at = a.path[static_cast<size_t>(a.depth)];
+    --at.position;
+    if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+    if (at.position < 0 || at.position > b->page.count) return kBlockDamaged;
+    child = b->page.ChildAt(at.position);
+  }
+  while (child != 0) {
+    if (a.depth == kMaxDepth) return kBlockDamaged;
+    if (const uint16_t e = FetchPage(block, index, child, b)) return e;
+    ++a.depth;
+    a.path[static_cast<size_t>(a.depth)] = PathEntry{child, b->page.count};
+    child = b->page.ChildAt(b->page.count);
+  }
+  bool gotEntry = false;
+  if (a.depth > 0) {
+    while (a.depth > 1 && a.path[static_cast<size_t>(a.depth)].position == 0) --a.depth;
+    const PathEntry& at = a.path[static_cast<size_t>(a.depth)];
+    if (at.position <= 0) {
+      a.depth = 0;
+    } else {
+      if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+      if (at.position > b->page.count) return kBlockDamaged;
+      const IndexItem& item = b->page.Item(at.position);
+      if (hasReference &&
+          CompareEntries(item.Key(), item.record, referenceKey, referenceRecord, a.duplicates) >= 0)
+        return kBlockDamaged;
+      TakeEntry(a, item, record, key);
+      gotEntry = true;
+    }
+  }
+  a.pathValid = true;
+  return gotEntry ? 0 : kBeginningOfIndex;
+}
+
+uint16_t Engine::DoLocateKey(FileBlock& block, int index, int32_t& record, std::string& key, int direction) {
+  AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+  int32_t probe = record;
+  bool found = false;
+  if (const uint16_t e = Search(block, index, key, probe, found)) return e;
+  if (found) {
+    PageBuffer* b = nullptr;
+    const PathEntry& at = a.path[static_cast<size_t>(a.depth)];
+    if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+    TakeEntry(a, b->page.Item(at.position), record, key);
+    return 0;
+  }
+  if (direction > 0) return DoStepForward(block, index, record, key);
+  if (direction < 0) {
+    if (a.depth == 0) return kBeginningOfIndex;
+    PageBuffer* b = nullptr;
+    const PathEntry& at = a.path[static_cast<size_t>(a.depth)];
+    if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+    if (at.position < 1 || at.position > b->page.count) return kBlockDamaged;
+    TakeEntry(a, b->page.Item(at.position), record, key);
+    return 0;
+  }
+  return kEntryNotFound;
+}
+
+uint16_t Engine::DoLocateAtLeast(FileBlock& block, int index, int32_t& record, std::string& key) {
+  record = 0;
+  int32_t probe = 0;
+  bool found = false;
+  uint16_t e = Search(block, index, key, probe, found);
+  if (e == 0 && found) {
+    AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+    PageBuffer* b = nullptr;
+    e = FetchPage(block, index, a.path[static_cast<size_t>(a.depth)].page, b);
+    if (e == 0) TakeEntry(a, b->page.Item(a.path[static_cast<size_t>(a.depth)].position), record, key);
+  } else if (e == 0) {
+    e = DoStepForward(block, index, record, key);
+  }
+  return Unfound(e) ? kNoEntryAtLeast : e;
+}
+
+void Engine::LocateAfter(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
+  if (!Begin(handle, index)) return;
+  FileBlock& block = *handle;
+  const size_t length = static_cast<size_t>(block.areas[static_cast<size_t>(index)].keyLength);
+  // The smallest key greater than every entry with this key.
+  if (key.size() > length) key.resize(length);
+  if (key.size() < length) {
+    key.push_back('\0');
+  } else {
+    size_t at = length;
+    while (at > 0) {
+      --at;
+      auto& byte = reinterpret_cast<unsigned char&>(key[at]);
+      if (byte != 255) {
+        ++byte;
+        break;
+      }
+      byte = 0;
+      if (at == 0) {
+        block.areas[static_cast<size_t>(index)].depth = 0;
+        block.areas[static_cast<size_t>(index)].pathValid = true;
+        return Finish(kNoEntryAfter, handle, true);
+      }
+    }
+  }
+  const uint16_t e = DoLocateAtLeast(block, index, recordNumber, key);
+  Finish(Unfound(e) ? kNoEntryAfter : e, handle, true);
+}
+
+}  // namespace vx

@@ -1,0 +1,95 @@
+// The in-memory control record of an open file block and its area descriptors.
+// The files themselves are described in doc/data-file.md, doc/index-file.md and
+// doc/journal.md.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/dos_file.h"
+#include "store/index_page.h"
+
+namespace vx {
+
+constexpr int kMaxIndexes = 100;
+constexpr size_t kDataHeaderSize = 21;
+constexpr size_t kIndexHeaderSize = 26;
+
+struct PathEntry {
+  int32_t page = 0;
+  int position = 0;
+};
+
+// One slot area: entry 0 of a block is its data file, entry k its index k.
+struct AreaDescriptor {
+  int32_t entryCount = 0;
+  int32_t freeHead = -1;
+  int32_t freeCount = 0;
+  int32_t allocatedCount = 0;
+  int32_t slotSize = 0;  // record length, or the index's page size
+  int32_t root = 0;
+  bool duplicates = false;
+  bool headerDirty = false;
+  bool reusedSlot = false;
+  bool pathValid = false;
+  int keyLength = 0;
+  int64_t rowOffset = 0;
+  std::array<PathEntry, kMaxDepth + 1> path{};  // path[1..depth]; depth 1 is the root
+  int depth = 0;
+  // The entry a locate or step returned last: every step must move strictly past it, so that
+  // a walk over a damaged tree ends instead of going round in circles.
+  std::string lastKey;
+  int32_t lastRecord = 0;
+};
+
+struct KeyDefinition {
+  int keyLength = 0;
+  bool duplicates = false;
+};
+
+// What the journal remembers during one InsertKey or RemoveKey.
+struct JournalOperation {
+  std::set<std::pair<int, int32_t>> recordedPages;  // (index, page) already imaged
+  bool headerRecorded = false;
+  std::array<uint8_t, kIndexHeaderSize> headerCopy{};
+  int pagesTaken = 0;  // new pages allocated so far
+};
+
+struct FileBlock {
+  static constexpr uint32_t kOpenTag = 0x4B4C4246;  // "FBLK"
+
+  uint32_t tag = 0;
+  DosFile dataFile;
+  DosFile indexFile;
+  DosFile journalFile;
+  int indexCount = 0;
+  int64_t rowSize = 0;
+  int32_t rowCount = 0;
+  std::vector<AreaDescriptor> areas;  // index count + 1
+  bool modified = false;
+  bool readOnly = false;
+  bool journaled = false;
+  bool inUseOnDisk = false;  // the in-use byte read at open
+
+  int64_t journalEnd = 1;  // where the next journal record goes
+  JournalOperation operation;
+
+  int32_t RecordLength() const { return areas[0].slotSize; }
+  int64_t SlotPosition(int area, int32_t slot) const {
+    return area == 0 ? static_cast<int64_t>(slot) * areas[0].slotSize
+                     : static_cast<int64_t>(slot) * rowSize + areas[static_cast<size_t>(area)].rowOffset;
+  }
+};
+
+// The three file names of a block name: blanks removed, split at ';' into A (data, journal)
+// and B (index), each given its extension.
+struct BlockFileNames {
+  std::string data, index, journal;
+};
+BlockFileNames FileNamesOf(const std::string& blockName);
+
+}  // namespace vx

@@ -1,0 +1,117 @@
+// The slot allocator and the record operations of the data file.
+#include <array>
+
+#include "store/bytes.h"
+#include "store/engine.h"
+#include "store/errors.h"
+
+namespace vx {
+
+using namespace engine_error;
+
+uint16_t Engine::AllocateSlot(FileBlock& block, int area, int32_t& slot) {
+  AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
+  a.headerDirty = true;
+  // Only the first page an index operation takes may come from the free list: the journal can
+  // restore one destroyed free-list link per operation, so later pages are appended.
+  const bool appendOnly = area != 0 && block.journaled && block.operation.pagesTaken > 0;
+  if (a.freeHead == -1 || appendOnly) {
+    a.reusedSlot = false;
+    if (a.allocatedCount == INT32_MAX) return kBlockDamaged;
+    ++a.allocatedCount;
+    slot = a.allocatedCount;
+    if (area != 0 && slot > block.rowCount) {
+      const int64_t at = static_cast<int64_t>(block.rowCount + 1) * block.rowSize;
+      if (const uint16_t e = files_.FileZeroFill(block.indexFile, at, block.rowSize)) {
+        --a.allocatedCount;
+        return e;
+      }
+      ++block.rowCount;
+    }
+    return 0;
+  }
+  if (a.freeHead < 1 || a.freeHead > a.allocatedCount) return kFreeListDamaged;
+  uint8_t bytes[4];
+  if (const uint16_t e = files_.ReadAt(area == 0 ? block.dataFile : block.indexFile,
+                                       block.SlotPosition(area, a.freeHead), bytes, 4))
+    return e;
+  const int32_t link = GetI32(bytes);
+  if (link != -1 && (link < 1 || link > a.allocatedCount)) return kFreeListDamaged;
+  slot = a.freeHead;
+  a.freeHead = link;
+  a.reusedSlot = true;
+  --a.freeCount;
+  return 0;
+}
+
+uint16_t Engine::FreeSlot(FileBlock& block, int area, int32_t slot) {
+  AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
+  a.headerDirty = true;
+  uint8_t bytes[4];
+  PutI32(bytes, a.freeHead);
+  if (const uint16_t e =
+          files_.WriteAt(area == 0 ? block.dataFile : block.indexFile, block.SlotPosition(area, slot), bytes, 4))
+    return e;
+  a.freeHead = slot;
+  ++a.freeCount;
+  return 0;
+}
+
+uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, const void* record) {
+  if (const uint16_t e = MarkModified(block)) return e;
+  AreaDescriptor& data = block.areas[0];
+  const AreaDescriptor before = data;
+  std::array<uint8_t, kIndexHeaderSize> image{};
+  if (block.journaled) EncodeAreaHeader(block, 0, image.data());
+
+  int32_t slot = 0;
+  uint16_t e = AllocateSlot(block, 0, slot);
+  if (e == 0) recordNumber = slot;
+  if (e == 0 && block.journaled) {
+    e = RecordHeaderImage(block, 0, image.data(), data.reusedSlot ? data.freeHead : -2);
+    if (e == 0) e = FlushJournal(block);
+    if (e != 0) {
+      // Nothing reached the data file yet: take the allocation back in memory, either way.
+      data = before;
+      return e;
+    }
+  }
+  if (e == 0) {
+    e = files_.WriteAt(block.dataFile, block.SlotPosition(0, slot), record, static_cast<size_t>(block.RecordLength()));
+    if (e != 0) {
+      if (data.reusedSlot) {
+        data.freeHead = slot;
+        ++data.freeCount;
+      } else {
+        --data.allocatedCount;
+      }
+    }
+  }
+  if (!block.journaled) return e;
+  if (e == 0) e = WriteDataHeader(block);
+  if (e == 0) e = files_.FileFlush(block.dataFile);
+  if (e == 0) return CommitJournal(block);
+  const uint16_t rollback = RollBack(block);
+  return rollback ? rollback : kInsertRecordRolledBack;
+}
+
+uint16_t Engine::DoRemoveRecord(FileBlock& block, int32_t recordNumber) {
+  if (recordNumber == 0) return kRemoveRecordZero;
+  if (const uint16_t e = MarkModified(block)) return e;
+  uint16_t e = 0;
+  if (block.journaled) {
+    std::array<uint8_t, kIndexHeaderSize> image{};
+    EncodeAreaHeader(block, 0, image.data());
+    e = RecordHeaderImage(block, 0, image.data(), -2);
+    if (e == 0) e = FlushJournal(block);
+  }
+  if (e == 0) e = FreeSlot(block, 0, recordNumber);
+  if (!block.journaled) return e;
+  if (e == 0) e = WriteDataHeader(block);
+  if (e == 0) e = files_.FileFlush(block.dataFile);
+  if (e == 0) return CommitJournal(block);
+  const uint16_t rollback = RollBack(block);
+  return rollback ? rollback : kRemoveRecordRolledBack;
+}
+
+}  // namespace vx

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "store/bytes.h"
+#include "store_fixture.h"
+
+namespace vx {
+namespace {
+
+using namespace engine_error;
+using test::StoreFixture;
+
+TEST(BlockNames, FileNamesFromBlockNames) {
+  struct Case {
+    const char* name;
+    const char* data;
+    const char* index;
+    const char* journal;
+  };
+  const Case cases[] = {
+      {"jobfile2", "jobfile2.DAT", "jobfile2.IX", "jobfile2.DIA"},
+      {"LIST;LISTX", "LIST.DAT", "LISTX.IX", "LIST.DIA"},
+      {"a.b", "a.DAT", "a.IX", "a.DIA"},
+      {"dir.x\\name", "dir.x\\name.DAT", "dir.x\\name.IX", "dir.x\\name.DIA"},
+      {"dir.x/name", "dir.x/name.DAT", "dir.x/name.IX", "dir.x/name.DIA"},
+      {"my list", "mylist.DAT", "mylist.IX", "mylist.DIA"},
+      {"A;B;C", "A.DAT", "B.IX", "A.DIA"},
+  };
+  for (const Case& c : cases) {
+    const BlockFileNames names = FileNamesOf(c.name);
+    EXPECT_EQ(names.data, c.data) << c.name;
+    EXPECT_EQ(names.index, c.index) << c.name;
+    EXPECT_EQ(names.journal, c.journal) << c.name;
+  }
+  EXPECT_EQ(FileNamesOf(std::string(100, 'n')).data.size(), 64u);
+}
+
+using Engine_ = StoreFixture;
+
+TEST_F(Engine_, StatusBeforeStartAndTwiceStarted) {
+  Engine fresh(dos);
+  FileBlock* block = nullptr;
+  fresh.OpenBlock(block, "x", false, false);
+  EXPECT_EQ(fresh.EngineError, kNotStarted);
+  fresh.StopEngine();
+  EXPECT_EQ(fresh.EngineError, kNotStarted);
+  engine->StartEngine(30000, 0);
+  EXPECT_EQ(Error(), kAlreadyStarted);
+  EXPECT_FALSE(engine->EngineOk);
+}
+
+TEST_F(Engine_, TooFewBuffers) {
+  Engine small(dos, 30000 + 7 * Engine::kBufferCost + 100);
+  EXPECT_EQ(small.StartEngine(30000, 0), 0u);
+  EXPECT_EQ(small.EngineError, kTooFewBuffers);
+  EXPECT_FALSE(small.Started());
+  Engine enough(dos, 30000 + 8 * Engine::kBufferCost);
+  EXPECT_EQ(enough.StartEngine(30000, 0), 8u);
+  EXPECT_TRUE(enough.EngineOk);
+}
+
+TEST_F(Engine_, HandleAndIndexChecks) {
+  FileBlock* block = Create("list");
+  FileBlock* stale = block;
+  std::string key;
+  int32_t record = 0;
+  engine->StepForward(block, 0, record, key);
+  EXPECT_EQ(Error(), kIndexOutOfRange);
+  engine->StepForward(block, 2, record, key);
+  EXPECT_EQ(Error(), kIndexOutOfRange);
+  engine->CloseBlock(block);
+  EXPECT_TRUE(engine->EngineOk);
+  EXPECT_EQ(block, nullptr);
+  EXPECT_EQ(engine->CountRecords(stale), 0);
+  EXPECT_EQ(Error(), kInvalidBlock);
+  engine->CloseBlock(stale);
+  EXPECT_EQ(Error(), kInvalidBlock);
+  engine->InsertKey(nullptr, 1, 1, "X");
+  EXPECT_EQ(Error(), kInvalidBlock);
+}
+
+TEST_F(Engine_, CreateChecksAndLeavesNothingBehind) {
+  engine->CreateBlock("short", 20, 0, {});
+  EXPECT_EQ(Error(), kRecordTooShort);
+  engine->CreateBlock("many", 21, 101, std::vector<KeyDefinition>(101, {10, true}));
+  EXPECT_EQ(Error(), kTooManyIndexes);
+  engine->CreateBlock("both", 20, 101, std::vector<KeyDefinition>(101, {10, true}));
+  EXPECT_EQ(Error(), kTooManyIndexes) << "the last failing check is reported";
+  for (int length : {0, 36}) {
+    engine->CreateBlock("keys", 40, 2, {{10, true}, {length, false}});
+    EXPECT_EQ(Error(), kBadKeyLength) << length;
+    EXPECT_FALSE(dir.Exists("keys.DAT"));
+    EXPECT_FALSE(dir.Exists("keys.IX"));
+  }
+  engine->CreateBlock("plain", 21, 0, {});
+  EXPECT_TRUE(engine->EngineOk);
+  EXPECT_TRUE(dir.Exists("plain.DAT"));
+  EXPECT_FALSE(dir.Exists("plain.IX"));
+  FileBlock* block = nullptr;
+  engine->OpenBlock(block, "plain", false, false);
+  EXPECT_TRUE(engine->EngineOk) << "no index file is looked for";
+}
+
+TEST_F(Engine_, FilesAreByteExact) {
+  engine->CreateBlock("jobfile2", 351, 1, {{31, true}});
+  const std::string data = dir.Read("jobfile2.DAT");
+  ASSERT_EQ(data.size(), 351u);
+  std::string header(21, '\0');
+  const uint8_t expected[21] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x5F, 0x01, 0, 0, 1, 0, 0, 0, 0};
+  EXPECT_EQ(data.substr(0, 21), std::string(reinterpret_cast<const char*>(expected), 21));
+  EXPECT_EQ(data.substr(21), std::string(330, '\0'));
+
+  const std::string index = dir.Read("jobfile2.IX");
+  ASSERT_EQ(index.size(), 2486u) << "one row of 62 * (31 + 9) + 6 bytes";
+  const auto* b = reinterpret_cast<const uint8_t*>(index.data());
+  EXPECT_EQ(GetI32(b), -1);
+  EXPECT_EQ(GetI32(b + 8), 0);
+  EXPECT_EQ(GetI32(b + 12), 2486);
+  EXPECT_EQ(GetI32(b + 16), 0);
+  EXPECT_EQ(b[20], 1);
+  EXPECT_EQ(GetI32(b + 22), 0);
+
+  FileBlock* block = nullptr;
+  engine->OpenBlock(block, "jobfile2", false, false);
+  std::vector<uint8_t> record(351, 'r');
+  record[0] = record[1] = record[2] = record[3] = 0;
+  int32_t number = 0;
+  engine->InsertRecord(block, number, record.data());
+  engine->InsertKey(block, 1, number, "ACME");
+  engine->CloseBlock(block);
+  const std::string after = dir.Read("jobfile2.DAT");
+  ASSERT_EQ(after.size(), 702u);
+  const auto* h = reinterpret_cast<const uint8_t*>(after.data());
+  EXPECT_EQ(GetI32(h + 8), 1) << "allocated";
+  EXPECT_EQ(h[20], 0) << "in use cleared at close";
+  const std::string ix = dir.Read("jobfile2.IX");
+  ASSERT_EQ(ix.size(), 2u * 2486u);
+  const auto* p = reinterpret_cast<const uint8_t*>(ix.data()) + 2486;
+  EXPECT_EQ(GetU16(p), 1);
+  EXPECT_EQ(GetI32(p + 2), 0);
+  EXPECT_EQ(GetI32(p + 6), 1);
+  EXPECT_EQ(GetI32(p + 10), 0);
+  EXPECT_EQ(p[14], 4);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p + 15), 4), "ACME");
+  EXPECT_EQ(GetI32(reinterpret_cast<const uint8_t*>(ix.data()) + 16), 1) << "root page 1";
+  EXPECT_EQ(GetI32(reinterpret_cast<const uint8_t*>(ix.data()) + 22), 1) << "entry count";
+}
+
+TEST_F(Engine_, FreedSlotsAreReusedLastFreedFirst) {
+  FileBlock* block = Create("list");
+  std::vector<uint8_t> record(32, 0);
+  int32_t n = 0;
+  for (int i = 1; i <= 3; ++i) {
+    engine->InsertRecord(block, n, record.data());
+    EXPECT_EQ(n, i);
+  }
+  engine->RemoveRecord(block, 2);
+  engine->RemoveRecord(block, 3);
+  EXPECT_EQ(engine->CountRecords(block), 1);
+  for (int expected : {3, 2, 4}) {
+    engine->InsertRecord(block, n, record.data());
+    EXPECT_EQ(n, expected);
+  }
+  EXPECT_EQ(engine->CountRecords(block), 4);
+  engine->RemoveRecord(block, 0);
+  EXPECT_EQ(Error(), kRemoveRecordZero);
+  engine->WriteRecord(block, 0, record.data());
+  EXPECT_EQ(Error(), kWriteRecordZero);
+  engine->ReadRecord(block, 99, record.data());
+  EXPECT_EQ(Error(), kReadPastEnd);
+}
+
+TEST_F(Engine_, DamagedFreeListIsRefused) {
+  FileBlock* block = Create("list");
+  std::vector<uint8_t> record(32, 0);
+  int32_t n = 0;
+  engine->InsertRecord(block, n, record.data());
+  engine->RemoveRecord(block, 1);
+  block->areas[0].freeHead = 7;  // as a damaged header would say
+  engine->InsertRecord(block, n, record.data());
+  EXPECT_EQ(Error(), kFreeListDamaged);
+  block->areas[0].freeHead = 1;
+  PutI32(record.data(), 55);  // a link beyond the allocated slots
+  engine->WriteRecord(block, 1, record.data());
+  engine->InsertRecord(block, n, record.data());
+  EXPECT_EQ(Error(), kFreeListDamaged);
+}
+
+TEST_F(Engine_, UnclosedBlockCannotBeReopenedAndReadOnlyWritesReport10397) {
+  FileBlock* block = Create("shipped");
+  Insert(block, "ACME");
+  // A second engine stands for the next run after a crash: the first never closed the block.
+  Engine next(dos);
+  next.StartEngine(30000, 0);
+  FileBlock* again = nullptr;
+  next.OpenBlock(again, "shipped", false, false);
+  EXPECT_EQ(next.EngineError, kBlockDamaged);
+  EXPECT_EQ(again, nullptr);
+  engine->CloseBlock(block);
+
+  FileBlock* readOnly = nullptr;
+  next.OpenBlock(readOnly, "shipped", true, false);
+  ASSERT_TRUE(next.EngineOk);
+  std::vector<uint8_t> record(32, 0);
+  next.WriteRecord(readOnly, 1, record.data());
+  EXPECT_EQ(next.EngineError, kReadOnlyBlock);
+  next.InsertKey(readOnly, 1, 1, "B");
+  EXPECT_EQ(next.EngineError, kReadOnlyBlock);
+}
+
+TEST_F(Engine_, DosErrorsMapToEngineNumbers) {
+  FileBlock* block = nullptr;
+  engine->OpenBlock(block, "missing", false, false);
+  EXPECT_EQ(Error(), kFileNotFound);
+  dos.FailNth(DosOp::Open, 1, dos_error::kTooManyOpenFiles);
+  engine->OpenBlock(block, "missing", false, false);
+  EXPECT_EQ(Error(), kTooManyOpenFiles);
+  engine->CreateBlock("nodir/x", 32, 0, {});
+  EXPECT_EQ(Error(), kCreatePathNotFound);
+  FileBlock* list = Create("list");
+  dos.FailNth(DosOp::Read, 1, dos_error::kDriveNotReady);
+  std::vector<uint8_t> record(32, 0);
+  engine->ReadRecord(list, 0, record.data());
+  EXPECT_EQ(Error(), kDriveNotReady);
+  dos.FailNth(DosOp::Write, 1, dos_error::kAccessDenied);
+  engine->WriteRecord(list, 1, record.data());
+  EXPECT_EQ(Error(), kDosError);
+  dos.FailNth(DosOp::Write, 1, dos_error::kDiskFull);
+  engine->WriteRecord(list, 1, record.data());
+  EXPECT_EQ(Error(), kDiskFull);
+}
+
+TEST_F(Engine_, StopEngineClosesEveryBlock) {
+  FileBlock* a = Create("a");
+  FileBlock* b = Create("b");
+  Insert(a, "ONE");
+  Insert(b, "TWO");
+  engine->StopEngine();
+  EXPECT_TRUE(engine->EngineOk);
+  EXPECT_FALSE(engine->Started());
+  Start();
+  FileBlock* reopened = nullptr;
+  engine->OpenBlock(reopened, "b", false, false);
+  ASSERT_TRUE(engine->EngineOk) << "closed cleanly: " << Error();
+  EXPECT_EQ(Walk(reopened), (std::vector<std::pair<std::string, int32_t>>{{"TWO", 1}}));
+}
+
+}  // namespace
+}  // namespace vx
