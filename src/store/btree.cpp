@@ -129,13 +129,13 @@ uint16_t Engine::TryRotation(FileBlock& block, int index, int32_t page, int32_t 
   std::vector<IndexItem> sequence;
   sequence.reserve(2 * kMaxItems + 2);
   for (int i = 1; i <= leftPage->page.count; ++i) sequence.push_back(leftPage->page.Item(i));
-  if (!right) sequence.insert(sequence.begin() + (at - 1), item);
+  if (right) sequence.insert(sequence.begin() + (at - 1), item);  // P is the left page
   IndexItem down = pb->page.Item(separator);
   down.child = rightPage->page.leftChild;
   sequence.push_back(down);
   const size_t rightStart = sequence.size();
   for (int i = 1; i <= rightPage->page.count; ++i) sequence.push_back(rightPage->page.Item(i));
-  if (right) sequence.insert(sequence.begin() + static_cast<std::ptrdiff_t>(rightStart) + (at - 1), item);
+  if (!right) sequence.insert(sequence.begin() + static_cast<std::ptrdiff_t>(rightStart) + (at - 1), item);
 
   const int total = static_cast<int>(sequence.size());
   const int leftCount = total / 2;
