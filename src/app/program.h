@@ -32,7 +32,8 @@ struct Colours {
 };
 
 struct Program {
-  Program(Console& console, Dos& dos, Clock& clock) : console(console), dos(dos), clock(clock), engine(dos) {}
+  Program(Console& console, Dos& dos, Clock& clock, size_t freeMemory = Engine::kDefaultFreeMemory)
+      : console(console), dos(dos), clock(clock), engine(dos, freeMemory) {}
 
   Console& console;
   Dos& dos;

@@ -119,6 +119,20 @@ TEST_F(MainMenu, ItemsWithoutAnOperationReturnAtOnce) {
   EXPECT_EQ(RunVocatix(t.program), 0);
 }
 
+TEST(EngineStart, FailureSkipsTheMainMenu) {
+  test::TempDir dir;
+  HeadlessDevice device;
+  Console console(device);
+  PosixDos dos(dir.path());
+  FixedClock clock(Date{1992, 6, 15});
+  Program program(console, dos, clock, 30000 + 7 * Engine::kBufferCost);  // room for 7 buffers only
+  device.Press(key::kReturn);
+  EXPECT_EQ(RunVocatix(program), 0);
+  EXPECT_EQ(program.engine.EngineError, 10000);
+  EXPECT_EQ(device.Waits(), 1) << "the title screen only";
+  EXPECT_TRUE(program.leaveScreenBehind) << "the closing screen follows at once";
+}
+
 TEST(MainMenuMonochrome, HighlightIsReverseVideo) {
   TestProgram t(/*monochrome=*/true);
   t.device.Press(key::kReturn);
