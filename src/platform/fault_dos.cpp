@@ -26,12 +26,26 @@ DosResult<DosHandle> FaultDos::Open(const std::string& name, OpenMode mode) {
   return inner_.Open(name, mode);
 }
 
+void FaultDos::FailFlushNth(int n, uint16_t error) {
+  flushFaults_.push_back(Calls(DosOp::Commit) + n);
+  flushError_ = error;
+}
+
+// A failed close leaves the handle open: the caller keeps using it, so it must stay valid.
 uint16_t FaultDos::Close(DosHandle handle) {
-  if (uint16_t e = Count(DosOp::Close)) {
-    inner_.Close(handle);  // the handle is gone either way; only the report fails
-    return e;
+  uint16_t e = Count(DosOp::Close);
+  if (breakFlushFallbacks_) {
+    breakFlushFallbacks_ = false;
+    e = flushError_;
   }
+  if (e) return e;
   return inner_.Close(handle);
+}
+
+DosResult<DosHandle> FaultDos::Duplicate(DosHandle handle) {
+  if (uint16_t e = Count(DosOp::Duplicate)) return {e, -1};
+  if (breakFlushFallbacks_) return {dos_error::kTooManyOpenFiles, -1};
+  return inner_.Duplicate(handle);
 }
 
 DosResult<size_t> FaultDos::Read(DosHandle handle, void* buffer, size_t count) {
@@ -56,6 +70,12 @@ uint16_t FaultDos::Truncate(DosHandle handle) {
 
 uint16_t FaultDos::Commit(DosHandle handle) {
   if (uint16_t e = Count(DosOp::Commit)) return e;
+  for (int n : flushFaults_) {
+    if (n == Calls(DosOp::Commit)) {
+      breakFlushFallbacks_ = true;
+      return flushError_;
+    }
+  }
   return inner_.Commit(handle);
 }
 

@@ -12,7 +12,7 @@
 
 namespace vx {
 
-enum class DosOp { Create, Open, Close, Read, Write, Seek, Truncate, Commit, Delete, NullDevice, kCount };
+enum class DosOp { Create, Open, Close, Read, Write, Seek, Truncate, Commit, Duplicate, Delete, NullDevice, kCount };
 
 class FaultDos : public Dos {
  public:
@@ -22,7 +22,14 @@ class FaultDos : public Dos {
   void Fail(DosOp op, int first, int last, uint16_t error);
   void FailNth(DosOp op, int n, uint16_t error) { Fail(op, n, n, error); }
   void FailFrom(DosOp op, int n, uint16_t error) { Fail(op, n, INT_MAX, error); }
-  void Heal() { rules_.clear(); }
+  // The n-th commit fails, and so do the ways round it (duplicating the handle, closing the
+  // file), so that the flush as a whole fails.
+  void FailFlushNth(int n, uint16_t error);
+  void Heal() {
+    rules_.clear();
+    flushFaults_.clear();
+    breakFlushFallbacks_ = false;
+  }
   int Calls(DosOp op) const { return calls_[static_cast<size_t>(op)]; }
   void SetHandlesInUse(int count) { handlesInUse_ = count; }
 
@@ -34,7 +41,7 @@ class FaultDos : public Dos {
   DosResult<int64_t> Seek(DosHandle handle, int64_t offset, SeekOrigin origin) override;
   uint16_t Truncate(DosHandle handle) override;
   uint16_t Commit(DosHandle handle) override;
-  DosResult<DosHandle> Duplicate(DosHandle handle) override { return inner_.Duplicate(handle); }
+  DosResult<DosHandle> Duplicate(DosHandle handle) override;
   uint16_t Delete(const std::string& name) override;
   DosResult<FileAttributes> GetAttributes(const std::string& name) override { return inner_.GetAttributes(name); }
   DosResult<uint64_t> FreeSpace() override { return inner_.FreeSpace(); }
@@ -59,6 +66,9 @@ class FaultDos : public Dos {
   std::vector<Rule> rules_;
   std::array<int, static_cast<size_t>(DosOp::kCount)> calls_{};
   std::optional<int> handlesInUse_;
+  std::vector<int> flushFaults_;  // commit call numbers whose flush must fail as a whole
+  uint16_t flushError_ = 0;
+  bool breakFlushFallbacks_ = false;
 };
 
 }  // namespace vx

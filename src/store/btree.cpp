@@ -184,13 +184,7 @@ uint16_t Engine::DoInsertKey(FileBlock& block, int index, int32_t recordNumber, 
     }
   }
   if (e == 0) e = EndIndexOperation(block, index, duplicate ? 0 : +1);
-  if (block.journaled) {
-    if (e == 0) e = CommitJournal(block);
-    if (e != 0) {
-      const uint16_t rollback = RollBack(block);
-      return rollback ? rollback : kInsertKeyRolledBack;
-    }
-  }
+  if (block.journaled) e = CompleteJournaled(block, e, kInsertKeyRolledBack, index);
   if (e != 0) return e;
   return duplicate ? kEntryPresent : 0;
 }
@@ -376,13 +370,7 @@ uint16_t Engine::DoRemoveKey(FileBlock& block, int index, int32_t recordNumber, 
     }
   }
   if (e == 0) e = EndIndexOperation(block, index, found ? -1 : 0);
-  if (block.journaled) {
-    if (e == 0) e = CommitJournal(block);
-    if (e != 0) {
-      const uint16_t rollback = RollBack(block);
-      return rollback ? rollback : kRemoveKeyRolledBack;
-    }
-  }
+  if (block.journaled) e = CompleteJournaled(block, e, kRemoveKeyRolledBack, index);
   if (e != 0) return e;
   return found ? 0 : kEntryNotPresent;
 }

@@ -166,7 +166,10 @@ class Engine {
   uint16_t RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link);
   uint16_t FlushJournal(FileBlock& block);
   uint16_t CommitJournal(FileBlock& block);
-  uint16_t RollBack(FileBlock& block);
+  // Replays the journal; `replayed` tells whether it held any record.
+  uint16_t RollBack(FileBlock& block, bool* replayed = nullptr);
+  // Ends an operation on a journaled block: commit after success, else roll back.
+  uint16_t CompleteJournaled(FileBlock& block, uint16_t error, uint16_t rolledBack, int index = -1);
   void BeginJournalOperation(FileBlock& block, int index);
 
   Dos& dos_;

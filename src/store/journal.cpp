@@ -101,8 +101,9 @@ uint16_t Engine::JournalPage(FileBlock& block, PageBuffer& buffer) {
 
 uint16_t Engine::RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link) {
   if (!block.journaled || block.operation.headerRecorded) return 0;
+  if (const uint16_t e = RecordHeaderImage(block, index, block.operation.headerCopy.data(), link)) return e;
   block.operation.headerRecorded = true;
-  return RecordHeaderImage(block, index, block.operation.headerCopy.data(), link);
+  return 0;
 }
 
 uint16_t Engine::FlushJournal(FileBlock& block) {
@@ -118,7 +119,28 @@ uint16_t Engine::CommitJournal(FileBlock& block) {
   return files_.FileFlush(block.journalFile);
 }
 
-uint16_t Engine::RollBack(FileBlock& block) {
+uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t rolledBack, int index) {
+  bool replayed = false;
+  if (error == 0) {
+    if (CommitJournal(block) == 0) return 0;
+    // The commit failed. If the journal still holds the images, they are replayed; if it was
+    // already cut, every change is on the disk and the replay's own commit makes that final.
+    const uint16_t r = RollBack(block, &replayed);
+    if (r != 0) return r;
+    return replayed ? rolledBack : 0;
+  }
+  // A header that never reached the journal never reached the disk either: take back the
+  // in-memory changes made to it during the operation before the replay writes headers.
+  if (index > 0 && !block.operation.headerRecorded) {
+    DecodeAreaHeader(block, index, block.operation.headerCopy.data());
+    block.areas[static_cast<size_t>(index)].headerDirty = false;
+  }
+  const uint16_t r = RollBack(block, &replayed);
+  return r != 0 ? r : rolledBack;
+}
+
+uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
+  if (replayed) *replayed = false;
   DropBlockPages(block);
   for (AreaDescriptor& a : block.areas) a.pathValid = false;
   const uint8_t head = 0;
@@ -142,6 +164,7 @@ uint16_t Engine::RollBack(FileBlock& block) {
     if (!complete) break;
     const uint16_t code = GetU16(codeBytes);
     if (code == kEndMarker) break;
+    if (replayed) *replayed = true;
     if (code >= 1 && code <= kMaxItems) {
       uint8_t indexBytes[2];
       if (const uint16_t e = read(indexBytes, 2, complete)) return e;

@@ -70,11 +70,8 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, const v
   if (e == 0 && block.journaled) {
     e = RecordHeaderImage(block, 0, image.data(), data.reusedSlot ? data.freeHead : -2);
     if (e == 0) e = FlushJournal(block);
-    if (e != 0) {
-      // Nothing reached the data file yet: take the allocation back in memory, either way.
-      data = before;
-      return e;
-    }
+    // Nothing reached the data file yet: take the allocation back in memory, either way.
+    if (e != 0) data = before;
   }
   if (e == 0) {
     e = files_.WriteAt(block.dataFile, block.SlotPosition(0, slot), record, static_cast<size_t>(block.RecordLength()));
@@ -90,9 +87,7 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, const v
   if (!block.journaled) return e;
   if (e == 0) e = WriteDataHeader(block);
   if (e == 0) e = files_.FileFlush(block.dataFile);
-  if (e == 0) return CommitJournal(block);
-  const uint16_t rollback = RollBack(block);
-  return rollback ? rollback : kInsertRecordRolledBack;
+  return CompleteJournaled(block, e, kInsertRecordRolledBack);
 }
 
 uint16_t Engine::DoRemoveRecord(FileBlock& block, int32_t recordNumber) {
@@ -109,9 +104,7 @@ uint16_t Engine::DoRemoveRecord(FileBlock& block, int32_t recordNumber) {
   if (!block.journaled) return e;
   if (e == 0) e = WriteDataHeader(block);
   if (e == 0) e = files_.FileFlush(block.dataFile);
-  if (e == 0) return CommitJournal(block);
-  const uint16_t rollback = RollBack(block);
-  return rollback ? rollback : kRemoveRecordRolledBack;
+  return CompleteJournaled(block, e, kRemoveRecordRolledBack);
 }
 
 }  // namespace vx

@@ -1,0 +1,301 @@
+// The journal: every write or flush of a journaled operation fails in turn, and the block must
+// come back exactly as it was before the operation.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "store_fixture.h"
+
+namespace vx {
+namespace {
+
+using namespace engine_error;
+using Entries = std::vector<std::pair<std::string, int32_t>>;
+
+std::string K(int n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "K%04d", n);
+  return buffer;
+}
+
+// What "the same block" means: header counts, the free chain, every record in use, the
+// index's entries, and a sound tree.
+struct BlockState {
+  int32_t freeHead = 0, freeCount = 0, allocated = 0;
+  std::vector<int32_t> freeChain;
+  std::map<int32_t, std::string> records;
+  Entries entries;
+  std::string tree;
+  bool operator==(const BlockState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const BlockState& s) {
+  out << "head " << s.freeHead << " free " << s.freeCount << " allocated " << s.allocated << " chain [";
+  for (int32_t f : s.freeChain) out << f << " ";
+  out << "] records " << s.records.size() << " entries " << s.entries.size() << " tree '" << s.tree << "'";
+  return out;
+}
+
+struct Journal : test::StoreFixture {
+  FileBlock* block = nullptr;
+
+  BlockState State(FileBlock* b) {
+    BlockState s;
+    const AreaDescriptor& data = b->areas[0];
+    s.freeHead = data.freeHead;
+    s.freeCount = data.freeCount;
+    s.allocated = data.allocatedCount;
+    std::vector<uint8_t> bytes(32);
+    for (int32_t link = data.freeHead; link != -1 && s.freeChain.size() < 1000;) {
+      s.freeChain.push_back(link);
+      engine->ReadRecord(b, link, bytes.data());
+      link = GetI32(bytes.data());
+    }
+    for (int32_t n = 1; n <= data.allocatedCount; ++n) {
+      if (std::find(s.freeChain.begin(), s.freeChain.end(), n) != s.freeChain.end()) continue;
+      engine->ReadRecord(b, n, bytes.data());
+      // The first four bytes belong to the engine (a freed slot's link) and are not journaled.
+      s.records[n] = std::string(bytes.begin() + 4, bytes.end());
+    }
+    s.entries = Walk(b);
+    s.tree = test::CheckIndex(*engine, b, 1, dir.path());
+    return s;
+  }
+  static int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24); }
+
+  void Restart() {
+    engine = std::make_unique<Engine>(dos, 30000 + 64 * Engine::kBufferCost);
+    engine->StartEngine(30000, 0);
+    block = nullptr;
+  }
+  void Reopen() {
+    Restart();
+    engine->OpenBlock(block, "list", false, true);
+    ASSERT_TRUE(engine->EngineOk) << Error();
+  }
+  void AddKeys(const std::vector<std::string>& keys) {
+    for (const std::string& k : keys) Insert(block, k);
+  }
+};
+
+struct Scenario {
+  const char* name;
+  std::function<void(Journal&)> build;  // on the open journaled block "list"
+  std::function<void(Journal&)> operation;
+  uint16_t rolledBack;
+};
+
+std::vector<std::string> Keys(int from, int to, int step) {
+  std::vector<std::string> keys;
+  for (int i = from; i <= to; i += step) keys.push_back(K(i));
+  return keys;
+}
+
+const Scenario kScenarios[] = {
+    {"InsertRecord appended", [](Journal& j) { j.AddKeys(Keys(0, 4, 1)); },
+     [](Journal& j) {
+       std::vector<uint8_t> r(32, 'n');
+       int32_t n = 0;
+       j.engine->InsertRecord(j.block, n, r.data());
+     },
+     kInsertRecordRolledBack},
+    {"InsertRecord reusing a freed slot",
+     [](Journal& j) {
+       j.AddKeys(Keys(0, 4, 1));
+       j.engine->RemoveRecord(j.block, 2);
+       j.engine->RemoveRecord(j.block, 4);
+     },
+     [](Journal& j) {
+       std::vector<uint8_t> r(32, 'n');
+       int32_t n = 0;
+       j.engine->InsertRecord(j.block, n, r.data());
+     },
+     kInsertRecordRolledBack},
+    {"RemoveRecord", [](Journal& j) { j.AddKeys(Keys(0, 4, 1)); },
+     [](Journal& j) { j.engine->RemoveRecord(j.block, 3); }, kRemoveRecordRolledBack},
+    {"InsertKey plain", [](Journal& j) { j.AddKeys(Keys(0, 20, 2)); },
+     [](Journal& j) { j.engine->InsertKey(j.block, 1, 99, K(5)); }, kInsertKeyRolledBack},
+    {"InsertKey rotation",
+     [](Journal& j) {
+       j.AddKeys(Keys(0, 124, 2));
+       j.AddKeys(Keys(1, 61, 2));
+     },
+     [](Journal& j) { j.engine->InsertKey(j.block, 1, 99, "K0001A"); }, kInsertKeyRolledBack},
+    {"InsertKey leaf split",
+     [](Journal& j) {
+       j.AddKeys(Keys(0, 124, 2));
+       j.AddKeys(Keys(1, 61, 2));
+       j.AddKeys(Keys(126, 186, 2));
+     },
+     [](Journal& j) { j.engine->InsertKey(j.block, 1, 99, "K0001A"); }, kInsertKeyRolledBack},
+    {"InsertKey root split", [](Journal& j) { j.AddKeys(Keys(0, 61, 1)); },
+     [](Journal& j) { j.engine->InsertKey(j.block, 1, 99, K(62)); }, kInsertKeyRolledBack},
+    {"InsertKey root split over free pages",
+     [](Journal& j) {
+       j.AddKeys(Keys(0, 124, 2));
+       j.engine->RemoveKey(j.block, 1, 1, K(0));  // merge: two pages freed, one leaf of 62
+     },
+     [](Journal& j) { j.engine->InsertKey(j.block, 1, 99, K(1)); }, kInsertKeyRolledBack},
+    {"RemoveKey plain", [](Journal& j) { j.AddKeys(Keys(0, 20, 1)); },
+     [](Journal& j) { j.engine->RemoveKey(j.block, 1, 6, K(5)); }, kRemoveKeyRolledBack},
+    {"RemoveKey borrow",
+     [](Journal& j) {
+       j.AddKeys(Keys(0, 124, 2));
+       j.AddKeys({"K0125", "K0126"});
+     },
+     [](Journal& j) { j.engine->RemoveKey(j.block, 1, 1, K(0)); }, kRemoveKeyRolledBack},
+    {"RemoveKey merge and root collapse", [](Journal& j) { j.AddKeys(Keys(0, 124, 2)); },
+     [](Journal& j) { j.engine->RemoveKey(j.block, 1, 1, K(0)); }, kRemoveKeyRolledBack},
+};
+
+TEST_F(Journal, EveryFailedWriteOrFlushRollsBack) {
+  for (const Scenario& scenario : kScenarios) {
+    for (const bool flushes : {false, true}) {
+      SCOPED_TRACE(std::string(scenario.name) + (flushes ? ", failing flushes" : ", failing writes"));
+      // Build the starting state, then keep its files.
+      dos.Heal();
+      Restart();
+      engine->CreateBlock("list", 32, 1, {{10, true}});
+      engine->OpenBlock(block, "list", false, true);
+      scenario.build(*this);
+      ASSERT_TRUE(engine->EngineOk) << Error();
+      const BlockState before = State(block);
+      ASSERT_EQ(before.tree, "");
+      engine->CloseBlock(block);
+      const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX"), dia = dir.Read("list.DIA");
+
+      int failures = 0;
+      for (int n = 1; n < 200; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n));
+        dir.Write("list.DAT", dat);
+        dir.Write("list.IX", ix);
+        dir.Write("list.DIA", dia);
+        Reopen();
+        const int writes = dos.Calls(DosOp::Write), commits = dos.Calls(DosOp::Commit);
+        if (flushes) dos.FailFlushNth(n, dos_error::kWriteFault);
+        else dos.FailNth(DosOp::Write, n, dos_error::kWriteFault);
+        scenario.operation(*this);
+        const uint16_t result = Error();
+        const bool reached = flushes ? dos.Calls(DosOp::Commit) - commits >= n : dos.Calls(DosOp::Write) - writes >= n;
+        dos.Heal();
+        if (!reached) {
+          ASSERT_EQ(result, 0) << "the operation without a fault";
+          break;
+        }
+        engine->CloseBlock(block);
+        Reopen();
+        const BlockState after = State(block);
+        if (result == 0) {
+          // Only a failure of the journal's final flush can leave the operation standing: every
+          // change was on the disk and the retried commit made it final.
+          EXPECT_NE(after, before) << "reported done but nothing changed";
+          EXPECT_EQ(after.tree, "");
+        } else {
+          ++failures;
+          EXPECT_TRUE(result == scenario.rolledBack || result == kJournalDamaged) << "reported " << result;
+          EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(dir.Read("list.DIA").size(), 1u) << "the journal is empty again";
+        engine->CloseBlock(block);
+      }
+      EXPECT_GT(failures, 1) << "the faults must reach the operation";
+    }
+  }
+}
+
+TEST_F(Journal, ARollbackThatFailsTooIsFinishedAtTheNextOpen) {
+  const Scenario& split = kScenarios[5];
+  ASSERT_STREQ(split.name, "InsertKey leaf split");
+  Restart();
+  engine->CreateBlock("list", 32, 1, {{10, true}});
+  engine->OpenBlock(block, "list", false, true);
+  split.build(*this);
+  const BlockState before = State(block);
+  engine->CloseBlock(block);
+  const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX");
+  for (int n = 1; n <= 9; ++n) {  // the split writes nine times before its commit
+    SCOPED_TRACE("writes fail from call " + std::to_string(n));
+    dir.Write("list.DAT", dat);
+    dir.Write("list.IX", ix);
+    dir.Write("list.DIA", std::string(1, '\0'));
+    Reopen();
+    dos.FailFrom(DosOp::Write, n, dos_error::kWriteFault);  // the disk is gone for good
+    split.operation(*this);
+    EXPECT_EQ(Error(), kJournalDamaged);
+    dos.Heal();
+    engine->CloseBlock(block);
+    Reopen();  // the power is back: the open replays what the journal holds
+    EXPECT_EQ(State(block), before);
+    engine->CloseBlock(block);
+  }
+}
+
+TEST_F(Journal, EdgeCases) {
+  engine->CreateBlock("list", 32, 1, {{10, true}});
+  engine->OpenBlock(block, "list", false, true);
+  ASSERT_TRUE(engine->EngineOk);
+  EXPECT_EQ(dir.Read("list.DIA").size(), 1u) << "created with its head byte";
+  AddKeys(Keys(0, 70, 1));
+  EXPECT_EQ(dir.Read("list.DIA").size(), 1u) << "after a completed InsertKey";
+  engine->InsertKey(block, 1, 1, K(0));
+  EXPECT_EQ(Error(), kEntryPresent);
+  EXPECT_EQ(dir.Read("list.DIA").size(), 1u) << "a duplicate commits";
+  const BlockState before = State(block);
+  engine->CloseBlock(block);
+  EXPECT_TRUE(dir.Exists("list.DIA")) << "a journaled block leaves its journal at close";
+
+  // A journal cut short in the middle of its second record: the first is still replayed.
+  const std::string ix = dir.Read("list.IX");
+  std::string damagedIx = ix;
+  for (size_t i = 2486; i < damagedIx.size() && i < 2486 + 400; ++i) damagedIx[i] = 'X';  // page 1 overwritten
+  std::string journal(1, '\0');
+  journal += std::string("\x01\x00\x01\x00\x00\x00", 6);  // page image: 1 item of index 1
+  std::string item(19, '\0');
+  item[0] = 7;
+  item[8] = 3;
+  item.replace(9, 3, "ZZZ");
+  journal += item + std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8);  // page 1, no child
+  journal += std::string("\x01\x00\x01\x00", 4);  // the next record breaks off
+  dir.Write("list.DIA", journal);
+  dir.Write("list.IX", damagedIx);
+  FileBlock* readOnly = nullptr;
+  engine->OpenBlock(readOnly, "list", true, false);
+  EXPECT_EQ(Error(), kJournalReadOnly);
+  EXPECT_EQ(dir.Read("list.DIA"), journal) << "left as it was";
+  engine->OpenBlock(block, "list", false, false);
+  ASSERT_TRUE(engine->EngineOk) << Error();
+  EXPECT_FALSE(dir.Exists("list.DIA")) << "a block opened without journal removes a leftover one";
+  PageBuffer* page = nullptr;
+  ASSERT_EQ(engine->FetchPage(*block, 1, 1, page), 0);
+  EXPECT_EQ(page->page.count, 1);
+  EXPECT_EQ(page->page.Item(1).Key(), "ZZZ") << "the whole record was replayed";
+  engine->CloseBlock(block);
+
+  // A journal of one byte is not replayed.
+  dir.Write("list.IX", ix);
+  dir.Write("list.DIA", std::string(1, '\x55'));
+  engine->OpenBlock(block, "list", false, true);
+  ASSERT_TRUE(engine->EngineOk);
+  EXPECT_EQ(State(block), before);
+  engine->CloseBlock(block);
+
+  // An unknown record code cannot be replayed.
+  dir.Write("list.DIA", std::string("\0\xE7\x03", 3));  // code 999
+  engine->OpenBlock(block, "list", false, true);
+  EXPECT_EQ(Error(), kJournalDamaged);
+}
+
+TEST_F(Journal, OneAddCostsSixFlushes) {
+  engine->CreateBlock("list", 32, 1, {{10, true}});
+  engine->OpenBlock(block, "list", false, true);
+  AddKeys(Keys(0, 9, 1));
+  const int commits = dos.Calls(DosOp::Commit);
+  Insert(block, "NEW");
+  EXPECT_EQ(dos.Calls(DosOp::Commit) - commits, 6)
+      << "record: journal, data file, commit; key: journal, index file, commit";
+}
+
+}  // namespace
+}  // namespace vx
