@@ -6,8 +6,8 @@ namespace vx {
 
 PromptResult RunPrompt(Console& console, int col, int row, std::string_view prompt, std::string picture, int width,
                        std::string_view initial, const EntryColours& colours) {
-  if (picture.empty()) picture = "X";
-  if (static_cast<int>(picture.size()) < width) picture.resize(static_cast<size_t>(width), picture.back());
+  const char last = picture.empty() ? 'X' : picture.back();
+  while (static_cast<int>(picture.size()) < width) picture.push_back(last);
   FieldEditor editor(picture);
   editor.Load(initial);
   editor.HandleKey(key::kEnd);
