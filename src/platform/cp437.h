@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace vx {
 
@@ -14,5 +16,9 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // The CP437 byte for a typed character, or nothing when the character set has none.
 // Printable ASCII maps to itself; control characters are not looked up here.
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
+
+void AppendUtf8(std::string& out, char32_t ch);
+// CP437 text as the screen shows it, in UTF-8.
+std::string Cp437ToUtf8(std::string_view cp437);
 
 }  // namespace vx

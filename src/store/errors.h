@@ -54,3 +54,8 @@ constexpr uint16_t kAlreadyStarted = 10450;
 constexpr uint16_t kNotStarted = 10455;
 
 }  // namespace vx::engine_error
+
+namespace vx {
+// What an engine error number means, in plain words.
+const char* EngineErrorMeaning(uint16_t error);
+}  // namespace vx

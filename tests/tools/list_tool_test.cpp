@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "list_tool/commands.h"
+#include "list_tool/csv.h"
+#include "list_tool/employer_csv.h"
+#include "lists/employer.h"
+#include "platform/posix_dos.h"
+#include "store/bytes.h"
+#include "store/engine.h"
+#include "support/temp_dir.h"
+
+namespace vx::lists {
+namespace {
+
+TEST(Csv, QuotingAndLineEnds) {
+  std::string error;
+  const auto rows = ParseCsv("\xEF\xBB\xBF" "a,b,c\r\n\"x, y\",\"say \"\"hi\"\"\",\"two\nlines\"\n\nlast,,\n", error);
+  ASSERT_TRUE(rows) << error;
+  ASSERT_EQ(rows->size(), 3u);
+  EXPECT_EQ((*rows)[0].fields, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ((*rows)[1].fields, (std::vector<std::string>{"x, y", "say \"hi\"", "two\nlines"}));
+  EXPECT_EQ((*rows)[2].line, 5) << "the quoted line end counts";
+  EXPECT_EQ((*rows)[2].fields, (std::vector<std::string>{"last", "", ""}));
+  EXPECT_EQ(CsvLine({"plain", "a,b", "q\"q", ""}), "plain,\"a,b\",\"q\"\"q\",\r\n");
+
+  struct Bad {
+    const char* text;
+    const char* message;
+  };
+  const Bad bad[] = {{"a\n\"open", "line 2: a quoted field is not closed"},
+                     {"a\n\"x\"y", "line 2: text after a closing quote"},
+                     {"a\nb\nx\"y", "line 3: a quote inside an unquoted field"}};
+  for (const Bad& b : bad) {
+    EXPECT_FALSE(ParseCsv(b.text, error));
+    EXPECT_EQ(error, b.message);
+  }
+}
+
+TEST(EmployerRows, EveryFieldIsChecked) {
+  const std::string header = "Company,LastName,State,JobFunctions,Locked,Salutation\n";
+  struct Case {
+    std::string row;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"Acme,Smith,OH,ACE,1,Mr", ""},
+      {"Caf\xC3\xA9 Ol\xC3\xA9,,OT,O,,", ""},
+      {std::string(32, 'C') + ",Smith,OH,A,0,", "line 2: Company is longer than 31 characters"},
+      {"Acme \xE2\x82\xAC,Smith,OH,A,0,", "line 2: Company holds the character U+20AC (no CP437 byte)"},
+      {"Acme,Smith,XX,A,0,", "line 2: State \"XX\" is not a state code"},
+      {"Acme,Smith,OH,AB,0,", "line 2: JobFunctions may hold only the letters ACEFGHILMO, not \"AB\""},
+      {"Acme,Smith,OH,A,yes,", "line 2: Locked must be 0 or 1, not \"yes\""},
+      {"Acme,Smith,OH,A,0,Mx", "line 2: Salutation must be Mr, Ms, Dr, Sr or empty, not \"Mx\""},
+      {"Acme,Smith,OH", "line 2: 3 fields where the header names 6"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto rows = ParseCsv(header + c.row + "\n", error);
+    ASSERT_TRUE(rows) << error;
+    const auto columns = MapHeader((*rows)[0], error);
+    ASSERT_TRUE(columns);
+    const auto employer = RowToEmployer((*rows)[1], *columns, error);
+    if (c.error.empty()) {
+      ASSERT_TRUE(employer) << error;
+      EXPECT_EQ(employer->StateNumber, StateNumberOf(employer->State));
+      EXPECT_EQ(employer->Phone, "") << "a missing column is empty";
+    } else {
+      EXPECT_FALSE(employer) << c.row;
+      EXPECT_EQ(error, c.error);
+    }
+  }
+  std::string error;
+  EXPECT_FALSE(MapHeader(CsvRow{1, {"Company", "Colour"}}, error));
+  EXPECT_EQ(error, "line 1: unknown column \"Colour\"");
+  EXPECT_FALSE(MapHeader(CsvRow{1, {"Company", "Company"}}, error));
+}
+
+struct ListTool : ::testing::Test {
+  test::TempDir dir;
+  PosixDos dos{dir.path()};
+  std::ostringstream out, err;
+
+  std::string Path(const std::string& name) { return dir.File(name); }
+  int Run(int code) {
+    if (code != 0) std::cerr << err.str();
+    return code;
+  }
+  // The sample's rows in the order the company index gives them.
+  static std::vector<std::string> InKeyOrder(const std::string& csv, size_t firstRows = SIZE_MAX) {
+    std::string error;
+    const auto rows = ParseCsv(csv, error);
+    const auto columns = MapHeader(rows->front(), error);
+    std::vector<std::pair<std::string, size_t>> keyed;
+    for (size_t i = 1; i < rows->size() && i <= firstRows; ++i)
+      keyed.emplace_back(CompanyKey(*RowToEmployer((*rows)[i], *columns, error), 1), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> lines;
+    for (const auto& [key, i] : keyed) lines.push_back(CsvLine(EmployerToFields(*RowToEmployer((*rows)[i], *columns, error))));
+    return lines;
+  }
+  static std::vector<std::string> Rows(const std::string& csv) {
+    std::vector<std::string> lines;
+    size_t at = csv.find("\r\n") + 2;
+    while (at < csv.size()) {
+      const size_t end = csv.find("\r\n", at);
+      lines.push_back(csv.substr(at, end + 2 - at));
+      at = end + 2;
+    }
+    return lines;
+  }
+};
+
+TEST_F(ListTool, SampleImportExportRoundTrip) {
+  ASSERT_EQ(Run(Sample(400, 7, Path("sample.csv"), out, err)), 0);
+  const std::string sample = dir.Read("sample.csv");
+  EXPECT_EQ(SampleCsv(400, 7), sample) << "deterministic";
+  EXPECT_NE(SampleCsv(400, 8), sample);
+  ASSERT_EQ(Run(Import(dos, "jobfile1", Path("sample.csv"), {}, out, err)), 0);
+  EXPECT_FALSE(dir.Exists("jobfile1.DIA")) << "the shipped list is not journaled";
+  ASSERT_EQ(Run(Export(dos, "jobfile1", Path("export.csv"), out, err)), 0);
+  EXPECT_EQ(Rows(dir.Read("export.csv")), InKeyOrder(sample));
+  EXPECT_EQ(Run(Check(dos, "jobfile1", out, err)), 0);
+
+  // What the sample is for: every state, every job function, locks, blank and repeated
+  // companies, lower- and upper-case names.
+  std::string error;
+  const auto rows = ParseCsv(sample, error);
+  const auto columns = MapHeader(rows->front(), error);
+  std::set<std::string> states, companies;
+  std::set<char> functions;
+  int locked = 0, blank = 0, repeated = 0, lower = 0, upper = 0;
+  for (size_t i = 1; i < rows->size(); ++i) {
+    const EmployerRecord r = *RowToEmployer((*rows)[i], *columns, error);
+    states.insert(r.State);
+    functions.insert(r.JobFunctions.begin(), r.JobFunctions.end());
+    locked += r.IsLocked();
+    blank += r.Company.empty();
+    if (!r.Company.empty() && !companies.insert(r.Company).second) ++repeated;
+    lower += !r.Company.empty() && std::all_of(r.Company.begin(), r.Company.end(), [](char c) { return !std::isupper(static_cast<unsigned char>(c)); });
+    upper += !r.Company.empty() && std::all_of(r.Company.begin(), r.Company.end(), [](char c) { return !std::islower(static_cast<unsigned char>(c)); });
+  }
+  EXPECT_EQ(states.size(), 52u);
+  EXPECT_EQ(functions.size(), 10u);
+  EXPECT_GT(locked, 0);
+  EXPECT_GT(blank, 0);
+  EXPECT_GT(repeated, 0);
+  EXPECT_GT(lower, 0);
+  EXPECT_GT(upper, 0);
+}
+
+TEST_F(ListTool, AFailedImportWritesNothing) {
+  dir.Write("bad.csv", "Company,State\nAcme,OH\nBeta,ZZ\n");
+  EXPECT_EQ(Import(dos, "jobfile2", Path("bad.csv"), {}, out, err), 1);
+  EXPECT_NE(err.str().find("line 3: State \"ZZ\" is not a state code"), std::string::npos) << err.str();
+  EXPECT_FALSE(dir.Exists("jobfile2.DAT"));
+  EXPECT_EQ(Import(dos, "jobfile2", Path("missing.csv"), {}, out, err), 1);
+}
+
+TEST_F(ListTool, CheckFindsDamageAndRepairMendsWhatItCan) {
+  ASSERT_EQ(Run(Sample(300, 3, Path("sample.csv"), out, err)), 0);
+  ASSERT_EQ(Run(Import(dos, "list", Path("sample.csv"), {}, out, err)), 0);
+  const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX");
+  auto damaged = [&](const std::string& expected) {
+    std::ostringstream o, e;
+    EXPECT_EQ(Check(dos, "list", o, e), 1);
+    EXPECT_NE(e.str().find(expected), std::string::npos) << e.str();
+  };
+
+  // A record without its index entry, and the in-use flag of an unclosed change.
+  {
+    Engine engine(dos);
+    engine.StartEngine(30000, 0);
+    FileBlock* block = nullptr;
+    engine.OpenBlock(block, "list", false, false);
+    EmployerBytes bytes{};
+    engine.ReadRecord(block, 17, bytes.data());
+    engine.RemoveKey(block, 1, 17, CompanyKey(DecodeEmployer(bytes), 1));
+    ASSERT_TRUE(engine.EngineOk);
+    engine.WriteBackBlock(*block, false);
+    // ...and the program stops here, never closing the list.
+    engine.DropBlockPages(*block);
+    engine.CloseAllBlocks();
+  }
+  std::string unclosed = dir.Read("list.DAT");
+  unclosed[20] = 1;
+  dir.Write("list.DAT", unclosed);
+  damaged("record 17");
+  damaged("the in-use flag is set");
+  ASSERT_EQ(Run(Repair(dos, "list", out, err)), 0);
+  EXPECT_EQ(Run(Check(dos, "list", out, err)), 0) << "repair mends both";
+  ASSERT_EQ(Run(Export(dos, "list", Path("after.csv"), out, err)), 0);
+  EXPECT_EQ(Rows(dir.Read("after.csv")).size(), 300u) << "every record kept";
+
+  // A wrong link in the free chain.
+  std::string chain = dat;
+  PutI32(reinterpret_cast<uint8_t*>(chain.data()), 9999);
+  PutI32(reinterpret_cast<uint8_t*>(chain.data()) + 4, 1);
+  dir.Write("list.DAT", chain);
+  dir.Write("list.IX", ix);
+  damaged("the free chain holds slot 9999");
+  EXPECT_EQ(Repair(dos, "list", out, err), 1) << "freed slots cannot be told from records";
+
+  // A page with too many items.
+  dir.Write("list.DAT", dat);
+  std::string page = ix;
+  const size_t pageSize = static_cast<size_t>(PageSize(31));
+  PutU16(reinterpret_cast<uint8_t*>(page.data()) + pageSize, 63);
+  dir.Write("list.IX", page);
+  damaged("page 1 is damaged");
+}
+
+// Runs an import in a child process and kills it at a random moment.
+TEST_F(ListTool, AKilledJournaledImportLeavesAWholePrefix) {
+  const std::string sample = SampleCsv(120, 11);
+  dir.Write("sample.csv", sample);
+  std::mt19937 rng(5);
+  std::set<size_t> prefixes;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const char* f : {"jobfile2.DAT", "jobfile2.IX", "jobfile2.DIA"}) std::remove(dir.File(f).c_str());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::ostringstream o, e;
+      PosixDos childDos(dir.path());
+      _exit(Import(childDos, "jobfile2", dir.File("sample.csv"), {}, o, e));
+    }
+    ::usleep(static_cast<useconds_t>(5000 + rng() % 120000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!dir.Exists("jobfile2.DAT")) continue;  // killed before the list was made
+
+    // The next open (repair opens the list, rolls back and keys any record whose key was
+    // still to come) leaves a sound list.
+    ASSERT_EQ(Run(Repair(dos, "jobfile2", out, err)), 0);
+    ASSERT_EQ(Run(Check(dos, "jobfile2", out, err)), 0);
+    ASSERT_EQ(Run(Export(dos, "jobfile2", Path("export.csv"), out, err)), 0);
+    const std::vector<std::string> exported = Rows(dir.Read("export.csv"));
+    ASSERT_LE(exported.size(), 120u);
+    EXPECT_EQ(exported, InKeyOrder(sample, exported.size())) << "the first " << exported.size() << " rows";
+    prefixes.insert(exported.size());
+  }
+  EXPECT_GT(prefixes.size(), 3u) << "kills at different rows";
+}
+
+}  // namespace
+}  // namespace vx::lists

@@ -1,0 +1,290 @@
+#include "list_tool/commands.h"
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <strings.h>
+
+#include "list_tool/csv.h"
+#include "list_tool/employer_csv.h"
+#include "list_tool/list_check.h"
+#include "store/bytes.h"
+#include "store/engine.h"
+#include "store/errors.h"
+
+namespace vx::lists {
+namespace {
+
+std::string EngineMessage(const Engine& engine) {
+  return "error " + std::to_string(engine.EngineError) + ": " + EngineErrorMeaning(engine.EngineError);
+}
+
+bool ReadHostFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+// Writes beside the target and renames, so that a failure leaves no half-written file.
+bool WriteHostFile(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    out.flush();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+bool Exists(Dos& dos, const std::string& name) {
+  auto attrs = dos.GetAttributes(name);
+  return attrs.ok() && !attrs.value.directory;
+}
+
+}  // namespace
+
+bool IsJournaledByDefault(const std::string& block) {
+  const std::string data = FileNamesOf(block).data;
+  const size_t slash = data.find_last_of("/\\");
+  return ::strcasecmp(data.substr(slash == std::string::npos ? 0 : slash + 1).c_str(), "jobfile2.DAT") == 0;
+}
+
+int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,
+           std::ostream& out, std::ostream& err) {
+  std::string text, error;
+  if (!ReadHostFile(csvPath, text)) {
+    err << "vocatix-lists: cannot read " << csvPath << "\n";
+    return 1;
+  }
+  auto rows = ParseCsv(text, error);
+  if (!rows) {
+    err << "vocatix-lists: " << csvPath << ", " << error << "\n";
+    return 1;
+  }
+  if (rows->empty()) {
+    err << "vocatix-lists: " << csvPath << " has no header row\n";
+    return 1;
+  }
+  auto columns = MapHeader(rows->front(), error);
+  if (!columns) {
+    err << "vocatix-lists: " << csvPath << ", " << error << "\n";
+    return 1;
+  }
+  // The whole file is checked before anything is written.
+  std::vector<EmployerRecord> employers;
+  for (size_t i = 1; i < rows->size(); ++i) {
+    auto employer = RowToEmployer((*rows)[i], *columns, error);
+    if (!employer) {
+      err << "vocatix-lists: " << csvPath << ", " << error << "\n";
+      return 1;
+    }
+    employers.push_back(std::move(*employer));
+  }
+
+  Engine engine(dos);
+  engine.StartEngine(30000, 0);
+  const BlockFileNames names = FileNamesOf(block);
+  if (!Exists(dos, names.data)) {
+    engine.CreateBlock(block, kEmployerRecordSize, 1, {{kCompanyKeyLength, true}});
+    if (!engine.EngineOk) {
+      err << "vocatix-lists: cannot create " << block << ": " << EngineMessage(engine) << "\n";
+      return 1;
+    }
+  }
+  FileBlock* handle = nullptr;
+  const bool journaled = options.journal || IsJournaledByDefault(block);
+  engine.OpenBlock(handle, block, false, journaled);
+  if (!engine.EngineOk) {
+    err << "vocatix-lists: cannot open " << block << ": " << EngineMessage(engine)
+        << (engine.EngineError == engine_error::kBlockDamaged ? " (vocatix-lists repair " + block + " mends it)" : "")
+        << "\n";
+    return 1;
+  }
+  size_t added = 0;
+  for (const EmployerRecord& employer : employers) {
+    const EmployerBytes bytes = EncodeEmployer(employer);
+    int32_t number = 0;
+    engine.InsertRecord(handle, number, bytes.data());
+    if (engine.EngineOk) engine.InsertKey(handle, kCompanyIndex, number, CompanyKey(employer, kCompanyIndex));
+    if (!engine.EngineOk) {
+      err << "vocatix-lists: adding the employer of line " << (*rows)[added + 1].line << " failed: " << EngineMessage(engine)
+          << "; " << added << " employers were added before it\n";
+      engine.CloseBlock(handle);
+      return 1;
+    }
+    ++added;
+  }
+  engine.CloseBlock(handle);
+  if (!engine.EngineOk) {
+    err << "vocatix-lists: closing " << block << " failed: " << EngineMessage(engine) << "\n";
+    return 1;
+  }
+  out << "imported " << added << " employers into " << block << (journaled ? " (journaled)" : "") << "\n";
+  return 0;
+}
+
+int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err) {
+  Engine engine(dos);
+  engine.StartEngine(30000, 0);
+  FileBlock* handle = nullptr;
+  engine.OpenBlock(handle, block, true, false);
+  if (!engine.EngineOk) {
+    err << "vocatix-lists: cannot open " << block << ": " << EngineMessage(engine) << "\n";
+    return 1;
+  }
+  std::string text = CsvLine(std::vector<std::string>(kColumns.begin(), kColumns.end()));
+  size_t count = 0;
+  std::string key;
+  int32_t number = 0;
+  EmployerBytes bytes{};
+  engine.ResetPosition(handle, kCompanyIndex);
+  while (true) {
+    engine.StepForward(handle, kCompanyIndex, number, key);
+    if (engine.EngineError == engine_error::kEndOfIndex) break;
+    if (engine.EngineOk) engine.ReadRecord(handle, number, bytes.data());
+    if (!engine.EngineOk) {
+      err << "vocatix-lists: reading " << block << " failed: " << EngineMessage(engine) << "\n";
+      return 1;
+    }
+    text += CsvLine(EmployerToFields(DecodeEmployer(bytes)));
+    ++count;
+  }
+  engine.CloseBlock(handle);
+  if (!WriteHostFile(csvPath, text)) {
+    err << "vocatix-lists: cannot write " << csvPath << "\n";
+    return 1;
+  }
+  out << "exported " << count << " employers to " << csvPath << "\n";
+  return 0;
+}
+
+int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err) {
+  const CheckReport report = CheckList(dos, block);
+  for (const std::string& fact : report.facts) out << block << ": " << fact << "\n";
+  for (const std::string& problem : report.problems) err << block << ": " << problem << "\n";
+  out << block << (report.ok() ? ": sound\n" : ": " + std::to_string(report.problems.size()) + " problem(s)\n");
+  return report.ok() ? 0 : 1;
+}
+
+int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err) {
+  const BlockFileNames names = FileNamesOf(block);
+  std::string data;
+  if (!ReadWholeFile(dos, names.data, data) || data.size() < kDataHeaderSize) {
+    err << "vocatix-lists: cannot read " << names.data << "\n";
+    return 1;
+  }
+  const auto* h = reinterpret_cast<const uint8_t*>(data.data());
+  if (GetI32(h + 12) != static_cast<int32_t>(kEmployerRecordSize) || h[16] != 1) {
+    err << "vocatix-lists: " << names.data << " is not a list of employers (record length or index count)\n";
+    return 1;
+  }
+  // 1. The in-use flag only stops the open; the data file's contents are kept as they are.
+  if (h[20] != 0) {
+    auto file = dos.Open(names.data, OpenMode::ReadWrite);
+    const uint8_t zero = 0;
+    if (!file.ok() || !dos.Seek(file.value, 20, SeekOrigin::Start).ok() || !dos.Write(file.value, &zero, 1).ok() ||
+        dos.Commit(file.value) != 0) {
+      err << "vocatix-lists: cannot clear the in-use flag of " << names.data << "\n";
+      if (file.ok()) dos.Close(file.value);
+      return 1;
+    }
+    dos.Close(file.value);
+    out << "cleared the in-use flag\n";
+  }
+  Engine engine(dos);
+  engine.StartEngine(30000, 0);
+  // 2. An unfinished change in the journal is rolled back, as opening does.
+  std::string journal;
+  if (ReadWholeFile(dos, names.journal, journal) && journal.size() > 1) {
+    FileBlock* handle = nullptr;
+    engine.OpenBlock(handle, block, false, IsJournaledByDefault(block));
+    if (!engine.EngineOk && engine.EngineError != engine_error::kPageSizeShape &&
+        engine.EngineError != engine_error::kPageSizeKeyLength) {
+      err << "vocatix-lists: rolling back the journal failed: " << EngineMessage(engine) << "\n";
+      return 1;
+    }
+    if (engine.EngineOk) {
+      engine.CloseBlock(handle);
+      out << "rolled back an unfinished change\n";
+    }
+  }
+  // 3. A new, empty index, then every record in use keyed again.
+  std::string index;
+  bool duplicates = true;
+  // Keep the old index's duplicates flag when its header is readable; lists allow duplicates.
+  if (ReadWholeFile(dos, names.index, index) && index.size() >= kIndexHeaderSize &&
+      GetI32(reinterpret_cast<const uint8_t*>(index.data()) + 12) == PageSize(kCompanyKeyLength))
+    duplicates = index[20] != 0;
+  {
+    auto file = dos.Create(names.index);
+    std::vector<uint8_t> row(static_cast<size_t>(PageSize(kCompanyKeyLength)), 0);
+    PutI32(row.data(), -1);
+    PutI32(row.data() + 12, PageSize(kCompanyKeyLength));
+    row[20] = duplicates ? 1 : 0;
+    if (!file.ok() || !dos.Write(file.value, row.data(), row.size()).ok() || dos.Commit(file.value) != 0) {
+      err << "vocatix-lists: cannot write " << names.index << "\n";
+      if (file.ok()) dos.Close(file.value);
+      return 1;
+    }
+    dos.Close(file.value);
+  }
+  FileBlock* handle = nullptr;
+  engine.OpenBlock(handle, block, false, false);
+  if (!engine.EngineOk) {
+    err << "vocatix-lists: cannot open " << block << " after clearing it: " << EngineMessage(engine) << "\n";
+    return 1;
+  }
+  const AreaDescriptor& area = handle->areas[0];
+  std::set<int32_t> freeSlots;
+  EmployerBytes bytes{};
+  for (int32_t link = area.freeHead; link != -1;) {
+    if (link < 1 || link > area.allocatedCount || !freeSlots.insert(link).second) {
+      err << "vocatix-lists: the free-slot chain is damaged, so freed slots cannot be told from records; "
+             "nothing was keyed\n";
+      engine.CloseBlock(handle);
+      return 1;
+    }
+    engine.ReadRecord(handle, link, bytes.data());
+    if (!engine.EngineOk) break;
+    link = GetI32(bytes.data());
+  }
+  size_t keyed = 0;
+  for (int32_t n = 1; n <= area.allocatedCount; ++n) {
+    if (freeSlots.count(n)) continue;
+    engine.ReadRecord(handle, n, bytes.data());
+    if (engine.EngineOk) engine.InsertKey(handle, kCompanyIndex, n, CompanyKey(DecodeEmployer(bytes), kCompanyIndex));
+    if (!engine.EngineOk) {
+      err << "vocatix-lists: keying record " << n << " failed: " << EngineMessage(engine) << "\n";
+      engine.CloseBlock(handle);
+      return 1;
+    }
+    ++keyed;
+  }
+  engine.CloseBlock(handle);
+  if (!engine.EngineOk) {
+    err << "vocatix-lists: closing " << block << " failed: " << EngineMessage(engine) << "\n";
+    return 1;
+  }
+  out << "rebuilt the index of " << block << ": " << keyed << " employers\n";
+  return 0;
+}
+
+int Sample(int count, uint32_t seed, const std::string& csvPath, std::ostream& out, std::ostream& err) {
+  if (!WriteHostFile(csvPath, SampleCsv(count, seed))) {
+    err << "vocatix-lists: cannot write " << csvPath << "\n";
+    return 1;
+  }
+  out << "wrote " << count << " sample employers to " << csvPath << "\n";
+  return 0;
+}
+
+}  // namespace vx::lists

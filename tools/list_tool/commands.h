@@ -1,0 +1,30 @@
+// The commands of vocatix-lists. Each reads and writes through the given Dos (block names are
+// DOS-style names relative to its home), prints to `out` and `err`, and returns the exit code:
+// 0 done, 1 failed (or, for check, problems found).
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace vx::lists {
+
+struct ImportOptions {
+  bool journal = false;  // jobfile2 is always journaled
+};
+
+int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,
+           std::ostream& out, std::ostream& err);
+int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err);
+int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err);
+int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err);
+int Sample(int count, uint32_t seed, const std::string& csvPath, std::ostream& out, std::ostream& err);
+
+// The sample list as CSV text (deterministic for a seed).
+std::string SampleCsv(int count, uint32_t seed);
+
+bool IsJournaledByDefault(const std::string& block);
+
+}  // namespace vx::lists

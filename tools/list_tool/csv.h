@@ -1,0 +1,28 @@
+// CSV as RFC 4180 has it: comma-separated fields, quoted with double quotes when they hold a
+// comma, a quote or a line end, quotes doubled inside; CR LF or LF line ends. Text is UTF-8
+// outside and CP437 inside.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx::lists {
+
+struct CsvRow {
+  int line = 0;  // where the row starts in the file (1-based)
+  std::vector<std::string> fields;
+};
+
+// Splits a whole file into rows; nothing on error, with the message in `error`.
+std::optional<std::vector<CsvRow>> ParseCsv(std::string_view text, std::string& error);
+
+std::string CsvField(std::string_view utf8);  // quoted when needed
+std::string CsvLine(const std::vector<std::string>& utf8Fields);  // ends in CR LF
+
+// UTF-8 → CP437; nothing when a character has no CP437 byte (`bad` names it) or the text is
+// not UTF-8.
+std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::string& bad);
+
+}  // namespace vx::lists
