@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/operations.h"
 #include "app/program.h"
 #include "app/vocatix.h"
 #include "platform/clock.h"
@@ -21,6 +22,7 @@ int main() {
     vx::PosixDos dos(".");
     vx::SystemClock clock;
     vx::Program program(console, dos, clock);
+    vx::InstallOperations(program);
     const int code = vx::RunVocatix(program);
     terminal.Close(program.leaveScreenBehind ? &console.screen() : nullptr);
     return code;

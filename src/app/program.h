@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/employer.h"
 #include "lists/search_criteria.h"
 #include "platform/clock.h"
 #include "platform/colours.h"
@@ -43,6 +44,14 @@ struct Program {
   Colours colours;
   std::vector<KeyCode> formDoneKeys;  // keys that end a data-entry form as done (F10)
   SearchCriteria criteria;
+  // The one open list, valid from a successful criteria screen until the operation that
+  // obtained it closes it.
+  FileBlock* listBlock = nullptr;
+  // Every walk reads into the working record and moves the company index's position through
+  // the current key and record number.
+  EmployerRecord workingRecord;
+  std::string currentKey;
+  int32_t currentRecordNumber = 0;
   int32_t ReferenceNumber = 0;
   std::string letterDirectory;  // remembered letter directory, with a trailing "/"
   int mainMenuChoice = 1;

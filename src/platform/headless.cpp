@@ -19,6 +19,10 @@ void HeadlessDevice::Show(const Screen& screen, bool waiting) {
 KeyCode HeadlessDevice::WaitKey() {
   ++waits_;
   if (onWait_) onWait_(lastWait_);
+  if (script_.empty() && !atWait_.empty()) {
+    script_.push_back(atWait_.front());
+    atWait_.pop_front();
+  }
   if (script_.empty())
     throw ScriptExhausted("the program waits for a key but the script has none left; screen:\n" + lastWait_.Dump());
   const KeyCode key = script_.front();

@@ -29,7 +29,9 @@ class HeadlessDevice : public ConsoleDevice {
   void Type(std::string_view text);
   void Press(KeyCode key);
   void Press(std::initializer_list<KeyCode> keys);
-  size_t KeysLeft() const { return script_.size(); }
+  // A key typed only when the program next waits for one: polls between records do not see it.
+  void PressAtWait(KeyCode key) { atWait_.push_back(key); }
+  size_t KeysLeft() const { return script_.size() + atWait_.size(); }
 
   const std::vector<std::pair<int, int>>& Tones() const { return tones_; }
   int PausedMilliseconds() const { return paused_; }
@@ -51,6 +53,7 @@ class HeadlessDevice : public ConsoleDevice {
  private:
   bool monochrome_;
   std::deque<KeyCode> script_;
+  std::deque<KeyCode> atWait_;
   std::vector<std::pair<int, int>> tones_;
   int paused_ = 0;
   int waits_ = 0;

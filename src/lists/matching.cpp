@@ -1,0 +1,157 @@
+#include "lists/matching.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/conventions.h"
+#include "app/program.h"
+#include "store/errors.h"
+
+namespace vx {
+namespace {
+
+// A bound is in force unless it is empty or the letter that means "no bound".
+bool Bounded(const std::string& bound, const char* none) {
+  const std::string trimmed = TrimTrailingBlanks(bound);
+  return !trimmed.empty() && trimmed != none;
+}
+
+}  // namespace
+
+bool MatchesCriteria(SearchCriteria& criteria, EmployerRecord& record) {
+  std::string company = record.Company.substr(0, kCompanyKeyLength);
+  for (char& c : company)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  bool result = true;
+  if (Bounded(criteria.StartCompany, "A") &&
+      company.substr(0, criteria.StartCompany.size()) < criteria.StartCompany) {
+    result = false;
+    criteria.PastRange = true;
+  }
+  if (result && Bounded(criteria.EndCompany, "Z") &&
+      company.substr(0, criteria.EndCompany.size()) > criteria.EndCompany) {
+    result = false;
+    criteria.PastRange = true;
+  }
+  if (result) {
+    const bool region = InRegion(record, criteria.Region);
+    const bool function = HasJobFunction(record, criteria.JobFunction);
+    switch (criteria.SearchOption) {
+      case 2: result = region; break;
+      case 3: result = function; break;
+      case 4: result = region && function; break;
+      default: break;
+    }
+  }
+  if (!result) record = EmployerRecord{};
+  return result;
+}
+
+namespace {
+
+void WriteCount(Screen& screen, int row, uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%5u", value);
+  screen.WriteAt(24, row, text, attr::kYellow);
+}
+
+void WriteSearchLine(Screen& screen, const SearchCriteria& c) {
+  int col = 2;
+  auto put = [&](const std::string& text, uint8_t attribute) {
+    screen.WriteAt(col, 2, text, attribute);
+    col += static_cast<int>(text.size());
+  };
+  const std::string region = std::to_string(c.Region);
+  const std::string function =
+      c.JobFunction >= 1 && c.JobFunction <= kJobFunctionCount
+          ? std::string(1, JobFunctionCodes[static_cast<size_t>(c.JobFunction - 1)]) : std::string("?");
+  put("Type of Search: ", attr::kLightCyan);
+  switch (c.SearchOption) {
+    case 2:
+      put("By REGION = ", attr::kLightCyan);
+      put(region, attr::kYellow);
+      break;
+    case 3:
+      put("By JOB-FUNCTION = ", attr::kLightCyan);
+      put(function, attr::kYellow);
+      break;
+    case 4:
+      put("Combined", attr::kYellow);
+      put(";    Region = ", attr::kLightCyan);
+      put(region, attr::kYellow);
+      put(";    Job Function = ", attr::kLightCyan);
+      put(function, attr::kYellow);
+      put(";", attr::kLightCyan);
+      break;
+    default: put("ALL", attr::kYellow); break;
+  }
+}
+
+}  // namespace
+
+bool CountSelection(Program& program) {
+  Screen& screen = program.screen();
+  SearchCriteria& c = program.criteria;
+  Engine& engine = program.engine;
+  // The summary takes the criteria window's place: same corners, same header.
+  screen.ClearWindow();
+  WriteSearchLine(screen, c);
+  const std::string from = "From " + (Bounded(c.StartCompany, "A") ? c.StartCompany : std::string("Beginning")) +
+                           " to " + (Bounded(c.EndCompany, "Z") ? c.EndCompany : std::string("End")) + ":";
+  screen.WriteAt(2, 4, "Printable Addresses", attr::kLightCyan);
+  screen.WriteAt(2, 5, from, attr::kLightCyan);
+  screen.WriteAt(2, 7, "Non-Printable Addresses", attr::kLightCyan);
+  screen.WriteAt(2, 8, from, attr::kLightCyan);
+  screen.WriteAt(2, 10, "Total Addresses", attr::kLightCyan);
+  screen.WriteAt(2, 11, from, attr::kLightCyan);
+  uint32_t printable = 0, nonPrintable = 0;
+  auto showCounts = [&] {
+    WriteCount(screen, 5, printable);
+    WriteCount(screen, 8, nonPrintable);
+    WriteCount(screen, 11, printable + nonPrintable);
+  };
+  showCounts();
+  screen.WriteAt(40, 8, "Counting...", attr::kBlinkWhite);
+  screen.WriteCentred(15, "Hit <Esc> to Abort Counting", attr::kYellow);
+
+  FileBlock* list = program.listBlock;
+  engine.ResetPosition(list, kCompanyIndex);
+  if (Bounded(c.StartCompany, "A")) {
+    program.currentKey = PadToWidth(c.StartCompany, kCompanyKeyLength);
+    engine.LocateAtLeast(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
+    engine.StepBack(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
+  }
+
+  c.PastRange = false;
+  bool aborted = false;
+  EmployerBytes bytes{};
+  do {
+    engine.StepForward(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
+    if (engine.EngineError == 0) engine.ReadRecord(list, program.currentRecordNumber, bytes.data());
+    if (engine.EngineError != 0) {
+      c.PastRange = true;
+    } else {
+      program.workingRecord = DecodeEmployer(bytes);
+      if (MatchesCriteria(c, program.workingRecord)) {
+        if (program.workingRecord.Locked == 0) ++printable;
+        else ++nonPrintable;
+        showCounts();
+      }
+    }
+    if (program.console.KeyPressed() && program.console.ReadKey() == key::kEsc) aborted = true;
+  } while (!aborted && !c.PastRange);
+
+  screen.WriteAt(40, 8, std::string(16, ' '), attr::kWhite);
+  screen.WriteCentred(15, std::string(27, ' '), attr::kYellow);
+  bool result = false;
+  if (!aborted) {
+    screen.WriteCentred(15, "Hit <Return> to continue", attr::kYellow);
+    result = WaitForReturnOrEsc(program.console) == WaitResult::Return;
+    if (printable + nonPrintable == 0 && c.ListChoice == 1) result = false;
+  }
+  c.PrintableCount = static_cast<uint16_t>(printable);
+  c.NonPrintableCount = static_cast<uint16_t>(nonPrintable);
+  return result;
+}
+
+}  // namespace vx

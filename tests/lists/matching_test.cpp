@@ -1,0 +1,162 @@
+#include "lists/matching.h"
+
+#include <gtest/gtest.h>
+
+#include "app/conventions.h"
+#include "list_fixture.h"
+#include "lists/list_files.h"
+
+namespace vx {
+namespace {
+
+TEST(MatchesCriteria, TableOfCases) {
+  struct Case {
+    const char* name;
+    std::string start, end;
+    uint16_t option, region, function;
+    std::string company, state, functions;
+    bool matches, pastRange;
+  };
+  const Case cases[] = {
+      {"no bounds take anything", "A", "Z", 1, 1, 1, "3M Works", "OH", "A", true, false},
+      {"empty bounds are none", "", "", 1, 1, 1, "~tilde", "OH", "A", true, false},
+      {"start on beginnings", "B", "Z", 1, 1, 1, "Bz Co", "OH", "A", true, false},
+      {"before the start", "B", "Z", 1, 1, 1, "Azure", "OH", "A", false, true},
+      {"lower case compares upper", "B", "Z", 1, 1, 1, "beta", "OH", "A", true, false},
+      {"end on beginnings", "A", "D", 1, 1, 1, "Dz Corp", "OH", "A", true, false},
+      {"after the end", "A", "D", 1, 1, 1, "Echo", "OH", "A", false, true},
+      {"a blank company before any start", "M", "Z", 1, 1, 1, "", "OH", "A", false, true},
+      {"longer start text", "ACME", "Z", 1, 1, 1, "ACM", "OH", "A", false, true},
+      {"region by state", "A", "Z", 2, 5, 1, "X", "OT", "A", true, false},
+      {"other region", "A", "Z", 2, 1, 1, "X", "OT", "A", false, false},
+      {"DC is north-east", "A", "Z", 2, 3, 1, "X", "DC", "A", true, false},
+      {"job function letter anywhere", "A", "Z", 3, 1, 2, "X", "OH", "MAC", true, false},
+      {"job function missing", "A", "Z", 3, 1, 3, "X", "OH", "MAC", false, false},
+      {"combined needs both", "A", "Z", 4, 2, 1, "X", "OH", "A", true, false},
+      {"combined, wrong region", "A", "Z", 4, 1, 1, "X", "OH", "A", false, false},
+      {"unknown option takes all", "A", "Z", 9, 1, 1, "X", "OH", "", true, false},
+  };
+  for (const Case& c : cases) {
+    SearchCriteria criteria;
+    criteria.StartCompany = c.start;
+    criteria.EndCompany = c.end;
+    criteria.SearchOption = c.option;
+    criteria.Region = c.region;
+    criteria.JobFunction = c.function;
+    EmployerRecord r;
+    r.Company = c.company;
+    r.LastName = "Keep";
+    r.State = c.state;
+    r.StateNumber = static_cast<uint16_t>(StateNumberOf(c.state));
+    r.JobFunctions = c.functions;
+    EXPECT_EQ(MatchesCriteria(criteria, r), c.matches) << c.name;
+    EXPECT_EQ(criteria.PastRange, c.pastRange) << c.name;
+    if (!c.matches) EXPECT_EQ(r, EmployerRecord{}) << c.name << ": a rejected record is emptied";
+    else EXPECT_EQ(r.LastName, "Keep");
+  }
+  SearchCriteria sticky;
+  sticky.StartCompany = "M";
+  sticky.PastRange = true;
+  EmployerRecord inside;
+  inside.Company = "Mill";
+  EXPECT_TRUE(MatchesCriteria(sticky, inside));
+  EXPECT_TRUE(sticky.PastRange) << "never cleared by the test itself";
+  EmployerRecord odd;
+  odd.Company = "Odd";
+  odd.StateNumber = 0x0100 | 52;  // only the low byte counts
+  SearchCriteria byRegion;
+  byRegion.SearchOption = 2;
+  byRegion.Region = 5;
+  EXPECT_TRUE(MatchesCriteria(byRegion, odd));
+}
+
+struct Counting : ::testing::Test {
+  test::TestProgram t;
+  void SetUp() override {
+    SetUpColours(t.program);
+    t.program.engine.StartEngine(30000, 0);
+    test::WriteList(t.program, "jobfile1",
+                    {{"Acme", "", "OH", "A"},          {"Baker Foods", "", "OT", "C", 1},
+                     {"Cobalt", "", "OT", "CE"},       {"Cz Labs", "", "TX", "A"},
+                     {"Delta", "", "WA", "M"},         {"", "Mason", "OH", "A"},
+                     {"Nimbus", "", "NY", "A"},        {"Yarrow", "", "CA", "O", 1}});
+  }
+  // Counts with the criteria window on the screen, as the criteria screen does.
+  bool Count(const std::string& start, const std::string& end, uint16_t option = 1, uint16_t region = 1) {
+    SearchCriteria& c = t.program.criteria;
+    c.StartCompany = start;
+    c.EndCompany = end;
+    c.SearchOption = option;
+    c.Region = region;
+    c.ListChoice = 1;
+    MessageWindow window(t.screen(), kStandardMessageWindow, " Title ");
+    EXPECT_TRUE(OpenShippedList(t.program));
+    const bool result = CountSelection(t.program);
+    CloseList(t.program);
+    return result;
+  }
+  std::pair<int, int> Counts() const { return {t.program.criteria.PrintableCount, t.program.criteria.NonPrintableCount}; }
+};
+
+TEST_F(Counting, WalksTheRangeAndCounts) {
+  struct Case {
+    const char* name;
+    std::string start, end;
+    uint16_t option, region;
+    std::pair<int, int> counts;
+  };
+  const Case cases[] = {
+      {"everything, locked as non-printable", "A", "Z", 1, 1, {6, 2}},
+      {"start M: the blank company keyed MASON ends the walk", "M", "Z", 1, 1, {0, 0}},
+      {"start N", "N", "Z", 1, 1, {1, 1}},
+      {"end C stops at D", "A", "C", 1, 1, {3, 1}},
+      {"start B, end C", "B", "C", 1, 1, {2, 1}},
+      {"region 5", "A", "Z", 2, 5, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    t.device.PressAtWait(key::kReturn);
+    Count(c.start, c.end, c.option, c.region);
+    EXPECT_EQ(Counts(), c.counts) << c.name;
+  }
+}
+
+TEST_F(Counting, NothingOnTheShippedListIsNoGo) {
+  t.device.PressAtWait(key::kReturn);
+  EXPECT_FALSE(Count("ZZ", "Z")) << "start ZZ: nothing counted";
+  EXPECT_EQ(Counts(), (std::pair<int, int>{0, 0}));
+  t.device.PressAtWait(key::kReturn);
+  EXPECT_TRUE(Count("A", "Z"));
+  t.device.PressAtWait(key::kEsc);
+  EXPECT_FALSE(Count("A", "Z")) << "the summary left with Esc";
+}
+
+TEST_F(Counting, EscDuringTheWalkKeepsWhatWasCounted) {
+  t.device.Press(key::kEsc);  // waiting before the first poll
+  EXPECT_FALSE(Count("A", "Z"));
+  EXPECT_EQ(Counts(), (std::pair<int, int>{1, 0})) << "Acme was counted before the key was seen";
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
+TEST_F(Counting, SummaryScreen) {
+  t.program.criteria.JobFunction = 9;
+  EXPECT_THROW(Count("B", "Z", 4, 2), ScriptExhausted);  // read at the final wait
+  const Screen& s = t.device.LastWaitScreen();
+  EXPECT_EQ(s.TextAt(7, 6, 16), "Type of Search: ");
+  EXPECT_EQ(s.At(7, 6).attr, 0x0B);
+  EXPECT_EQ(s.TextAt(23, 6, 45), "Combined;    Region = 2;    Job Function = M;");
+  EXPECT_EQ(s.At(23, 6).attr, 0x0E);
+  EXPECT_EQ(s.At(31, 6).attr, 0x0B);
+  EXPECT_EQ(s.At(45, 6).attr, 0x0E);
+  EXPECT_EQ(s.At(66, 6).attr, 0x0E);
+  EXPECT_EQ(s.TextAt(7, 8, 19), "Printable Addresses");
+  EXPECT_EQ(s.TextAt(7, 9, 14), "From B to End:");
+  EXPECT_EQ(s.TextAt(29, 9, 5), "    0");
+  EXPECT_EQ(s.At(33, 9).attr, 0x0E);
+  EXPECT_EQ(s.TextAt(7, 11, 23), "Non-Printable Addresses");
+  EXPECT_EQ(s.TextAt(7, 14, 15), "Total Addresses");
+  EXPECT_EQ(s.TextAt(45, 12, 16), std::string(16, ' ')) << "Counting... blanked";
+  EXPECT_EQ(test::FindOnRow(s, 19, "Hit <Return> to continue"), 28);
+}
+
+}  // namespace
+}  // namespace vx
