@@ -36,7 +36,7 @@ void RunMainMenu(Program& program) {
   Screen& screen = program.screen();
   constexpr int kTop = 4;
   PullDownMenu menu(program.console, 20, kTop, 40, 17, " VOCATIX MAIN MENU ", program.colours.menu);
-  for (int i = 0; i < 7; ++i) menu.AddItem(kItems[i].row - kTop + 1, kItems[i].text, i + 1);
+  for (int i = 0; i < 7; ++i) menu.AddItem(kItems[i].row - kTop, kItems[i].text, i + 1);
 
   while (true) {
     ClearWithBackground(screen);

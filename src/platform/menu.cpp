@@ -52,7 +52,7 @@ void PullDownMenu::DrawItem(size_t index) {
   Screen& screen = console_.screen();
   const Item& item = items_[index];
   const int col = frame_.left + 2;
-  const int row = frame_.top + item.row - 1;
+  const int row = frame_.top + item.row;
   if (item.disabled) {
     screen.WriteDirect(col, row, item.text, colours_.disabled);
   } else if (index == highlight_) {

@@ -34,7 +34,7 @@ TEST_F(MenuFixture, WidensAndGrowsToFitItsItems) {
     Rect frame;
   };
   const Case cases[] = {
-      {"main", 20, 4, 40, 17, {{3, "1 - VIEW/SEARCH/ADD employers."}, {13, "6 - Print ORDER form (Latest Edition)."}, {15, "7 - EXIT VOCATIX."}}, {20, 4, 61, 20}},
+      {"main", 20, 4, 40, 17, {{2, "1 - VIEW/SEARCH/ADD employers."}, {12, "6 - Print ORDER form (Latest Edition)."}, {14, "7 - EXIT VOCATIX."}}, {20, 4, 61, 20}},
       {"list", 38, 3, 29, 7, {{2, "S - Corvanta List"}, {4, "A - Additional List (Created By You)"}}, {38, 3, 77, 9}},
       {"search", 49, 2, 29, 11, {{2, "A - All"}, {8, "C - Combined"}}, {49, 2, 77, 12}},
       {"region", 44, 1, 29, 25, {{4, "               HI, ID, MT, NM,"}, {12, "3 - North-East & Mid-Atlantic"}, {22, "5 - Other"}}, {44, 1, 77, 25}},
@@ -52,8 +52,8 @@ TEST_F(MenuFixture, WidensAndGrowsToFitItsItems) {
 
 TEST_F(MenuFixture, DrawsFrameHeaderItemsAndHighlight) {
   PullDownMenu menu(console, 20, 4, 40, 17, " VOCATIX MAIN MENU ", Colours());
-  menu.AddItem(3, "1 - First", 1);
-  menu.AddItem(5, "2 - Second", 2);
+  menu.AddItem(2, "1 - First", 1);
+  menu.AddItem(4, "2 - Second", 2);
   menu.SetHighlight(2);
   menu.Show();
   EXPECT_EQ(screen.At(20, 4).attr, 0x02);
@@ -76,7 +76,7 @@ TEST_F(MenuFixture, DisabledItemsAreDrawnAndSkipped) {
   menu.AddItem(4, "               WY.", 12, true);
   menu.AddItem(7, "2 - Mid-West", 2);
   menu.Show();
-  EXPECT_TRUE(test::AttrRun(screen, 46, 3, 30, 0x03));
+  EXPECT_TRUE(test::AttrRun(screen, 46, 4, 30, 0x03));
   device.Press({key::kDown});
   device.Type("\r");
   EXPECT_EQ(menu.Choose().key, 2) << "Down moves past the disabled lines";

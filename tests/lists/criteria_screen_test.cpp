@@ -1,0 +1,216 @@
+#include "lists/criteria_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "app/conventions.h"
+#include "list_fixture.h"
+#include "lists/list_files.h"
+
+namespace vx {
+namespace {
+
+const std::string kView = " To VIEW/SEARCH/ADD Employers ";
+const std::string kPrint = " To PRINT the List of Employers ";
+
+struct Criteria : ::testing::Test {
+  test::TestProgram t;
+  void SetUp() override {
+    SetUpColours(t.program);
+    t.program.engine.StartEngine(30000, 0);
+    test::WriteList(t.program, "jobfile1", {{"Acme", "", "OH", "A"}, {"Baker", "", "OT", "C"}});
+  }
+  // Runs the screen until the script is used up; the screen it then waits on.
+  const Screen& WaitingScreen(const std::string& title = kView) {
+    EXPECT_THROW(GetSearchCriteria(t.program, title), ScriptExhausted);
+    return t.device.LastWaitScreen();
+  }
+  static std::string Value(const Screen& s, int windowRow, int width = 30) { return s.TextAt(26, windowRow + 4, width); }
+  // Window row (2-5) of the choice field drawn as the one being edited, 0 for none.
+  static int EditedRow(const Screen& s) {
+    for (int row = 2; row <= 5; ++row)
+      if (s.At(25, row + 4).attr == 0x1E && s.At(57, row + 4).attr == 0x1E) return row;
+    return 0;
+  }
+};
+
+TEST_F(Criteria, TheScreenAsItOpens) {
+  const Screen& s = WaitingScreen();
+  EXPECT_EQ(s.At(5, 4), (Cell{219, 0x02}));
+  EXPECT_EQ(s.At(75, 21), (Cell{219, 0x02}));
+  EXPECT_EQ(test::FindOnRow(s, 4, kView), Screen::CentredColumn(6, 74, static_cast<int>(kView.size())));
+  const std::pair<int, const char*> prompts[] = {{6, "Address List"},   {7, "Search Option"},  {8, "Region"},
+                                                 {9, "Job Function"},   {11, "Start at Company"}, {12, "End at Company"},
+                                                 {14, "Count Records and View Summary?"}};
+  for (auto [row, text] : prompts) {
+    EXPECT_EQ(s.TextAt(7, row, static_cast<int>(strlen(text))), text);
+    EXPECT_EQ(s.At(7, row).attr, 0x0F) << text;
+  }
+  EXPECT_EQ(Value(s, 2, 32), "Corvanta List                   ");
+  for (int row : {3, 4, 5}) EXPECT_EQ(Value(s, row), "All" + std::string(27, ' '));
+  EXPECT_EQ(s.TextAt(26, 11, 1), "A");
+  EXPECT_EQ(s.TextAt(26, 12, 1), "Z");
+  EXPECT_EQ(s.TextAt(39, 14, 1), "N");
+  EXPECT_EQ(EditedRow(s), 2);
+  EXPECT_EQ(s.At(26, 7).attr, 0x0B);
+  EXPECT_EQ(test::FindOnRow(s, 17, "Hit <Return> for more options"), 26);
+  EXPECT_EQ(s.At(26, 17).attr, 0x0E);
+  EXPECT_NE(test::FindOnRow(s, 18, "Use arrow keys \x18\x19 to select"), 0);
+  EXPECT_NE(test::FindOnRow(s, 19, "Press <F10> when done"), 0);
+}
+
+TEST_F(Criteria, EachSearchOptionShowsAndSkipsItsFields) {
+  struct Case {
+    char letter;
+    const char *option, *region, *function;
+    int rowAfterDown;  // where Down from the search option lands (0: past the choices)
+  };
+  const Case cases[] = {{'A', "All", "All", "All", 0},
+                        {'R', "By Region", "Western", "All", 4},
+                        {'J', "By Job Function", "All", "Accounting", 5},
+                        {'C', "Combined", "Western", "Accounting", 4}};  // rowAfterDown: where the cursor lands
+  for (const Case& c : cases) {
+    t.device.Press({key::kDown, key::kReturn});
+    t.device.Type(std::string(1, c.letter));  // the cursor then moves on past skipped fields
+    const Screen& s = WaitingScreen();
+    EXPECT_EQ(Value(s, 3), PadToWidth(c.option, 30)) << c.letter;
+    EXPECT_EQ(Value(s, 4), PadToWidth(c.region, 30)) << c.letter;
+    EXPECT_EQ(Value(s, 5), PadToWidth(c.function, 30)) << c.letter;
+    EXPECT_EQ(EditedRow(s), c.rowAfterDown) << c.letter;
+    if (c.rowAfterDown == 0) {
+      EXPECT_EQ(s.TextAt(25, 17, 29), std::string(29, ' ')) << "no more options on a text field";
+    }
+  }
+}
+
+TEST_F(Criteria, ChoiceMenusAsBuilt) {
+  struct Case {
+    const char* name;
+    std::vector<KeyCode> keys;  // to open the menu
+    Rect frame;
+    const char* header;
+    int firstItemRow;
+    const char* firstItem;
+  };
+  const Case cases[] = {
+      {"list", {key::kReturn}, {38, 3, 77, 9}, " Select a List ", 5, "S - Corvanta List"},
+      {"search", {key::kDown, key::kReturn}, {49, 2, 77, 12}, " Select Search Options ", 4, "A - All"},
+      {"region", {key::kDown, key::kReturn, 'R', key::kReturn}, {44, 1, 77, 25}, " Select Region ", 3, "1 - Western"},
+      {"job function", {key::kDown, key::kReturn, 'J', key::kReturn}, {48, 2, 78, 15}, " Select Job Function ", 4,
+       "A - Accounting"},
+      {"mode", {key::kReturn, 'A'}, {59, 11, 77, 17}, " Select Mode ", 13, "V - View"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (KeyCode k : c.keys) t.device.Press(k);
+    const Screen& s = WaitingScreen();
+    EXPECT_EQ(s.At(c.frame.left, c.frame.top), (Cell{219, 0x02}));
+    EXPECT_EQ(s.At(c.frame.right, c.frame.bottom), (Cell{219, 0x02}));
+    if (c.frame.right < 80) {
+      EXPECT_NE(s.At(c.frame.right + 1, c.frame.top + 1).attr, 0x02) << "the frame ends there";
+    }
+    EXPECT_NE(test::FindOnRow(s, c.frame.top, c.header), 0);
+    EXPECT_EQ(s.TextAt(c.frame.left + 2, c.firstItemRow, static_cast<int>(strlen(c.firstItem))), c.firstItem);
+  }
+  // The region menu's information lines are drawn disabled, with the hint at window column 5.
+  t.device.Press({key::kDown, key::kReturn, 'R', key::kReturn});
+  const Screen& s = WaitingScreen();
+  EXPECT_EQ(s.TextAt(46, 4, 30), "    Includes - AK, AZ, CA, CO,");
+  EXPECT_EQ(s.At(50, 4).attr, 0x03);
+  EXPECT_EQ(s.TextAt(10, 17, 27), "Use arrow keys \x18\x19 to select");
+  EXPECT_EQ(s.TextAt(46, 23, 9), "5 - Other");
+}
+
+TEST_F(Criteria, EscInAMenuResetsItsSettingAndAllKeepsTheChoices) {
+  // Combined, region 3, job function 5; then Esc in the region menu.
+  t.device.Press({key::kDown, key::kReturn});
+  t.device.Type("C");
+  t.device.Type("\r3");  // region menu (the cursor moved on to Region)
+  t.device.Type("\rG");  // job function menu: General Business / Mgmt
+  t.device.Press({key::kUp, key::kUp, key::kReturn, key::kEsc});  // region menu again, Esc
+  const Screen& s = WaitingScreen();
+  EXPECT_EQ(Value(s, 4), PadToWidth("Western", 30));
+  EXPECT_EQ(Value(s, 5), PadToWidth("General Business / Mgmt", 30));
+
+  // Combined → All shows All but keeps the region and the job function.
+  t.device.Press({key::kDown, key::kReturn});
+  t.device.Type("C\r4\rM");
+  t.device.Press({key::kUp, key::kUp, key::kUp, key::kReturn});
+  t.device.Type("A");
+  t.device.Press(key::kF10);
+  EXPECT_TRUE(GetSearchCriteria(t.program, kPrint));
+  EXPECT_EQ(t.program.criteria.SearchOption, 1);
+  EXPECT_EQ(t.program.criteria.Region, 4);
+  EXPECT_EQ(t.program.criteria.JobFunction, 9);
+  CloseList(t.program);
+}
+
+TEST_F(Criteria, AddRecordsEndsTheScreenAndF10CreatesTheList) {
+  t.device.Press({key::kUp});
+  t.device.Type("y");  // count records: not done for Add Records
+  t.device.Press({key::kDown, key::kReturn});
+  t.device.Type("AA");  // the additional list, then Add Records
+  t.device.Press(key::kF10);  // at "not found": create it
+  EXPECT_TRUE(GetSearchCriteria(t.program, kView));
+  EXPECT_EQ(t.program.criteria.ListChoice, 2);
+  EXPECT_EQ(t.program.criteria.Mode, 2);
+  EXPECT_TRUE(t.dir.Exists("jobfile2.DAT"));
+  EXPECT_TRUE(t.dir.Exists("jobfile2.DIA")) << "opened journaled";
+  EXPECT_NE(t.program.listBlock, nullptr);
+  EXPECT_EQ(t.device.KeysLeft(), 0u) << "no summary was waited on";
+  EXPECT_EQ(t.program.criteria.PrintableCount, 1);
+  CloseList(t.program);
+}
+
+TEST_F(Criteria, PrintOperationsNeverAskForTheMode) {
+  t.device.Type("\rA");
+  t.device.Press(key::kF10);
+  const Screen& s = WaitingScreen(kPrint);
+  EXPECT_NE(test::FindOnRow(s, 9, "The Additional Address List file was"), 0);
+  EXPECT_NE(test::FindOnRow(s, 15, "<F10> to create a new file,"), 0);
+}
+
+TEST_F(Criteria, NotFoundAndWriteProtectMessagesRepeat) {
+  std::remove(t.dir.File("jobfile1.DAT").c_str());
+  int notFound = 0, protectedDisk = 0;
+  t.device.OnWait([&](const Screen& s) {
+    notFound += test::FindOnRow(s, 9, "The Corvanta Address List file") != 0;
+    protectedDisk += test::FindOnRow(s, 9, "ERROR!! Disk is Write-Protected.") != 0;
+  });
+  t.device.Press({key::kF10, key::kReturn, key::kReturn, key::kReturn, key::kEsc});
+  EXPECT_FALSE(GetSearchCriteria(t.program, kPrint));
+  EXPECT_EQ(notFound, 4);
+  EXPECT_FALSE(t.dir.Exists("jobfile1.DAT"));
+  EXPECT_FALSE(t.dir.Exists("a.a"));
+
+  t.dos.FailFrom(DosOp::Create, 1, dos_error::kWriteProtect);
+  t.device.Press({key::kF10, key::kF10, key::kReturn, key::kEsc});  // F10 means nothing there
+  EXPECT_FALSE(GetSearchCriteria(t.program, kPrint));
+  EXPECT_EQ(protectedDisk, 3) << "shown twice, once waiting past the ignored F10";
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
+TEST_F(Criteria, TypedLetterIsUpperCase) {
+  t.device.Press({key::kDown, key::kDown});  // past the skipped Region and Job Function
+  t.device.Type("b");
+  t.device.Press(key::kF10);
+  EXPECT_TRUE(GetSearchCriteria(t.program, kPrint));
+  EXPECT_EQ(t.program.criteria.StartCompany, "B");
+  CloseList(t.program);
+}
+
+TEST_F(Criteria, AListThatCannotBeOpenedSaysHowToRepairIt) {
+  std::string data = t.dir.Read("jobfile1.DAT");
+  data[20] = 1;  // left in use by a crash
+  t.dir.Write("jobfile1.DAT", data);
+  t.device.Press(key::kF10);
+  const Screen& s = WaitingScreen(kPrint);
+  EXPECT_NE(test::FindOnRow(s, 7, "The Corvanta Address List could not be opened."), 0);
+  EXPECT_NE(test::FindOnRow(s, 9, "Error 10010:"), 0);
+  EXPECT_NE(test::FindOnRow(s, 14, "vocatix-lists repair jobfile1"), 0);
+  t.device.Press({key::kF10, key::kReturn});
+  EXPECT_FALSE(GetSearchCriteria(t.program, kPrint));
+  EXPECT_EQ(t.program.listBlock, nullptr);
+}
+
+}  // namespace
+}  // namespace vx
