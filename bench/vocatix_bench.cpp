@@ -4,6 +4,9 @@
 //   vocatix-bench journal [N]   N journaled adds (record + key, one by one), default 500,
 //                               against N SQLite inserts, one transaction each,
 //                               synchronous=FULL.
+//   vocatix-bench count [N]     counting an N-employer shipped list (default 100,000) by region
+//                               and by job function with the counting walk, against one SQLite
+//                               query with the same predicates over the same data.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -15,7 +18,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/conventions.h"
+#include "app/program.h"
 #include "lists/employer.h"
+#include "lists/matching.h"
+#include "platform/headless.h"
 #include "platform/posix_dos.h"
 #include "store/engine.h"
 
@@ -40,8 +47,12 @@ vx::EmployerRecord Employer(int i) {
   vx::EmployerRecord r = vx::NewEmployerRecord();
   r.Company = "Company " + std::to_string(i * 7919 % 100000);
   r.LastName = "Name" + std::to_string(i);
-  r.State = "OH";
-  r.StateNumber = static_cast<uint16_t>(vx::StateNumberOf("OH"));
+  const int state = static_cast<int>((static_cast<unsigned>(i) * 2654435761u) % vx::kStateCount);
+  r.State = std::string(vx::StateCodes[static_cast<size_t>(state)]);
+  r.StateNumber = static_cast<uint16_t>(state + 1);
+  r.JobFunctions = std::string(1, vx::JobFunctionCodes[static_cast<size_t>(i % 10)]) +
+                   vx::JobFunctionCodes[static_cast<size_t>(i * 7 % 10)];
+  r.Locked = i % 13 == 0 ? 1 : 0;
   return r;
 }
 
@@ -110,12 +121,130 @@ int Journal(int count) {
   return 0;
 }
 
+// The shipped list of `count` employers, written as the list tool does (not journaled).
+void WriteShippedList(const std::string& home, int count) {
+  vx::PosixDos dos(home);
+  vx::Engine engine(dos);
+  engine.StartEngine(30000, 0);
+  engine.CreateBlock("jobfile1", vx::kEmployerRecordSize, 1, {{vx::kCompanyKeyLength, true}});
+  vx::FileBlock* block = nullptr;
+  engine.OpenBlock(block, "jobfile1", false, false);
+  for (int i = 0; i < count; ++i) {
+    const vx::EmployerRecord employer = Employer(i);
+    const vx::EmployerBytes bytes = vx::EncodeEmployer(employer);
+    int32_t number = 0;
+    engine.InsertRecord(block, number, bytes.data());
+    engine.InsertKey(block, 1, number, vx::CompanyKey(employer, 1));
+  }
+  engine.CloseBlock(block);
+  if (!engine.EngineOk) std::exit(1);
+}
+
+struct Counted {
+  double millis;
+  uint32_t printable, nonPrintable;
+};
+
+// The counting walk of the criteria screen, on the headless console.
+Counted CountWithWalk(const std::string& home, uint16_t option, uint16_t region, uint16_t function) {
+  vx::HeadlessDevice device;
+  vx::Console console(device);
+  vx::PosixDos dos(home);
+  vx::FixedClock clock(vx::Date{1992, 6, 15});
+  vx::Program program(console, dos, clock);
+  vx::SetUpColours(program);
+  program.engine.StartEngine(30000, 0);
+  program.engine.OpenBlock(program.listBlock, "jobfile1", false, false);
+  program.criteria.SearchOption = option;
+  program.criteria.Region = region;
+  program.criteria.JobFunction = function;
+  vx::MessageWindow window(console.screen(), vx::kStandardMessageWindow, " Count ");
+  device.PressAtWait(13);
+  const auto start = Clock::now();
+  vx::CountSelection(program);
+  const double millis = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return {millis, program.criteria.PrintableCount, program.criteria.NonPrintableCount};
+}
+
+Counted CountWithSqlite(sqlite3* db, const std::string& where) {
+  sqlite3_stmt* query = nullptr;
+  const std::string sql = "SELECT count(*) FILTER (WHERE locked = 0), count(*) FILTER (WHERE locked <> 0) "
+                          "FROM employer WHERE " + where;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    std::exit(1);
+  }
+  const auto start = Clock::now();
+  sqlite3_step(query);
+  const Counted counted{std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                        static_cast<uint32_t>(sqlite3_column_int(query, 0)),
+                        static_cast<uint32_t>(sqlite3_column_int(query, 1))};
+  sqlite3_finalize(query);
+  return counted;
+}
+
+int Count(int count) {
+  const std::string home = ScratchDirectory();
+  WriteShippedList(home, count);
+  sqlite3* db = nullptr;
+  sqlite3_open((home + "/bench.db").c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE employer(company TEXT, statenumber INT, jobfunctions TEXT, locked INT, record BLOB);"
+                   "CREATE INDEX company ON employer(company); BEGIN;",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO employer VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
+  for (int i = 0; i < count; ++i) {
+    const vx::EmployerRecord e = Employer(i);
+    const vx::EmployerBytes bytes = vx::EncodeEmployer(e);
+    const std::string key = vx::CompanyKey(e, 1);
+    sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 2, e.StateNumber & 0xFF);
+    sqlite3_bind_text(insert, 3, e.JobFunctions.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 4, e.Locked);
+    sqlite3_bind_blob(insert, 5, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+
+  // Region 2 (the Mid-West) and job function 2 (C), the same predicates in both.
+  std::string midWest;
+  for (int s = 1; s <= vx::kStateCount; ++s)
+    if (vx::RegionStates[1].test(static_cast<size_t>(s))) midWest += (midWest.empty() ? "" : ",") + std::to_string(s);
+  struct Query {
+    const char* name;
+    uint16_t option, region, function;
+    std::string where;
+  };
+  const Query queries[] = {{"region", 2, 2, 1, "statenumber IN (" + midWest + ")"},
+                           {"job_function", 3, 1, 2, "instr(jobfunctions, 'C') > 0"}};
+  for (const Query& q : queries) {
+    CountWithWalk(home, q.option, q.region, q.function);  // warm the caches alike
+    CountWithSqlite(db, q.where);
+    const Counted ours = CountWithWalk(home, q.option, q.region, q.function);
+    const Counted theirs = CountWithSqlite(db, q.where);
+    if (ours.printable != (theirs.printable & 0xFFFF) || ours.nonPrintable != (theirs.nonPrintable & 0xFFFF)) {
+      std::fprintf(stderr, "counts differ: %u/%u against %u/%u\n", ours.printable, ours.nonPrintable, theirs.printable,
+                   theirs.nonPrintable);
+      return 1;
+    }
+    std::printf("figure: count_%s_walk %.1f ms\n", q.name, ours.millis);
+    std::printf("figure: count_%s_sqlite %.1f ms\n", q.name, theirs.millis);
+    std::printf("figure: count_%s_vs_sqlite %.2f ratio\n", q.name, ours.millis / theirs.millis);
+  }
+  sqlite3_close(db);
+  std::filesystem::remove_all(home);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   const int count = argc > 2 ? std::atoi(argv[2]) : 0;
   if (what == "journal") return Journal(count > 0 ? count : 500);
-  std::fprintf(stderr, "usage: vocatix-bench journal [N]\n");
+  if (what == "count") return Count(count > 0 ? count : 100000);
+  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N]\n");
   return 2;
 }

@@ -56,17 +56,29 @@ EmployerBytes EncodeEmployer(const EmployerRecord& record) {
 
 EmployerRecord DecodeEmployer(std::span<const uint8_t, kEmployerRecordSize> in) {
   EmployerRecord record;
+  DecodeEmployerInto(in, record);
+  return record;
+}
+
+void ClearEmployer(EmployerRecord& record) {
+  record.Reserved = 0;
+  record.Locked = 0;
+  record.StateNumber = 0;
+  record.Spare = 0;
+  for (const TextField& f : kTextFields) (record.*f.member).clear();
+}
+
+void DecodeEmployerInto(std::span<const uint8_t, kEmployerRecordSize> in, EmployerRecord& record) {
   record.Reserved = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
                     static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
   record.Locked = GetU16(in, 4);
   for (const TextField& f : kTextFields) {
     const size_t length = std::min<size_t>(in[f.offset], f.capacity);
     const auto* first = reinterpret_cast<const char*>(in.data() + f.offset + 1);
-    record.*f.member = std::string(first, length);
+    (record.*f.member).assign(first, length);
   }
   record.StateNumber = GetU16(in, 167);
   record.Spare = GetU16(in, 169);
-  return record;
 }
 
 const std::string_view kAllJobFunctions = "ACEFGHILMO";

@@ -60,6 +60,10 @@ using EmployerBytes = std::array<uint8_t, kEmployerRecordSize>;
 EmployerBytes EncodeEmployer(const EmployerRecord& record);
 // A length byte beyond its field's capacity (a damaged record) is taken as the capacity.
 EmployerRecord DecodeEmployer(std::span<const uint8_t, kEmployerRecordSize> bytes);
+// The same into an existing record, reusing its strings (walks decode one record per entry).
+void DecodeEmployerInto(std::span<const uint8_t, kEmployerRecordSize> bytes, EmployerRecord& record);
+// All fields empty or zero, as 351 zero bytes decode.
+void ClearEmployer(EmployerRecord& record);
 
 // A new record: all zero, with every job function preset.
 EmployerRecord NewEmployerRecord();

@@ -1,6 +1,6 @@
 #include "lists/matching.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 
 #include "app/conventions.h"
@@ -11,25 +11,29 @@ namespace vx {
 namespace {
 
 // A bound is in force unless it is empty or the letter that means "no bound".
-bool Bounded(const std::string& bound, const char* none) {
-  const std::string trimmed = TrimTrailingBlanks(bound);
-  return !trimmed.empty() && trimmed != none;
+bool Bounded(std::string_view bound, std::string_view none) {
+  const size_t end = bound.find_last_not_of(' ');
+  return end != std::string_view::npos && bound.substr(0, end + 1) != none;
 }
 
 }  // namespace
 
 bool MatchesCriteria(SearchCriteria& criteria, EmployerRecord& record) {
-  std::string company = record.Company.substr(0, kCompanyKeyLength);
-  for (char& c : company)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  char upper[kCompanyKeyLength];
+  const size_t length = std::min(record.Company.size(), static_cast<size_t>(kCompanyKeyLength));
+  for (size_t i = 0; i < length; ++i) {
+    const char c = record.Company[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view company(upper, length);
   bool result = true;
   if (Bounded(criteria.StartCompany, "A") &&
-      company.substr(0, criteria.StartCompany.size()) < criteria.StartCompany) {
+      company.substr(0, criteria.StartCompany.size()) < std::string_view(criteria.StartCompany)) {
     result = false;
     criteria.PastRange = true;
   }
   if (result && Bounded(criteria.EndCompany, "Z") &&
-      company.substr(0, criteria.EndCompany.size()) > criteria.EndCompany) {
+      company.substr(0, criteria.EndCompany.size()) > std::string_view(criteria.EndCompany)) {
     result = false;
     criteria.PastRange = true;
   }
@@ -43,16 +47,26 @@ bool MatchesCriteria(SearchCriteria& criteria, EmployerRecord& record) {
       default: break;
     }
   }
-  if (!result) record = EmployerRecord{};
+  if (!result) ClearEmployer(record);
   return result;
 }
 
 namespace {
 
+// A count right-aligned in five places (wider numbers take more room); written for every
+// counted record, so without printf.
 void WriteCount(Screen& screen, int row, uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%5u", value);
-  screen.WriteAt(24, row, text, attr::kYellow);
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  char text[12];
+  int length = 0;
+  for (int pad = n; pad < 5; ++pad) text[length++] = ' ';
+  while (n > 0) text[length++] = digits[--n];
+  screen.WriteAt(24, row, std::string_view(text, static_cast<size_t>(length)), attr::kYellow);
 }
 
 void WriteSearchLine(Screen& screen, const SearchCriteria& c) {
@@ -131,7 +145,7 @@ bool CountSelection(Program& program) {
     if (engine.EngineError != 0) {
       c.PastRange = true;
     } else {
-      program.workingRecord = DecodeEmployer(bytes);
+      DecodeEmployerInto(bytes, program.workingRecord);
       if (MatchesCriteria(c, program.workingRecord)) {
         if (program.workingRecord.Locked == 0) ++printable;
         else ++nonPrintable;

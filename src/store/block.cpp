@@ -43,7 +43,7 @@ uint16_t Engine::WriteDataHeader(FileBlock& block) {
   std::array<uint8_t, kIndexHeaderSize> bytes{};
   EncodeAreaHeader(block, 0, bytes.data());
   bytes[20] = 0;  // in use: cleared whenever the whole header is written
-  if (const uint16_t e = files_.WriteAt(block.dataFile, 0, bytes.data(), kDataHeaderSize)) return e;
+  if (const uint16_t e = WriteData(block, 0, bytes.data(), kDataHeaderSize)) return e;
   block.areas[0].headerDirty = false;
   return 0;
 }
@@ -59,7 +59,7 @@ uint16_t Engine::WriteIndexHeader(FileBlock& block, int index) {
 
 uint16_t Engine::ReadDataHeader(FileBlock& block) {
   std::array<uint8_t, kDataHeaderSize> bytes{};
-  if (const uint16_t e = files_.ReadAt(block.dataFile, 0, bytes.data(), bytes.size())) return e;
+  if (const uint16_t e = ReadData(block, 0, bytes.data(), bytes.size())) return e;
   block.areas.assign(1, AreaDescriptor{});
   DecodeAreaHeader(block, 0, bytes.data());
   block.indexCount = bytes[16];  // only the low byte counts
@@ -248,7 +248,7 @@ uint16_t Engine::MarkModified(FileBlock& block) {
   block.modified = true;
   if (block.journaled) return 0;
   const uint8_t inUse = 1;
-  return files_.WriteAt(block.dataFile, 20, &inUse, 1);
+  return WriteData(block, 20, &inUse, 1);
 }
 
 }  // namespace vx

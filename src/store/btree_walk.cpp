@@ -73,7 +73,8 @@ uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std
   AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
   // What the step must move past: the current entry, or the caller's when the path is lost.
   const bool hasReference = !a.pathValid || a.depth > 0;
-  const std::string referenceKey = a.pathValid ? a.lastKey : key;
+  // Views stay valid: neither string changes before the new entry is taken.
+  const std::string_view referenceKey = a.pathValid ? std::string_view(a.lastKey) : std::string_view(key);
   const int32_t referenceRecord = a.pathValid ? a.lastRecord : record;
   if (!a.pathValid) {
     int32_t probe = record;
@@ -123,6 +124,7 @@ uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std
 uint16_t Engine::DoStepBack(FileBlock& block, int index, int32_t& record, std::string& key) {
   AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
   const bool hasReference = !a.pathValid || a.depth > 0;
+  // A copy: the re-location below may move the caller's key.
   const std::string referenceKey = a.pathValid ? a.lastKey : key;
   const int32_t referenceRecord = a.pathValid ? a.lastRecord : record;
   if (!a.pathValid) {

@@ -109,7 +109,7 @@ void Engine::RemoveRecord(FileBlock* handle, int32_t recordNumber) {
 void Engine::ReadRecord(FileBlock* handle, int32_t recordNumber, void* record) {
   if (!Begin(handle)) return;
   FileBlock& block = *handle;
-  Finish(files_.ReadAt(block.dataFile, block.SlotPosition(0, recordNumber), record,
+  Finish(ReadData(block, block.SlotPosition(0, recordNumber), record,
                        static_cast<size_t>(block.RecordLength())),
          handle, true);
 }
@@ -118,7 +118,7 @@ void Engine::WriteRecord(FileBlock* handle, int32_t recordNumber, const void* re
   if (!Begin(handle)) return;
   FileBlock& block = *handle;
   if (recordNumber == 0) return Finish(kWriteRecordZero, handle, true);
-  uint16_t e = files_.WriteAt(block.dataFile, block.SlotPosition(0, recordNumber), record,
+  uint16_t e = WriteData(block, block.SlotPosition(0, recordNumber), record,
                               static_cast<size_t>(block.RecordLength()));
   if (e == 0 && block.journaled) e = files_.FileFlush(block.dataFile);
   Finish(e, handle, true);

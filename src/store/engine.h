@@ -124,6 +124,12 @@ class Engine {
   void EncodeAreaHeader(const FileBlock& block, int area, uint8_t* out) const;
   void DecodeAreaHeader(FileBlock& block, int area, const uint8_t* in);
   uint16_t MarkModified(FileBlock& block);
+  uint16_t ReadData(FileBlock& block, int64_t position, void* buffer, size_t count) {
+    return block.dataCache.Read(files_, block.dataFile, position, buffer, count);
+  }
+  uint16_t WriteData(FileBlock& block, int64_t position, const void* buffer, size_t count) {
+    return block.dataCache.Write(files_, block.dataFile, position, buffer, count);
+  }
   uint16_t AllocateSlot(FileBlock& block, int area, int32_t& slot);
   uint16_t FreeSlot(FileBlock& block, int area, int32_t slot);
   uint16_t DoInsertRecord(FileBlock& block, int32_t& recordNumber, const void* record);

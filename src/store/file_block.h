@@ -12,6 +12,7 @@
 
 #include "store/dos_file.h"
 #include "store/index_page.h"
+#include "store/read_cache.h"
 
 namespace vx {
 
@@ -64,6 +65,7 @@ struct FileBlock {
 
   uint32_t tag = 0;
   DosFile dataFile;
+  ReadCache dataCache;  // every read and write of the data file goes through it
   DosFile indexFile;
   DosFile journalFile;
   int indexCount = 0;

@@ -32,8 +32,8 @@ uint16_t Engine::AllocateSlot(FileBlock& block, int area, int32_t& slot) {
   }
   if (a.freeHead < 1 || a.freeHead > a.allocatedCount) return kFreeListDamaged;
   uint8_t bytes[4];
-  if (const uint16_t e = files_.ReadAt(area == 0 ? block.dataFile : block.indexFile,
-                                       block.SlotPosition(area, a.freeHead), bytes, 4))
+  const int64_t at = block.SlotPosition(area, a.freeHead);
+  if (const uint16_t e = area == 0 ? ReadData(block, at, bytes, 4) : files_.ReadAt(block.indexFile, at, bytes, 4))
     return e;
   const int32_t link = GetI32(bytes);
   if (link != -1 && (link < 1 || link > a.allocatedCount)) return kFreeListDamaged;
@@ -49,8 +49,8 @@ uint16_t Engine::FreeSlot(FileBlock& block, int area, int32_t slot) {
   a.headerDirty = true;
   uint8_t bytes[4];
   PutI32(bytes, a.freeHead);
-  if (const uint16_t e =
-          files_.WriteAt(area == 0 ? block.dataFile : block.indexFile, block.SlotPosition(area, slot), bytes, 4))
+  const int64_t at = block.SlotPosition(area, slot);
+  if (const uint16_t e = area == 0 ? WriteData(block, at, bytes, 4) : files_.WriteAt(block.indexFile, at, bytes, 4))
     return e;
   a.freeHead = slot;
   ++a.freeCount;
@@ -74,7 +74,7 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, const v
     if (e != 0) data = before;
   }
   if (e == 0) {
-    e = files_.WriteAt(block.dataFile, block.SlotPosition(0, slot), record, static_cast<size_t>(block.RecordLength()));
+    e = WriteData(block, block.SlotPosition(0, slot), record, static_cast<size_t>(block.RecordLength()));
     if (e != 0) {
       if (data.reusedSlot) {
         data.freeHead = slot;
