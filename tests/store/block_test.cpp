@@ -218,9 +218,14 @@ TEST_F(Engine_, DosErrorsMapToEngineNumbers) {
   engine->CreateBlock("nodir/x", 32, 0, {});
   EXPECT_EQ(Error(), kCreatePathNotFound);
   FileBlock* list = Create("list");
+  engine->CloseBlock(list);
   dos.FailNth(DosOp::Read, 1, dos_error::kDriveNotReady);
+  engine->OpenBlock(list, "list", false, false);
+  EXPECT_EQ(Error(), kDriveNotReady);
+  engine->OpenBlock(list, "list", false, false);
   std::vector<uint8_t> record(32, 0);
-  engine->ReadRecord(list, 0, record.data());
+  dos.FailNth(DosOp::Write, 1, dos_error::kDriveNotReady);
+  engine->WriteRecord(list, 1, record.data());
   EXPECT_EQ(Error(), kDriveNotReady);
   dos.FailNth(DosOp::Write, 1, dos_error::kAccessDenied);
   engine->WriteRecord(list, 1, record.data());
