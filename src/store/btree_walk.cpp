@@ -99,7 +99,9 @@ uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std
   }
   bool gotEntry = false;
   if (a.depth > 0) {
-    if (const uint16_t e = FetchPage(block, index, a.path[static_cast<size_t>(a.depth)].page, b)) return e;
+    const int32_t current = a.path[static_cast<size_t>(a.depth)].page;
+    if (!b || b->pageNumber != current || b->owner != &block || b->index != index)
+      if (const uint16_t e = FetchPage(block, index, current, b)) return e;
     while (a.depth > 1 && a.path[static_cast<size_t>(a.depth)].position >= b->page.count) {
       --a.depth;
       if (const uint16_t e = FetchPage(block, index, a.path[static_cast<size_t>(a.depth)].page, b)) return e;

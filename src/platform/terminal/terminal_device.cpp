@@ -258,6 +258,11 @@ KeyCode TerminalDevice::WaitKey() {
 
 bool TerminalDevice::KeyReady() {
   if (!pending_.empty()) return true;
+  // Long walks ask after every record; a look at the terminal every few milliseconds is as
+  // quick for the user and spares a system call per record.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastPoll_ < std::chrono::milliseconds(5)) return false;
+  lastPoll_ = now;
   if (auto k = Poll(0)) pending_.push_back(*k);
   return !pending_.empty();
 }

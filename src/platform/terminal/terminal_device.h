@@ -58,6 +58,7 @@ class TerminalDevice : public ConsoleDevice {
   int cursorCol_ = 1, cursorRow_ = 1;
   uint64_t generation_ = ~0ULL;
   std::chrono::steady_clock::time_point lastShow_{};
+  std::chrono::steady_clock::time_point lastPoll_{};
   std::deque<KeyCode> pending_;
 };
 
