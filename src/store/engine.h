@@ -188,6 +188,7 @@ class Engine {
   int head_ = -1;  // the least recently used buffer
   std::unordered_map<HeldKey, int, HeldKeyHash> held_;
   uint64_t pageReads_ = 0;
+  std::vector<uint8_t> scratch_;  // one packed page on its way to or from the index file
 };
 
 }  // namespace vx

@@ -63,7 +63,8 @@ uint16_t Engine::WriteBuffer(PageBuffer& buffer) {
   if (block.journaled && buffer.journaled)
     if (const uint16_t e = FlushJournal(block)) return e;
   const AreaDescriptor& a = block.areas[static_cast<size_t>(buffer.index)];
-  std::vector<uint8_t> bytes(PackedPageSize(buffer.page.count, a.keyLength));
+  std::vector<uint8_t>& bytes = scratch_;
+  bytes.resize(PackedPageSize(buffer.page.count, a.keyLength));
   PackPage(buffer.page, a.keyLength, bytes.data());
   if (const uint16_t e = files_.WriteAt(block.indexFile, block.SlotPosition(buffer.index, buffer.pageNumber),
                                         bytes.data(), bytes.size()))
@@ -85,12 +86,13 @@ uint16_t Engine::FetchPage(FileBlock& block, int index, int32_t page, PageBuffer
     if (const uint16_t e = WriteBuffer(b)) return e;
   Forget(b);
   const AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
-  std::vector<uint8_t> bytes(static_cast<size_t>(a.slotSize));
+  std::vector<uint8_t>& bytes = scratch_;
+  bytes.resize(static_cast<size_t>(a.slotSize));
   ++pageReads_;
   // A page's unwritten tail may lie past the end of the file: read what is there.
   size_t got = 0;
-  uint16_t e = files_.FileSeek(block.indexFile, block.SlotPosition(index, page));
-  if (e == 0) e = files_.FileRead(block.indexFile, bytes.data(), bytes.size(), got);
+  uint16_t e = block.indexReads.ReadUpTo(files_, block.indexFile, block.SlotPosition(index, page), bytes.data(),
+                                         bytes.size(), got);
   if (e == 0 && !UnpackPage(bytes.data(), got, a.keyLength, b.page)) e = got < 6 ? kReadPastEnd : kBlockDamaged;
   if (e != 0) return e;
   b.owner = &block;

@@ -23,6 +23,13 @@ ReadCache::Piece* ReadCache::Load(FilePrimitives& files, DosFile& file, int64_t 
 
 uint16_t ReadCache::Read(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count) {
   if (position < 0) return files.ReadAt(file, position, buffer, count);  // the file reports it
+  const auto end = static_cast<uint64_t>(position) + count;
+  Map(files, file, end);
+  if (mapping_) {
+    if (end > mapping_->size) return engine_error::kReadPastEnd;
+    std::memcpy(buffer, mapping_->data + position, count);
+    return 0;
+  }
   auto* out = static_cast<uint8_t*>(buffer);
   size_t done = 0;
   while (done < count) {
@@ -39,6 +46,26 @@ uint16_t ReadCache::Read(FilePrimitives& files, DosFile& file, int64_t position,
     done += take;
     if (done < count && piece->size < static_cast<size_t>(kPieceSize)) return engine_error::kReadPastEnd;
   }
+  return 0;
+}
+
+void ReadCache::Map(FilePrimitives& files, DosFile& file, uint64_t end) {
+  if (mapTried_ && (!mapping_ || end <= mapping_->size)) return;
+  mapTried_ = true;
+  mapping_ = files.dos().MapFile(file.handle);
+}
+
+uint16_t ReadCache::ReadUpTo(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count,
+                             size_t& got) {
+  got = 0;
+  if (position >= 0) Map(files, file, static_cast<uint64_t>(position) + count);
+  if (!mapping_ || position < 0) {
+    if (const uint16_t e = files.FileSeek(file, position)) return e;
+    return files.FileRead(file, buffer, count, got);
+  }
+  if (static_cast<uint64_t>(position) < mapping_->size)
+    got = std::min(count, mapping_->size - static_cast<size_t>(position));
+  std::memcpy(buffer, mapping_->data + position, got);
   return 0;
 }
 

@@ -14,10 +14,13 @@ namespace {
 
 // Random reads and writes (many past the end, growing the file, some failing) through the
 // cache agree with a model of the file and with the file itself.
-TEST(ReadCache, StaysTheSameAsTheFile) {
+class ReadCacheTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ReadCacheTest, StaysTheSameAsTheFile) {
   test::TempDir dir;
   PosixDos posix(dir.path());
   FaultDos dos(posix);
+  dos.AllowMapping(GetParam());
   FilePrimitives files(dos);
   DosFile file{-1, "data.DAT"};
   ASSERT_EQ(files.FileCreate(file), 0);
@@ -54,6 +57,9 @@ TEST(ReadCache, StaysTheSameAsTheFile) {
   files.FileClose(file);
   EXPECT_EQ(dir.Read("data.DAT"), model);
 }
+
+INSTANTIATE_TEST_SUITE_P(Reads, ReadCacheTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FromAMapping" : "FromPieces"; });
 
 }  // namespace
 }  // namespace vx
