@@ -1,6 +1,7 @@
 #include "lists/list_files.h"
 
 #include <string>
+#include <vector>
 
 #include "app/conventions.h"
 #include "app/program.h"
@@ -66,59 +67,61 @@ bool OpenList(Program& program, ListKind kind) {
 
 }  // namespace
 
-bool OpenShippedList(Program& program) {
+namespace {
+
+// The not-found message of each list; the additional list also offers F10 to create it.
+struct MissingMessage {
+  const char* dataFile;
+  std::vector<const char*> statement;  // window rows 5 on
+  std::vector<const char*> keys;       // window rows 10 on
+};
+
+const MissingMessage kShippedMissing{"jobfile1.dat",
+                                     {"The Corvanta Address List file", "was not found.  If you are running on a",
+                                      "floppy disk, remove the program disk and", "insert the address disk."},
+                                     {"Hit <Return> to try again,", "or <Esc> to return to the Main Menu."}};
+const MissingMessage kAdditionalMissing{"jobfile2.dat",
+                                        {"The Additional Address List file was", "not found.  If you are running on a",
+                                         "floppy disk, remove the program disk", "and insert the address disk."},
+                                        {"Hit <Return> to try again,", "<F10> to create a new file,",
+                                         "or <Esc> to return to the menu."}};
+
+// Probes the disk and looks for the list's data file until both are fine or the user ends the
+// messages with another key than Return; the key that ended the last message is returned.
+bool FindList(Program& program, ListKind kind, WaitResult& key) {
+  const MissingMessage& missing = kind == ListKind::Shipped ? kShippedMissing : kAdditionalMissing;
   Screen& screen = program.screen();
-  bool writable = false, present = false;
-  WaitResult key = WaitResult::Return;
-  do {
-    writable = ProbeDisk(program, key);
-    present = false;
-    if (writable) {
-      present = ListFileExists(program, "jobfile1.dat");
-      if (!present) {
-        screen.ClearWindow();
-        screen.WriteCentred(5, "The Corvanta Address List file", attr::kWhite);
-        screen.WriteCentred(6, "was not found.  If you are running on a", attr::kWhite);
-        screen.WriteCentred(7, "floppy disk, remove the program disk and", attr::kWhite);
-        screen.WriteCentred(8, "insert the address disk.", attr::kWhite);
-        screen.WriteCentred(10, "Hit <Return> to try again,", attr::kYellow);
-        screen.WriteCentred(11, "or <Esc> to return to the Main Menu.", attr::kYellow);
-        key = WaitForReturnOrEsc(program.console);
-      }
+  key = WaitResult::Return;
+  while (true) {
+    if (ProbeDisk(program, key)) {
+      if (ListFileExists(program, missing.dataFile)) return true;
+      screen.ClearWindow();
+      for (size_t i = 0; i < missing.statement.size(); ++i)
+        screen.WriteCentred(5 + static_cast<int>(i), missing.statement[i], attr::kWhite);
+      for (size_t i = 0; i < missing.keys.size(); ++i)
+        screen.WriteCentred(10 + static_cast<int>(i), missing.keys[i], attr::kYellow);
+      key = kind == ListKind::Shipped ? WaitForReturnOrEsc(program.console) : WaitForReturnEscOrF10(program.console);
+      if (key == WaitResult::F10) return false;  // missing, and to be created
     }
-  } while ((!writable || !present) && key != WaitResult::Esc);
-  if (!writable || !present) return false;
+    if (key != WaitResult::Return) return false;
+  }
+}
+
+}  // namespace
+
+bool OpenShippedList(Program& program) {
+  WaitResult key;
+  if (!FindList(program, ListKind::Shipped, key)) return false;
   return OpenList(program, ListKind::Shipped);
 }
 
 bool OpenAdditionalList(Program& program) {
-  Screen& screen = program.screen();
-  bool writable = false, present = false;
-  WaitResult key = WaitResult::Return;
-  do {
-    writable = ProbeDisk(program, key);
-    present = false;
-    if (writable) {
-      present = ListFileExists(program, "jobfile2.dat");
-      if (!present) {
-        screen.ClearWindow();
-        screen.WriteCentred(5, "The Additional Address List file was", attr::kWhite);
-        screen.WriteCentred(6, "not found.  If you are running on a", attr::kWhite);
-        screen.WriteCentred(7, "floppy disk, remove the program disk", attr::kWhite);
-        screen.WriteCentred(8, "and insert the address disk.", attr::kWhite);
-        screen.WriteCentred(10, "Hit <Return> to try again,", attr::kYellow);
-        screen.WriteCentred(11, "<F10> to create a new file,", attr::kYellow);
-        screen.WriteCentred(12, "or <Esc> to return to the menu.", attr::kYellow);
-        key = WaitForReturnEscOrF10(program.console);
-      }
-    }
-  } while ((!writable || !present) && key == WaitResult::Return);
-  if (writable && !present && key == WaitResult::F10) {
+  WaitResult key;
+  if (!FindList(program, ListKind::Additional, key)) {
+    if (key != WaitResult::F10) return false;
     CreateAdditionalList(program);
-    present = true;
     program.criteria.Mode = 2;
   }
-  if (!writable || !present) return false;
   return OpenList(program, ListKind::Additional);
 }
 

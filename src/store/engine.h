@@ -138,6 +138,7 @@ class Engine {
   // The ring (page_pool.cpp).
   void Touch(int node);
   void FreeBuffersToLeastRecent();
+  std::vector<int> NodesFromLeastRecent() const;  // ring nodes, least recently used first
   uint16_t WriteBuffer(PageBuffer& buffer);
   void Forget(PageBuffer& buffer);
   uint16_t ValidPage(const FileBlock& block, int index, int32_t page) const;

@@ -36,12 +36,7 @@ void Engine::Touch(int node) {
 
 std::vector<const PageBuffer*> Engine::RingFromLeastRecent() const {
   std::vector<const PageBuffer*> order;
-  if (head_ < 0) return order;
-  int node = head_;
-  do {
-    order.push_back(&pool_[static_cast<size_t>(node)]);
-    node = pool_[static_cast<size_t>(node)].prev;
-  } while (node != head_);
+  for (int node : NodesFromLeastRecent()) order.push_back(&pool_[static_cast<size_t>(node)]);
   return order;
 }
 
@@ -125,14 +120,19 @@ uint16_t Engine::NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*
   return 0;
 }
 
-void Engine::FreeBuffersToLeastRecent() {
+std::vector<int> Engine::NodesFromLeastRecent() const {
   std::vector<int> order;
+  if (head_ < 0) return order;
   int node = head_;
   do {
     order.push_back(node);
     node = pool_[static_cast<size_t>(node)].prev;
   } while (node != head_);
-  for (int n : order)
+  return order;
+}
+
+void Engine::FreeBuffersToLeastRecent() {
+  for (int n : NodesFromLeastRecent())
     if (pool_[static_cast<size_t>(n)].owner) Touch(n);
 }
 
@@ -149,13 +149,7 @@ uint16_t Engine::ReleasePage(PageBuffer& buffer) {
 
 uint16_t Engine::WriteBackBlock(FileBlock& block, bool release) {
   if (head_ >= 0) {
-    std::vector<int> order;
-    int node = head_;
-    do {
-      order.push_back(node);
-      node = pool_[static_cast<size_t>(node)].prev;
-    } while (node != head_);
-    for (int n : order) {
+    for (int n : NodesFromLeastRecent()) {
       PageBuffer& b = pool_[static_cast<size_t>(n)];
       if (b.owner != &block) continue;
       if (b.changed)
