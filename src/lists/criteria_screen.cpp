@@ -68,16 +68,16 @@ const ChoiceMenu kJobFunctionMenu{" Select Job Function ", 48, 2, 29, 14,
                                    {11, "O - Other", 10}}};
 const ChoiceMenu kModeMenu{" Select Mode ", 59, 11, 19, 7, {{2, "V - View", 1}, {4, "A - Add Records", 2}}};
 
-std::unique_ptr<PullDownMenu> BuildMenu(Program& program, const ChoiceMenu& spec) {
-  auto menu = std::make_unique<PullDownMenu>(program.console, spec.left, spec.top, spec.width, spec.height,
-                                             spec.header, program.colours.menu);
-  for (const MenuItemSpec& item : spec.items) menu->AddItem(item.row, item.text, item.key, item.disabled);
+std::unique_ptr<PullDownMenu> BuildMenu(Program& program, const ChoiceMenu& definition) {
+  auto menu = std::make_unique<PullDownMenu>(program.console, definition.left, definition.top, definition.width, definition.height,
+                                             definition.header, program.colours.menu);
+  for (const MenuItemSpec& item : definition.items) menu->AddItem(item.row, item.text, item.key, item.disabled);
   return menu;
 }
 
 // Runs a choice menu on a setting: Esc sets it back to 1. Returns whether an item was chosen.
-bool RunChoiceMenu(Program& program, const ChoiceMenu& spec, uint16_t& setting) {
-  auto menu = BuildMenu(program, spec);
+bool RunChoiceMenu(Program& program, const ChoiceMenu& definition, uint16_t& setting) {
+  auto menu = BuildMenu(program, definition);
   menu->SetHighlight(setting);
   const MenuChoice choice = menu->Choose();
   setting = static_cast<uint16_t>(choice.chosen ? choice.key : 1);

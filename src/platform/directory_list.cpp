@@ -18,29 +18,29 @@ std::string DirectoryEntryText(const DirEntry& entry, int width) {
   return " " + name + tail;
 }
 
-std::optional<std::string> RunDirectoryList(Console& console, Dos& dos, const DirectoryListSpec& spec,
+std::optional<std::string> RunDirectoryList(Console& console, Dos& dos, const DirectoryListSpec& layout,
                                             const PickColours& colours) {
-  auto found = dos.FindFiles(spec.directory, spec.mask);
+  auto found = dos.FindFiles(layout.directory, layout.mask);
   if (!found.ok() || found.value.empty()) return std::nullopt;
   std::vector<DirEntry>& files = found.value;
   std::sort(files.begin(), files.end(),
             [](const DirEntry& a, const DirEntry& b) { return ::strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
-  if (static_cast<int>(files.size()) > spec.maxFiles) files.resize(static_cast<size_t>(std::max(spec.maxFiles, 0)));
+  if (static_cast<int>(files.size()) > layout.maxFiles) files.resize(static_cast<size_t>(std::max(layout.maxFiles, 0)));
 
   PickListSpec list;
-  list.left = spec.area.left;
-  list.top = spec.area.top;
-  list.right = spec.area.right;
-  list.maxBottom = spec.area.bottom;
-  list.header = spec.header;
+  list.left = layout.area.left;
+  list.top = layout.area.top;
+  list.right = layout.area.right;
+  list.maxBottom = layout.area.bottom;
+  list.header = layout.header;
   list.columns = 2;
   list.count = static_cast<int>(files.size());
-  const int columnWidth = (spec.area.Width() - 2) / 2;
+  const int columnWidth = (layout.area.Width() - 2) / 2;
   list.itemText = [&](int entry) { return DirectoryEntryText(files[static_cast<size_t>(entry - 1)], columnWidth); };
 
   const PickResult picked = RunPickList(console, list, colours);
   if (picked.endKey != key::kReturn || picked.entry == 0) return std::nullopt;
-  std::string path = spec.directory.empty() ? "." : spec.directory;
+  std::string path = layout.directory.empty() ? "." : layout.directory;
   if (path.back() != '/') path += '/';
   return path + files[static_cast<size_t>(picked.entry - 1)].name;
 }

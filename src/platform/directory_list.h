@@ -22,7 +22,7 @@ struct DirectoryListSpec {
 
 // The picked file's path (directory joined with its name), or nothing after Esc or when no
 // file matches.
-std::optional<std::string> RunDirectoryList(Console& console, Dos& dos, const DirectoryListSpec& spec,
+std::optional<std::string> RunDirectoryList(Console& console, Dos& dos, const DirectoryListSpec& layout,
                                             const PickColours& colours);
 
 // One entry as the list shows it, `width` characters wide.

@@ -28,8 +28,8 @@ struct PickResult {
 };
 
 // The frame the list will have: grown to its rows, cut at maxBottom.
-Rect PickListFrame(const PickListSpec& spec);
+Rect PickListFrame(const PickListSpec& layout);
 
-PickResult RunPickList(Console& console, const PickListSpec& spec, const PickColours& colours);
+PickResult RunPickList(Console& console, const PickListSpec& layout, const PickColours& colours);
 
 }  // namespace vx

@@ -26,23 +26,23 @@ struct PickFixture : ::testing::Test {
 
 // The state list: 52 entries in four columns of 13 rows.
 PickListSpec States() {
-  PickListSpec spec;
-  spec.left = 44;
-  spec.top = 5;
-  spec.right = 74;
-  spec.maxBottom = 21;
-  spec.header = " Select State ";
-  spec.columns = 4;
-  spec.count = 52;
-  spec.itemText = [](int i) { return i == 52 ? std::string(" Other") : " S" + std::to_string(i % 10) + "   "; };
-  return spec;
+  PickListSpec layout;
+  layout.left = 44;
+  layout.top = 5;
+  layout.right = 74;
+  layout.maxBottom = 21;
+  layout.header = " Select State ";
+  layout.columns = 4;
+  layout.count = 52;
+  layout.itemText = [](int i) { return i == 52 ? std::string(" Other") : " S" + std::to_string(i % 10) + "   "; };
+  return layout;
 }
 
 TEST_F(PickFixture, FourColumnsMoveByRowsAndColumns) {
-  const PickListSpec spec = States();
-  EXPECT_EQ(PickListFrame(spec), (Rect{44, 5, 74, 19})) << "13 rows: grows only as far as needed";
+  const PickListSpec layout = States();
+  EXPECT_EQ(PickListFrame(layout), (Rect{44, 5, 74, 19})) << "13 rows: grows only as far as needed";
   device.Press({key::kRight, key::kRight, key::kDown, key::kLeft});
-  EXPECT_THROW(RunPickList(console, spec, Colours()), ScriptExhausted);
+  EXPECT_THROW(RunPickList(console, layout, Colours()), ScriptExhausted);
   const Screen& s = Waiting();
   // Entry 1 + 13 + 13 + 1 - 13 = 15: column 2, row 2.
   EXPECT_TRUE(test::AttrRun(s, 45 + 7, 7, 7, 0x1E));
@@ -52,44 +52,44 @@ TEST_F(PickFixture, FourColumnsMoveByRowsAndColumns) {
   EXPECT_EQ(s.At(44, 5).attr, 0x02);
 
   device.Press({key::kEnd, key::kRight, key::kReturn});
-  PickResult r = RunPickList(console, spec, Colours());
+  PickResult r = RunPickList(console, layout, Colours());
   EXPECT_EQ(r.entry, 52) << "Right at the last column stays";
   EXPECT_EQ(r.endKey, key::kReturn);
   device.Press({key::kUp, key::kEsc});
-  r = RunPickList(console, spec, Colours());
+  r = RunPickList(console, layout, Colours());
   EXPECT_EQ(r.entry, 52) << "Up from the first entry wraps to the last";
   EXPECT_EQ(r.endKey, key::kEsc);
 }
 
 TEST_F(PickFixture, EscReportsTheHighlightedEntryAndTheScreenIsRestored) {
-  PickListSpec spec;
-  spec.left = 30;
-  spec.top = 4;
-  spec.right = 38;
-  spec.maxBottom = 15;
-  spec.count = 5;
+  PickListSpec layout;
+  layout.left = 30;
+  layout.top = 4;
+  layout.right = 38;
+  layout.maxBottom = 15;
+  layout.count = 5;
   const char* names[] = {" Mr", " Ms", " Dr", " Sr", " None"};
-  spec.itemText = [&](int i) { return std::string(names[i - 1]); };
-  spec.start = 2;
+  layout.itemText = [&](int i) { return std::string(names[i - 1]); };
+  layout.start = 2;
   const Screen before = console.screen();
   device.Press({key::kDown, key::kEsc});
-  const PickResult r = RunPickList(console, spec, Colours());
+  const PickResult r = RunPickList(console, layout, Colours());
   EXPECT_EQ(r.entry, 3);
   EXPECT_EQ(r.endKey, key::kEsc);
-  EXPECT_EQ(PickListFrame(spec), (Rect{30, 4, 38, 10}));
+  EXPECT_EQ(PickListFrame(layout), (Rect{30, 4, 38, 10}));
   EXPECT_EQ(console.screen().RowText(6), before.RowText(6));
 }
 
 TEST_F(PickFixture, LongListsScrollInsideTheirWindow) {
-  PickListSpec spec;
-  spec.left = 10;
-  spec.top = 2;
-  spec.right = 30;
-  spec.maxBottom = 7;  // four visible rows
-  spec.count = 10;
-  spec.itemText = [](int i) { return "Item " + std::to_string(i); };
+  PickListSpec layout;
+  layout.left = 10;
+  layout.top = 2;
+  layout.right = 30;
+  layout.maxBottom = 7;  // four visible rows
+  layout.count = 10;
+  layout.itemText = [](int i) { return "Item " + std::to_string(i); };
   device.Press({key::kPgDn, key::kPgDn});
-  EXPECT_THROW(RunPickList(console, spec, Colours()), ScriptExhausted);
+  EXPECT_THROW(RunPickList(console, layout, Colours()), ScriptExhausted);
   const Screen& s = Waiting();
   EXPECT_EQ(s.TextAt(11, 6, 7), "Item 9 ");
   EXPECT_TRUE(test::AttrRun(s, 11, 6, 19, 0x1E));
@@ -108,12 +108,12 @@ TEST_F(PickFixture, DirectoryListShowsSizeAndDateAndReturnsThePath) {
   const struct utimbuf times { std::mktime(&when), std::mktime(&when) };
   ::utime(dir.File("SAMPLE1.LET").c_str(), &times);
   PosixDos dos(dir.path());
-  DirectoryListSpec spec;
-  spec.directory = dir.path();
-  spec.mask = "*.LET";
+  DirectoryListSpec layout;
+  layout.directory = dir.path();
+  layout.mask = "*.LET";
 
   device.Press({key::kRight});
-  EXPECT_THROW(RunDirectoryList(console, dos, spec, Colours()), ScriptExhausted);
+  EXPECT_THROW(RunDirectoryList(console, dos, layout, Colours()), ScriptExhausted);
   const Screen& s = Waiting();
   const std::string row = s.RowText(3);
   EXPECT_NE(row.find(" apply.let"), std::string::npos) << row;
@@ -121,23 +121,23 @@ TEST_F(PickFixture, DirectoryListShowsSizeAndDateAndReturnsThePath) {
   EXPECT_EQ(s.RowText(4).find("notes"), std::string::npos);
 
   device.Press({key::kRight, key::kReturn});
-  EXPECT_EQ(RunDirectoryList(console, dos, spec, Colours()), dir.path() + "/SAMPLE1.LET");
+  EXPECT_EQ(RunDirectoryList(console, dos, layout, Colours()), dir.path() + "/SAMPLE1.LET");
   device.Press(key::kEsc);
-  EXPECT_EQ(RunDirectoryList(console, dos, spec, Colours()), std::nullopt);
-  spec.mask = "*.DOC";
-  EXPECT_EQ(RunDirectoryList(console, dos, spec, Colours()), std::nullopt) << "no file: nothing, no wait";
+  EXPECT_EQ(RunDirectoryList(console, dos, layout, Colours()), std::nullopt);
+  layout.mask = "*.DOC";
+  EXPECT_EQ(RunDirectoryList(console, dos, layout, Colours()), std::nullopt) << "no file: nothing, no wait";
 }
 
 TEST_F(PickFixture, DirectoryListStopsAtItsLimit) {
   test::TempDir dir;
   for (int i = 0; i < 12; ++i) dir.Write("f" + std::to_string(10 + i) + ".let", "");
   PosixDos dos(dir.path());
-  DirectoryListSpec spec;
-  spec.directory = dir.path() + "/";
-  spec.mask = "*.let";
-  spec.maxFiles = 10;
+  DirectoryListSpec layout;
+  layout.directory = dir.path() + "/";
+  layout.mask = "*.let";
+  layout.maxFiles = 10;
   device.Press({key::kEnd, key::kReturn});
-  EXPECT_EQ(RunDirectoryList(console, dos, spec, Colours()), dir.path() + "/f19.let");
+  EXPECT_EQ(RunDirectoryList(console, dos, layout, Colours()), dir.path() + "/f19.let");
 }
 
 TEST_F(PickFixture, OneFieldPromptWithAndWithoutPromptText) {
