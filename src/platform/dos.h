@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,13 +55,6 @@ struct DosVersion {
   int major = 0, minor = 0;
 };
 
-// A whole file mapped for reading. Writes through the file's handle show in it at once.
-struct MappedFile {
-  const uint8_t* data = nullptr;
-  size_t size = 0;
-  virtual ~MappedFile() = default;
-};
-
 class Dos {
  public:
   virtual ~Dos() = default;
@@ -86,8 +78,6 @@ class Dos {
   virtual DosResult<DosHandle> OpenNullDevice() = 0;  // the NUL device, for read and write
   // Entries of the program's own handle table (the first 20 handles) in use.
   virtual int HandlesInUse() = 0;
-  // The file as it stands, mapped for reading; nothing where the host cannot map it.
-  virtual std::shared_ptr<const MappedFile> MapFile(DosHandle) { return nullptr; }
 };
 
 // Case-insensitive DOS wildcard match of a file name against a mask with * and ?.

@@ -52,11 +52,6 @@ class FaultDos : public Dos {
   DosVersion Version() override { return inner_.Version(); }
   DosResult<DosHandle> OpenNullDevice() override;
   int HandlesInUse() override { return handlesInUse_ ? *handlesInUse_ : inner_.HandlesInUse(); }
-  // Mapped reads would pass by the faults: files are mapped only when a test allows it.
-  void AllowMapping(bool allow) { allowMapping_ = allow; }
-  std::shared_ptr<const MappedFile> MapFile(DosHandle handle) override {
-    return allowMapping_ ? inner_.MapFile(handle) : nullptr;
-  }
 
  private:
   struct Rule {
@@ -71,7 +66,6 @@ class FaultDos : public Dos {
   std::vector<Rule> rules_;
   std::array<int, static_cast<size_t>(DosOp::kCount)> calls_{};
   std::optional<int> handlesInUse_;
-  bool allowMapping_ = false;
   std::vector<int> flushFaults_;  // commit call numbers whose flush must fail as a whole
   uint16_t flushError_ = 0;
   bool breakFlushFallbacks_ = false;

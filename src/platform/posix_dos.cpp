@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -222,25 +221,6 @@ DosResult<DosHandle> PosixDos::OpenNullDevice() {
   const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (fd < 0) return {LastError(), -1};
   return {0, fd};
-}
-
-namespace {
-
-struct PosixMapping : MappedFile {
-  ~PosixMapping() override { ::munmap(const_cast<uint8_t*>(data), size); }
-};
-
-}  // namespace
-
-std::shared_ptr<const MappedFile> PosixDos::MapFile(DosHandle handle) {
-  struct stat st {};
-  if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return nullptr;
-  void* address = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, handle, 0);
-  if (address == MAP_FAILED) return nullptr;
-  auto mapping = std::make_shared<PosixMapping>();
-  mapping->data = static_cast<const uint8_t*>(address);
-  mapping->size = static_cast<size_t>(st.st_size);
-  return mapping;
 }
 
 int PosixDos::HandlesInUse() {

@@ -26,7 +26,6 @@ class PosixDos : public Dos {
   DosVersion Version() override { return DosVersion{3, 30}; }
   DosResult<DosHandle> OpenNullDevice() override;
   int HandlesInUse() override;
-  std::shared_ptr<const MappedFile> MapFile(DosHandle handle) override;
 
   // The host path a DOS name stands for: relative names from home, the last component
   // matched case-insensitively against what exists.

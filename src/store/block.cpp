@@ -52,7 +52,7 @@ uint16_t Engine::WriteIndexHeader(FileBlock& block, int index) {
   std::array<uint8_t, kIndexHeaderSize> bytes{};
   EncodeAreaHeader(block, index, bytes.data());
   const int64_t at = block.areas[static_cast<size_t>(index)].rowOffset;
-  if (const uint16_t e = files_.WriteAt(block.indexFile, at, bytes.data(), bytes.size())) return e;
+  if (const uint16_t e = WriteIndex(block, at, bytes.data(), bytes.size())) return e;
   block.areas[static_cast<size_t>(index)].headerDirty = false;
   return 0;
 }
@@ -75,7 +75,7 @@ uint16_t Engine::ReadIndexHeader(FileBlock& block, int index) {
   std::array<uint8_t, kIndexHeaderSize> bytes{};
   AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
   a.rowOffset = block.rowSize;
-  if (const uint16_t e = files_.ReadAt(block.indexFile, a.rowOffset, bytes.data(), bytes.size())) return e;
+  if (const uint16_t e = ReadIndex(block, a.rowOffset, bytes.data(), bytes.size())) return e;
   DecodeAreaHeader(block, index, bytes.data());
   if (a.slotSize < 6 || (a.slotSize - 6) % 62 != 0) return kPageSizeShape;
   const int keyLength = (a.slotSize - 6) / 62 - 9;

@@ -130,6 +130,14 @@ class Engine {
   uint16_t WriteData(FileBlock& block, int64_t position, const void* buffer, size_t count) {
     return block.dataCache.Write(files_, block.dataFile, position, buffer, count);
   }
+  uint16_t ReadIndex(FileBlock& block, int64_t position, void* buffer, size_t count) {
+    return block.indexCache.Read(files_, block.indexFile, position, buffer, count);
+  }
+  uint16_t WriteIndex(FileBlock& block, int64_t position, const void* buffer, size_t count) {
+    return block.indexCache.Write(files_, block.indexFile, position, buffer, count);
+  }
+  // Appends a zero-filled row to the index file.
+  uint16_t AppendIndexRow(FileBlock& block, int64_t position);
   uint16_t AllocateSlot(FileBlock& block, int area, int32_t& slot);
   uint16_t FreeSlot(FileBlock& block, int area, int32_t slot);
   uint16_t DoInsertRecord(FileBlock& block, int32_t& recordNumber, const void* record);

@@ -67,7 +67,7 @@ struct FileBlock {
   DosFile dataFile;
   ReadCache dataCache;  // every read and write of the data file goes through it
   DosFile indexFile;
-  ReadCache indexReads;  // index pages come from the file's mapping where there is one
+  ReadCache indexCache;  // and every read and write of the index file through this one
   DosFile journalFile;
   int indexCount = 0;
   int64_t rowSize = 0;

@@ -183,7 +183,7 @@ uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
       PutU16(packed.data(), code);
       PutI32(packed.data() + 2, leftChild);
       std::copy(rest.begin() + 2, rest.begin() + 2 + static_cast<std::ptrdiff_t>(itemBytes), packed.begin() + 6);
-      if (files_.WriteAt(block.indexFile, block.SlotPosition(index, pageNumber), packed.data(), packed.size()) != 0)
+      if (WriteIndex(block, block.SlotPosition(index, pageNumber), packed.data(), packed.size()) != 0)
         return kJournalDamaged;
     } else if (code == kHeaderImage) {
       uint8_t rest[32];

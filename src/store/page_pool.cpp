@@ -61,7 +61,7 @@ uint16_t Engine::WriteBuffer(PageBuffer& buffer) {
   std::vector<uint8_t>& bytes = scratch_;
   bytes.resize(PackedPageSize(buffer.page.count, a.keyLength));
   PackPage(buffer.page, a.keyLength, bytes.data());
-  if (const uint16_t e = files_.WriteAt(block.indexFile, block.SlotPosition(buffer.index, buffer.pageNumber),
+  if (const uint16_t e = WriteIndex(block, block.SlotPosition(buffer.index, buffer.pageNumber),
                                         bytes.data(), bytes.size()))
     return e;
   buffer.changed = false;
@@ -85,10 +85,8 @@ uint16_t Engine::FetchPage(FileBlock& block, int index, int32_t page, PageBuffer
   bytes.resize(static_cast<size_t>(a.slotSize));
   ++pageReads_;
   // A page's unwritten tail may lie past the end of the file: read what is there.
-  size_t got = 0;
-  uint16_t e = block.indexReads.ReadUpTo(files_, block.indexFile, block.SlotPosition(index, page), bytes.data(),
-                                         bytes.size(), got);
-  if (e == 0 && !UnpackPage(bytes.data(), got, a.keyLength, b.page)) e = got < 6 ? kReadPastEnd : kBlockDamaged;
+  uint16_t e = ReadIndex(block, block.SlotPosition(index, page), bytes.data(), bytes.size());
+  if (e == 0 && !UnpackPage(bytes.data(), bytes.size(), a.keyLength, b.page)) e = kBlockDamaged;
   if (e != 0) return e;
   b.owner = &block;
   b.index = index;

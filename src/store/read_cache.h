@@ -1,52 +1,50 @@
 // A read cache for one file. Walks read records in key order, which is no order at all in the
 // data file; served from memory they cost a copy instead of two system calls each.
-// Where the host maps files, reads come from a mapping of the whole file (mapped again when
-// the file has grown past it); writes through the file show in it at once. Elsewhere 64 KiB
-// pieces are loaded on first use and kept up to date by the writes that go through Write().
 //
-// Invariant: a loaded piece holds exactly what the file holds over its valid length. Every write
-// to the file goes through Write(), which updates the pieces it falls in, or drops a piece it
-// would extend (the piece is read again when next needed).
+// Read()/Write(): an image of the file in one large block of memory, loaded 1 MiB at a time on
+// first use and kept up to date by the writes, which must all go through Write(). Reads beyond
+// the image (a file larger than 64 MiB, or grown past the room reserved) go to the file.
+// Invariant: a loaded segment holds exactly what the file holds over its valid length; a write
+// updates it, extends it when it continues the valid bytes, or else drops it to be read again.
+
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/large_buffer.h"
 #include "store/dos_file.h"
 
 namespace vx {
 
 class ReadCache {
  public:
-  static constexpr int64_t kPieceSize = 64 * 1024;
-  static constexpr size_t kMostPieces = 1024;  // 64 MiB; beyond that, reads go to the file
+  static constexpr int64_t kSegment = 1 << 20;
+  static constexpr int64_t kMostImage = int64_t{64} << 20;
+  static constexpr int64_t kRoom = int64_t{8} << 20;  // reserved for growth beyond the file
 
   // Reads exactly `count` bytes at `position` (10070 when the file ends first).
   uint16_t Read(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count);
-  // Reads what there is of `count` bytes at `position` from the mapping, or else straight from
-  // the file (no pieces: for a file whose writes do not all pass through Write()).
-  uint16_t ReadUpTo(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count, size_t& got);
   uint16_t Write(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer, size_t count);
-  void Clear() {
-    pieces_.clear();
-    mapping_.reset();
-    mapTried_ = false;
+
+  // Asks the processor to start fetching bytes the caller will read soon (a walk knows which
+  // records come next). Only from loaded memory; it never reads the file.
+  void Prefetch(int64_t position, size_t count) const {
+    if (!image_ || position < 0 || position + static_cast<int64_t>(count) > capacity_) return;
+    const size_t segment = static_cast<size_t>(position / kSegment);
+    if (valid_[segment] < 0) return;
+    for (size_t at = 0; at < count; at += 64) __builtin_prefetch(image_->data() + position + at);
   }
 
  private:
-  struct Piece {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size = 0;  // the valid length
-  };
-  Piece* Load(FilePrimitives& files, DosFile& file, int64_t index, uint16_t& error);
-  // Maps the file on first use, and again when a read goes past the mapping's end.
-  void Map(FilePrimitives& files, DosFile& file, uint64_t end);
+  bool Reserve(FilePrimitives& files, DosFile& file);
+  uint16_t Load(FilePrimitives& files, DosFile& file, size_t segment);
 
-  std::map<int64_t, std::unique_ptr<Piece>> pieces_;
-  std::shared_ptr<const MappedFile> mapping_;
-  bool mapTried_ = false;
+  std::unique_ptr<LargeBuffer> image_;
+  int64_t capacity_ = 0;
+  std::vector<int64_t> valid_;  // per segment: bytes loaded, -1 when not loaded
+  bool reserveTried_ = false;
 };
 
 }  // namespace vx

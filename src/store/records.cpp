@@ -1,5 +1,6 @@
 // The slot allocator and the record operations of the data file.
 #include <array>
+#include <vector>
 
 #include "store/bytes.h"
 #include "store/engine.h"
@@ -22,7 +23,7 @@ uint16_t Engine::AllocateSlot(FileBlock& block, int area, int32_t& slot) {
     slot = a.allocatedCount;
     if (area != 0 && slot > block.rowCount) {
       const int64_t at = static_cast<int64_t>(block.rowCount + 1) * block.rowSize;
-      if (const uint16_t e = files_.FileZeroFill(block.indexFile, at, block.rowSize)) {
+      if (const uint16_t e = AppendIndexRow(block, at)) {
         --a.allocatedCount;
         return e;
       }
@@ -33,7 +34,7 @@ uint16_t Engine::AllocateSlot(FileBlock& block, int area, int32_t& slot) {
   if (a.freeHead < 1 || a.freeHead > a.allocatedCount) return kFreeListDamaged;
   uint8_t bytes[4];
   const int64_t at = block.SlotPosition(area, a.freeHead);
-  if (const uint16_t e = area == 0 ? ReadData(block, at, bytes, 4) : files_.ReadAt(block.indexFile, at, bytes, 4))
+  if (const uint16_t e = area == 0 ? ReadData(block, at, bytes, 4) : ReadIndex(block, at, bytes, 4))
     return e;
   const int32_t link = GetI32(bytes);
   if (link != -1 && (link < 1 || link > a.allocatedCount)) return kFreeListDamaged;
@@ -44,13 +45,18 @@ uint16_t Engine::AllocateSlot(FileBlock& block, int area, int32_t& slot) {
   return 0;
 }
 
+uint16_t Engine::AppendIndexRow(FileBlock& block, int64_t position) {
+  const std::vector<uint8_t> zeros(static_cast<size_t>(block.rowSize), 0);
+  return WriteIndex(block, position, zeros.data(), zeros.size());
+}
+
 uint16_t Engine::FreeSlot(FileBlock& block, int area, int32_t slot) {
   AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
   a.headerDirty = true;
   uint8_t bytes[4];
   PutI32(bytes, a.freeHead);
   const int64_t at = block.SlotPosition(area, slot);
-  if (const uint16_t e = area == 0 ? WriteData(block, at, bytes, 4) : files_.WriteAt(block.indexFile, at, bytes, 4))
+  if (const uint16_t e = area == 0 ? WriteData(block, at, bytes, 4) : WriteIndex(block, at, bytes, 4))
     return e;
   a.freeHead = slot;
   ++a.freeCount;

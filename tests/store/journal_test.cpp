@@ -215,7 +215,14 @@ TEST_F(Journal, ARollbackThatFailsTooIsFinishedAtTheNextOpen) {
   const BlockState before = State(block);
   engine->CloseBlock(block);
   const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX");
-  for (int n = 1; n <= 9; ++n) {  // the split writes nine times before its commit
+  // How often the split writes: every one of those writes fails in turn below.
+  Reopen();
+  const int writesBefore = dos.Calls(DosOp::Write);
+  split.operation(*this);
+  const int writes = dos.Calls(DosOp::Write) - writesBefore;
+  engine->CloseBlock(block);
+  ASSERT_GT(writes, 3);
+  for (int n = 1; n <= writes; ++n) {
     SCOPED_TRACE("writes fail from call " + std::to_string(n));
     dir.Write("list.DAT", dat);
     dir.Write("list.IX", ix);

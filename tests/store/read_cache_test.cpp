@@ -14,20 +14,17 @@ namespace {
 
 // Random reads and writes (many past the end, growing the file, some failing) through the
 // cache agree with a model of the file and with the file itself.
-class ReadCacheTest : public ::testing::TestWithParam<bool> {};
-
-TEST_P(ReadCacheTest, StaysTheSameAsTheFile) {
+TEST(ReadCache, StaysTheSameAsTheFile) {
   test::TempDir dir;
   PosixDos posix(dir.path());
   FaultDos dos(posix);
-  dos.AllowMapping(GetParam());
   FilePrimitives files(dos);
   DosFile file{-1, "data.DAT"};
   ASSERT_EQ(files.FileCreate(file), 0);
   ReadCache cache;
   std::string model;
   std::mt19937 rng(17);
-  const int64_t span = 3 * ReadCache::kPieceSize;
+  const int64_t span = 3 * ReadCache::kSegment;
   for (int op = 0; op < 4000; ++op) {
     const int64_t at = static_cast<int64_t>(rng() % static_cast<uint64_t>(std::min<int64_t>(span, model.size() + 500)));
     const size_t count = 1 + rng() % 700;
@@ -57,9 +54,6 @@ TEST_P(ReadCacheTest, StaysTheSameAsTheFile) {
   files.FileClose(file);
   EXPECT_EQ(dir.Read("data.DAT"), model);
 }
-
-INSTANTIATE_TEST_SUITE_P(Reads, ReadCacheTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "FromAMapping" : "FromPieces"; });
 
 }  // namespace
 }  // namespace vx
