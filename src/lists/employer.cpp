@@ -68,6 +68,13 @@ void ClearEmployer(EmployerRecord& record) {
   for (const TextField& f : kTextFields) (record.*f.member).clear();
 }
 
+void DecodeSelectionFields(std::span<const uint8_t, kEmployerRecordSize> in, EmployerRecord& record) {
+  record.Locked = GetU16(in, 4);
+  record.StateNumber = GetU16(in, 167);
+  record.Company.assign(reinterpret_cast<const char*>(in.data() + 69), std::min<size_t>(in[68], 31));
+  record.JobFunctions.assign(reinterpret_cast<const char*>(in.data() + 172), std::min<size_t>(in[171], 12));
+}
+
 void DecodeEmployerInto(std::span<const uint8_t, kEmployerRecordSize> in, EmployerRecord& record) {
   record.Reserved = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
                     static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;

@@ -62,6 +62,8 @@ EmployerBytes EncodeEmployer(const EmployerRecord& record);
 EmployerRecord DecodeEmployer(std::span<const uint8_t, kEmployerRecordSize> bytes);
 // The same into an existing record, reusing its strings (walks decode one record per entry).
 void DecodeEmployerInto(std::span<const uint8_t, kEmployerRecordSize> bytes, EmployerRecord& record);
+// Only the fields the selection test reads: Company, StateNumber, JobFunctions, Locked.
+void DecodeSelectionFields(std::span<const uint8_t, kEmployerRecordSize> bytes, EmployerRecord& record);
 // All fields empty or zero, as 351 zero bytes decode.
 void ClearEmployer(EmployerRecord& record);
 

@@ -145,8 +145,11 @@ bool CountSelection(Program& program) {
     if (engine.EngineError != 0) {
       c.PastRange = true;
     } else {
-      DecodeEmployerInto(bytes, program.workingRecord);
+      // The test reads four fields; a rejected record is emptied anyway, so the rest is
+      // decoded only for a match (the working record ends as a whole decode would leave it).
+      DecodeSelectionFields(bytes, program.workingRecord);
       if (MatchesCriteria(c, program.workingRecord)) {
+        DecodeEmployerInto(bytes, program.workingRecord);
         if (program.workingRecord.Locked == 0) ++printable;
         else ++nonPrintable;
         showCounts();

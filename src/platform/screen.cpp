@@ -1,5 +1,6 @@
 #include "platform/screen.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace vx {
@@ -49,7 +50,15 @@ void Screen::Put(int col, int row, uint8_t ch, uint8_t attr) {
 }
 
 void Screen::WriteDirect(int col, int row, std::string_view text, uint8_t attr) {
-  for (size_t i = 0; i < text.size(); ++i) Put(col + static_cast<int>(i), row, static_cast<uint8_t>(text[i]), attr);
+  if (row < 1 || row > kRows) return;
+  // Clip the run to the row once, then fill the cells.
+  int first = 0;
+  if (col < 1) first = 1 - col;
+  const int last = std::min(static_cast<int>(text.size()), kColumns - col + 1);
+  if (first >= last) return;
+  Cell* cells = &MutableAt(col + first, row);
+  for (int i = first; i < last; ++i) *cells++ = Cell{static_cast<uint8_t>(text[static_cast<size_t>(i)]), attr};
+  ++generation_;
 }
 
 void Screen::WriteAbs(int col, int row, std::string_view text, uint8_t attr) {
