@@ -141,15 +141,21 @@ bool CountSelection(Program& program) {
   EmployerBytes bytes{};
   do {
     engine.StepForward(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
-    if (engine.EngineError == 0) engine.ReadRecord(list, program.currentRecordNumber, bytes.data());
+    // Looking needs no copy of the record where the engine holds it in memory.
+    const uint8_t* raw = engine.EngineError == 0 ? engine.PeekRecord(list, program.currentRecordNumber) : nullptr;
+    if (engine.EngineError == 0 && !raw) {
+      engine.ReadRecord(list, program.currentRecordNumber, bytes.data());
+      raw = bytes.data();
+    }
     if (engine.EngineError != 0) {
       c.PastRange = true;
     } else {
+      const std::span<const uint8_t, kEmployerRecordSize> record(raw, kEmployerRecordSize);
       // The test reads four fields; a rejected record is emptied anyway, so the rest is
       // decoded only for a match (the working record ends as a whole decode would leave it).
-      DecodeSelectionFields(bytes, program.workingRecord);
+      DecodeSelectionFields(record, program.workingRecord);
       if (MatchesCriteria(c, program.workingRecord)) {
-        DecodeEmployerInto(bytes, program.workingRecord);
+        DecodeEmployerInto(record, program.workingRecord);
         if (program.workingRecord.Locked == 0) ++printable;
         else ++nonPrintable;
         showCounts();

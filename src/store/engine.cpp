@@ -114,6 +114,16 @@ void Engine::ReadRecord(FileBlock* handle, int32_t recordNumber, void* record) {
          handle, true);
 }
 
+const uint8_t* Engine::PeekRecord(FileBlock* handle, int32_t recordNumber) {
+  if (!Begin(handle)) return nullptr;
+  FileBlock& block = *handle;
+  uint16_t error = 0;
+  const uint8_t* bytes = block.dataCache.Peek(files_, block.dataFile, block.SlotPosition(0, recordNumber),
+                                              static_cast<size_t>(block.RecordLength()), error);
+  Finish(error, handle, true);
+  return bytes;
+}
+
 void Engine::WriteRecord(FileBlock* handle, int32_t recordNumber, const void* record) {
   if (!Begin(handle)) return;
   FileBlock& block = *handle;

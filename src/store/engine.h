@@ -66,6 +66,9 @@ class Engine {
   void InsertRecord(FileBlock* handle, int32_t& recordNumber, const void* record);
   void RemoveRecord(FileBlock* handle, int32_t recordNumber);
   void ReadRecord(FileBlock* handle, int32_t recordNumber, void* record);
+  // The record where it stands in memory, for a walk that only looks: good until the block's
+  // next change. Nothing (status still ok) when it is not held in memory: use ReadRecord.
+  const uint8_t* PeekRecord(FileBlock* handle, int32_t recordNumber);
   void WriteRecord(FileBlock* handle, int32_t recordNumber, const void* record);
   int32_t CountRecords(FileBlock* handle);
 

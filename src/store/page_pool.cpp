@@ -81,12 +81,17 @@ uint16_t Engine::FetchPage(FileBlock& block, int index, int32_t page, PageBuffer
     if (const uint16_t e = WriteBuffer(b)) return e;
   Forget(b);
   const AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
-  std::vector<uint8_t>& bytes = scratch_;
-  bytes.resize(static_cast<size_t>(a.slotSize));
   ++pageReads_;
-  // A page's unwritten tail may lie past the end of the file: read what is there.
-  uint16_t e = ReadIndex(block, block.SlotPosition(index, page), bytes.data(), bytes.size());
-  if (e == 0 && !UnpackPage(bytes.data(), bytes.size(), a.keyLength, b.page)) e = kBlockDamaged;
+  const int64_t position = block.SlotPosition(index, page);
+  const auto size = static_cast<size_t>(a.slotSize);
+  uint16_t e = 0;
+  const uint8_t* bytes = block.indexCache.Peek(files_, block.indexFile, position, size, e);
+  if (!bytes && e == 0) {
+    scratch_.resize(size);
+    e = ReadIndex(block, position, scratch_.data(), size);
+    bytes = scratch_.data();
+  }
+  if (e == 0 && !UnpackPage(bytes, size, a.keyLength, b.page)) e = kBlockDamaged;
   if (e != 0) return e;
   b.owner = &block;
   b.index = index;

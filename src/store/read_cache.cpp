@@ -31,19 +31,30 @@ uint16_t ReadCache::Load(FilePrimitives& files, DosFile& file, size_t segment) {
   return 0;
 }
 
-uint16_t ReadCache::Read(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count) {
+const uint8_t* ReadCache::Peek(FilePrimitives& files, DosFile& file, int64_t position, size_t count, uint16_t& error) {
+  error = 0;
   const int64_t end = position + static_cast<int64_t>(count);
-  if (position < 0 || !Reserve(files, file) || end > capacity_) return files.ReadAt(file, position, buffer, count);
+  if (position < 0 || !Reserve(files, file) || end > capacity_) return nullptr;
   for (int64_t at = position; at < end;) {
     const size_t segment = static_cast<size_t>(at / kSegment);
-    if (valid_[segment] < 0)
-      if (const uint16_t e = Load(files, file, segment)) return e;
+    if (valid_[segment] < 0 && (error = Load(files, file, segment)) != 0) return nullptr;
     const int64_t start = static_cast<int64_t>(segment) * kSegment;
     const int64_t until = std::min(end, start + kSegment);
-    if (until > start + valid_[segment]) return engine_error::kReadPastEnd;
+    if (until > start + valid_[segment]) {
+      error = engine_error::kReadPastEnd;
+      return nullptr;
+    }
     at = until;
   }
-  std::memcpy(buffer, image_->data() + position, count);
+  return image_->data() + position;
+}
+
+uint16_t ReadCache::Read(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count) {
+  uint16_t error = 0;
+  const uint8_t* bytes = Peek(files, file, position, count, error);
+  if (error != 0) return error;
+  if (!bytes) return files.ReadAt(file, position, buffer, count);
+  std::memcpy(buffer, bytes, count);
   return 0;
 }
 

@@ -27,6 +27,10 @@ class ReadCache {
   // Reads exactly `count` bytes at `position` (10070 when the file ends first).
   uint16_t Read(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count);
   uint16_t Write(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer, size_t count);
+  // Where the `count` bytes at `position` stand in memory, loading them first; nothing when
+  // they lie beyond the image (then Read() goes to the file) or the file ends first (`error`).
+  // The pointer is good until the next write through this cache.
+  const uint8_t* Peek(FilePrimitives& files, DosFile& file, int64_t position, size_t count, uint16_t& error);
 
   // Asks the processor to start fetching bytes the caller will read soon (a walk knows which
   // records come next). Only from loaded memory; it never reads the file.
