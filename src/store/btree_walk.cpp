@@ -117,7 +117,7 @@ uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std
       gotEntry = true;
       // A walk reads the records of the next entries soon: ask for one a few entries ahead, so
       // that the memory is on its way while this one is dealt with.
-      constexpr int kAhead = 8;
+      constexpr int kAhead = 16;
       if (b->page.IsLeaf() && at.position + kAhead <= b->page.count)
         block.dataCache.Prefetch(block.SlotPosition(0, b->page.Item(at.position + kAhead).record),
                                  static_cast<size_t>(block.RecordLength()));
