@@ -56,13 +56,15 @@ vx::EmployerRecord Employer(int i) {
   return r;
 }
 
-double JournaledAdds(const std::string& home, int count) {
+// A new list of `count` employers, each added as the program adds one (record, then key);
+// returns the time per add in microseconds.
+double AddEmployers(const std::string& home, const char* list, int count, bool journaled) {
   vx::PosixDos dos(home);
   vx::Engine engine(dos);
   engine.StartEngine(30000, 0);
-  engine.CreateBlock("jobfile2", vx::kEmployerRecordSize, 1, {{vx::kCompanyKeyLength, true}});
+  engine.CreateBlock(list, vx::kEmployerRecordSize, 1, {{vx::kCompanyKeyLength, true}});
   vx::FileBlock* block = nullptr;
-  engine.OpenBlock(block, "jobfile2", false, true);
+  engine.OpenBlock(block, list, false, journaled);
   if (!engine.EngineOk) {
     std::fprintf(stderr, "open failed: %u\n", engine.EngineError);
     std::exit(1);
@@ -81,6 +83,7 @@ double JournaledAdds(const std::string& home, int count) {
   }
   const double micros = MicrosSince(start, count);
   engine.CloseBlock(block);
+  if (!engine.EngineOk) std::exit(1);
   return micros;
 }
 
@@ -112,32 +115,13 @@ double SqliteInserts(const std::string& home, int count) {
 
 int Journal(int count) {
   const std::string home = ScratchDirectory();
-  const double ours = JournaledAdds(home, count);
+  const double ours = AddEmployers(home, "jobfile2", count, true);
   const double theirs = SqliteInserts(home, count);
   std::filesystem::remove_all(home);
   std::printf("figure: journal_add %.1f us/op\n", ours);
   std::printf("figure: sqlite_insert_full_sync %.1f us/op\n", theirs);
   std::printf("figure: journal_add_vs_sqlite %.2f ratio\n", ours / theirs);
   return 0;
-}
-
-// The shipped list of `count` employers, written as the list tool does (not journaled).
-void WriteShippedList(const std::string& home, int count) {
-  vx::PosixDos dos(home);
-  vx::Engine engine(dos);
-  engine.StartEngine(30000, 0);
-  engine.CreateBlock("jobfile1", vx::kEmployerRecordSize, 1, {{vx::kCompanyKeyLength, true}});
-  vx::FileBlock* block = nullptr;
-  engine.OpenBlock(block, "jobfile1", false, false);
-  for (int i = 0; i < count; ++i) {
-    const vx::EmployerRecord employer = Employer(i);
-    const vx::EmployerBytes bytes = vx::EncodeEmployer(employer);
-    int32_t number = 0;
-    engine.InsertRecord(block, number, bytes.data());
-    engine.InsertKey(block, 1, number, vx::CompanyKey(employer, 1));
-  }
-  engine.CloseBlock(block);
-  if (!engine.EngineOk) std::exit(1);
 }
 
 struct Counted {
@@ -185,7 +169,7 @@ Counted CountWithSqlite(sqlite3* db, const std::string& where) {
 
 int Count(int count) {
   const std::string home = ScratchDirectory();
-  WriteShippedList(home, count);
+  AddEmployers(home, "jobfile1", count, false);  // the shipped list, not journaled
   sqlite3* db = nullptr;
   sqlite3_open((home + "/bench.db").c_str(), &db);
   sqlite3_exec(db, "CREATE TABLE employer(company TEXT, statenumber INT, jobfunctions TEXT, locked INT, record BLOB);"
