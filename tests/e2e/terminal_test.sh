@@ -4,6 +4,7 @@
 set -uo pipefail
 
 bin="$(realpath "$1")"
+lists="$(realpath "$2")"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset NO_COLOR ESCDELAY
 work="$(mktemp -d)"
@@ -134,6 +135,30 @@ if await_exit; then
 else
   fail "SIGTERM did not end the program"
 fi
+
+# --- A criteria screen in the real terminal: the form, F12 doing what F10 does, the count.
+"$lists" sample 50 "$work/sample.csv" >/dev/null && (cd "$work" && "$lists" import jobfile1 sample.csv >/dev/null) \
+  || fail "could not make a shipped list"
+start
+await "V O C A T I X (TM)" >/dev/null
+tm send-keys -t e2e Enter
+await "VOCATIX MAIN MENU" >/dev/null
+tm send-keys -t e2e 2
+if await "To PRINT the List of Employers"; then
+  [ "$(col_of 6 'Corvanta List')" = 26 ] && pass "criteria screen: list shown at column 26" || fail "criteria list value"
+  tm send-keys -t e2e Up y F12
+  if await "Total Addresses"; then
+    line 15 | grep -qE "From Beginning to End: +50" && pass "F12 ends the form; 50 employers counted" || fail "count: '$(line 15)'"
+    tm send-keys -t e2e Enter
+    await "VOCATIX MAIN MENU" >/dev/null && pass "back to the main menu" || fail "no menu after the count"
+  else
+    fail "F12 did not end the form"
+  fi
+else
+  fail "no criteria screen"
+fi
+tm send-keys -t e2e 7
+await_exit || fail "did not end"
 
 echo "e2e: $failures failure(s)"
 [ "$failures" -eq 0 ]
