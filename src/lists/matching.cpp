@@ -19,23 +19,27 @@ bool Bounded(std::string_view bound, std::string_view none) {
 }  // namespace
 
 bool MatchesCriteria(SearchCriteria& criteria, EmployerRecord& record) {
-  char upper[kCompanyKeyLength];
-  const size_t length = std::min(record.Company.size(), static_cast<size_t>(kCompanyKeyLength));
-  for (size_t i = 0; i < length; ++i) {
-    const char c = record.Company[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  const std::string_view company(upper, length);
+  const bool fromStart = Bounded(criteria.StartCompany, "A");
+  const bool toEnd = Bounded(criteria.EndCompany, "Z");
   bool result = true;
-  if (Bounded(criteria.StartCompany, "A") &&
-      company.substr(0, criteria.StartCompany.size()) < std::string_view(criteria.StartCompany)) {
-    result = false;
-    criteria.PastRange = true;
-  }
-  if (result && Bounded(criteria.EndCompany, "Z") &&
-      company.substr(0, criteria.EndCompany.size()) > std::string_view(criteria.EndCompany)) {
-    result = false;
-    criteria.PastRange = true;
+  if (fromStart || toEnd) {
+    // Only the beginning the bounds compare is needed in upper case.
+    const size_t needed = std::max(fromStart ? criteria.StartCompany.size() : 0, toEnd ? criteria.EndCompany.size() : 0);
+    char upper[kCompanyKeyLength];
+    const size_t length = std::min({record.Company.size(), static_cast<size_t>(kCompanyKeyLength), needed});
+    for (size_t i = 0; i < length; ++i) {
+      const char c = record.Company[i];
+      upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    const std::string_view company(upper, length);
+    if (fromStart && company.substr(0, criteria.StartCompany.size()) < std::string_view(criteria.StartCompany)) {
+      result = false;
+      criteria.PastRange = true;
+    }
+    if (result && toEnd && company.substr(0, criteria.EndCompany.size()) > std::string_view(criteria.EndCompany)) {
+      result = false;
+      criteria.PastRange = true;
+    }
   }
   if (result) {
     const bool region = InRegion(record, criteria.Region);

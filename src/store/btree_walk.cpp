@@ -12,11 +12,9 @@ namespace {
 
 bool Unfound(uint16_t e) { return e >= 10200 && e <= 10299; }
 
-void TakeEntry(AreaDescriptor& a, const IndexItem& item, int32_t& record, std::string& key) {
+void TakeEntry(const IndexItem& item, int32_t& record, std::string& key) {
   record = item.record;
   key.assign(item.Key());
-  a.lastKey = key;
-  a.lastRecord = record;
 }
 
 }  // namespace
@@ -56,27 +54,20 @@ uint16_t Engine::Search(FileBlock& block, int index, std::string_view key, int32
   }
   if (!found)
     while (a.depth > 0 && a.path[static_cast<size_t>(a.depth)].position == 0) --a.depth;
-  if (a.depth > 0) {
-    // The entry the path now points at is what the next step moves past.
-    PageBuffer* b = nullptr;
-    const PathEntry& at = a.path[static_cast<size_t>(a.depth)];
-    if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
-    if (at.position < 1 || at.position > b->page.count) return kBlockDamaged;
-    a.lastKey.assign(b->page.Item(at.position).Key());
-    a.lastRecord = b->page.Item(at.position).record;
-  }
   a.pathValid = true;
   return 0;
 }
 
 uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key) {
   AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
-  // What the step must move past: the current entry, or the caller's when the path is lost.
-  const bool hasReference = !a.pathValid || a.depth > 0;
-  // Views stay valid: neither string changes before the new entry is taken.
-  const std::string_view referenceKey = a.pathValid ? std::string_view(a.lastKey) : std::string_view(key);
-  const int32_t referenceRecord = a.pathValid ? a.lastRecord : record;
-  if (!a.pathValid) {
+  // What the step must move past: the caller's entry when the path is lost, else the entry the
+  // path points at (none after a reset).
+  const bool fromCaller = !a.pathValid;
+  const bool hasReference = fromCaller || a.depth > 0;
+  IndexItem reference;
+  if (fromCaller) {
+    reference.record = record;
+    reference.SetKey(key);
     int32_t probe = record;
     bool found = false;
     if (const uint16_t e = Search(block, index, key, probe, found)) return e;
@@ -88,6 +79,10 @@ uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std
     const PathEntry& at = a.path[static_cast<size_t>(a.depth)];
     if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
     if (at.position > b->page.count) return kBlockDamaged;
+    if (!fromCaller) {
+      if (at.position < 1) return kBlockDamaged;
+      reference = b->page.Item(at.position);
+    }
     child = b->page.ChildAt(at.position);
   }
   while (child != 0) {
@@ -110,10 +105,9 @@ uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std
     if (at.position < b->page.count) {
       ++at.position;
       const IndexItem& item = b->page.Item(at.position);
-      if (hasReference &&
-          CompareEntries(item.Key(), item.record, referenceKey, referenceRecord, a.duplicates) <= 0)
+      if (hasReference && CompareEntries(item.Key(), item.record, reference.Key(), reference.record, a.duplicates) <= 0)
         return kBlockDamaged;
-      TakeEntry(a, item, record, key);
+      TakeEntry(item, record, key);
       gotEntry = true;
       // A walk reads the records of the next entries soon: ask for one a few entries ahead, so
       // that the memory is on its way while this one is dealt with.
@@ -131,10 +125,12 @@ uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std
 
 uint16_t Engine::DoStepBack(FileBlock& block, int index, int32_t& record, std::string& key) {
   AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
-  const bool hasReference = !a.pathValid || a.depth > 0;
-  // A copy: the re-location below may move the caller's key.
-  const std::string referenceKey = a.pathValid ? a.lastKey : key;
-  const int32_t referenceRecord = a.pathValid ? a.lastRecord : record;
+  // As for StepForward: move strictly before the caller's entry or the one the path points at.
+  const bool fromCaller = !a.pathValid;
+  const bool hasReference = fromCaller || a.depth > 0;
+  IndexItem reference;
+  reference.record = record;
+  reference.SetKey(key);
   if (!a.pathValid) {
     int32_t r = record;
     std::string k = key;
@@ -150,8 +146,12 @@ uint16_t Engine::DoStepBack(FileBlock& block, int index, int32_t& record, std::s
   int32_t child = a.root;
   if (a.depth > 0) {
     PathEntry& at = a.path[static_cast<size_t>(a.depth)];
-    --at.position;
     if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+    if (!fromCaller) {
+      if (at.position < 1 || at.position > b->page.count) return kBlockDamaged;
+      reference = b->page.Item(at.position);
+    }
+    --at.position;
     if (at.position < 0 || at.position > b->page.count) return kBlockDamaged;
     child = b->page.ChildAt(at.position);
   }
@@ -172,10 +172,9 @@ uint16_t Engine::DoStepBack(FileBlock& block, int index, int32_t& record, std::s
       if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
       if (at.position > b->page.count) return kBlockDamaged;
       const IndexItem& item = b->page.Item(at.position);
-      if (hasReference &&
-          CompareEntries(item.Key(), item.record, referenceKey, referenceRecord, a.duplicates) >= 0)
+      if (hasReference && CompareEntries(item.Key(), item.record, reference.Key(), reference.record, a.duplicates) >= 0)
         return kBlockDamaged;
-      TakeEntry(a, item, record, key);
+      TakeEntry(item, record, key);
       gotEntry = true;
     }
   }
@@ -192,7 +191,7 @@ uint16_t Engine::DoLocateKey(FileBlock& block, int index, int32_t& record, std::
     PageBuffer* b = nullptr;
     const PathEntry& at = a.path[static_cast<size_t>(a.depth)];
     if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
-    TakeEntry(a, b->page.Item(at.position), record, key);
+    TakeEntry(b->page.Item(at.position), record, key);
     return 0;
   }
   if (direction > 0) return DoStepForward(block, index, record, key);
@@ -202,7 +201,7 @@ uint16_t Engine::DoLocateKey(FileBlock& block, int index, int32_t& record, std::
     const PathEntry& at = a.path[static_cast<size_t>(a.depth)];
     if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
     if (at.position < 1 || at.position > b->page.count) return kBlockDamaged;
-    TakeEntry(a, b->page.Item(at.position), record, key);
+    TakeEntry(b->page.Item(at.position), record, key);
     return 0;
   }
   return kEntryNotFound;
@@ -217,7 +216,7 @@ uint16_t Engine::DoLocateAtLeast(FileBlock& block, int index, int32_t& record, s
     AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
     PageBuffer* b = nullptr;
     e = FetchPage(block, index, a.path[static_cast<size_t>(a.depth)].page, b);
-    if (e == 0) TakeEntry(a, b->page.Item(a.path[static_cast<size_t>(a.depth)].position), record, key);
+    if (e == 0) TakeEntry(b->page.Item(a.path[static_cast<size_t>(a.depth)].position), record, key);
   } else if (e == 0) {
     e = DoStepForward(block, index, record, key);
   }

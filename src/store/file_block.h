@@ -40,11 +40,8 @@ struct AreaDescriptor {
   int keyLength = 0;
   int64_t rowOffset = 0;
   std::array<PathEntry, kMaxDepth + 1> path{};  // path[1..depth]; depth 1 is the root
-  int depth = 0;
-  // The entry a locate or step returned last: every step must move strictly past it, so that
-  // a walk over a damaged tree ends instead of going round in circles.
-  std::string lastKey;
-  int32_t lastRecord = 0;
+  int depth = 0;  // every step moves strictly past the entry it starts from, so that a walk
+                 // over a damaged tree ends instead of going round in circles
 };
 
 struct KeyDefinition {
