@@ -36,7 +36,6 @@ class Console {
   KeyCode ReadKeyCode();
   // Is a key waiting? Never blocks; long operations poll this between two records.
   bool KeyPressed();
-  void Refresh() { device_.Show(screen_, false); }
 
  private:
   ConsoleDevice& device_;

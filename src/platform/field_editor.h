@@ -34,8 +34,6 @@ class FieldEditor {
   // Typed characters and editing keys; NotEditing for keys that belong to the form.
   Outcome HandleKey(KeyCode key);
 
-  static bool InsertMode() { return insertMode_; }
-
  private:
   static bool IsEditable(char pictureChar);
   // The character a picture position takes for a typed one, or 0 when it refuses it.
