@@ -18,9 +18,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/conventions.h"
-#include "app/program.h"
-#include "lists/employer.h"
+#include "ui/conventions.h"
+#include "ui/program.h"
+#include "employer/employer.h"
 #include "lists/matching.h"
 #include "platform/headless.h"
 #include "platform/posix_dos.h"
@@ -74,7 +74,7 @@ double AddEmployers(const std::string& home, const char* list, int count, bool j
     const vx::EmployerRecord employer = Employer(i);
     const vx::EmployerBytes bytes = vx::EncodeEmployer(employer);
     int32_t number = 0;
-    engine.InsertRecord(block, number, bytes.data());
+    engine.InsertRecord(block, number, bytes);
     engine.InsertKey(block, 1, number, vx::CompanyKey(employer, 1));
     if (!engine.EngineOk) {
       std::fprintf(stderr, "add %d failed: %u\n", i, engine.EngineError);

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "app/operations.h"
-#include "app/program.h"
+#include "ui/program.h"
 #include "app/vocatix.h"
 #include "platform/clock.h"
 #include "platform/posix_dos.h"

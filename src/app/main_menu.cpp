@@ -1,7 +1,7 @@
 #include "app/main_menu.h"
 
-#include "app/conventions.h"
-#include "app/program.h"
+#include "ui/conventions.h"
+#include "ui/program.h"
 #include "platform/menu.h"
 
 namespace vx {

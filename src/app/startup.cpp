@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/conventions.h"
-#include "app/program.h"
+#include "ui/conventions.h"
+#include "ui/program.h"
 
 namespace vx {
 

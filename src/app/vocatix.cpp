@@ -1,9 +1,10 @@
 #include "app/vocatix.h"
 
 #include "app/closing_screen.h"
-#include "app/conventions.h"
+#include "ui/conventions.h"
+#include "ui/list_failure.h"
 #include "app/main_menu.h"
-#include "app/program.h"
+#include "ui/program.h"
 #include "app/startup.h"
 
 namespace vx {
@@ -29,6 +30,9 @@ int RunVocatix(Program& program) {
   if (program.engine.EngineOk) {
     RunMainMenu(program);
     program.engine.StopEngine();
+    if (!program.engine.EngineOk)
+      ReportListFailure(program, ListFailure{"A list could not be written back and closed.", program.engine.EngineError,
+                                             false, ChosenListBlock(program)});
   }
   ShowClosingScreen(program);
   return 0;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/conventions.h"
-#include "app/program.h"
+#include "ui/conventions.h"
+#include "ui/program.h"
 #include "lists/list_files.h"
 #include "lists/matching.h"
 #include "platform/form.h"
@@ -16,7 +16,7 @@ enum Field { kList = 0, kSearch = 1, kRegion = 2, kJobFunction = 3, kStart = 4, 
 
 const std::string kArrowsToSelect = std::string("Use arrow keys ") + "\x18\x19" + " to select";
 
-struct MenuItemSpec {
+struct MenuItem {
   int row;
   const char* text;
   int key;
@@ -26,7 +26,7 @@ struct MenuItemSpec {
 struct ChoiceMenu {
   const char* header;
   int left, top, width, height;
-  std::vector<MenuItemSpec> items;
+  std::vector<MenuItem> items;
 };
 
 const ChoiceMenu kListMenu{" Select a List ", 38, 3, 29, 7,
@@ -71,7 +71,7 @@ const ChoiceMenu kModeMenu{" Select Mode ", 59, 11, 19, 7, {{2, "V - View", 1}, 
 std::unique_ptr<PullDownMenu> BuildMenu(Program& program, const ChoiceMenu& definition) {
   auto menu = std::make_unique<PullDownMenu>(program.console, definition.left, definition.top, definition.width, definition.height,
                                              definition.header, program.colours.menu);
-  for (const MenuItemSpec& item : definition.items) menu->AddItem(item.row, item.text, item.key, item.disabled);
+  for (const MenuItem& item : definition.items) menu->AddItem(item.row, item.text, item.key, item.disabled);
   return menu;
 }
 
@@ -88,8 +88,8 @@ std::string Padded(std::string_view text, int width) { return PadToWidth(text, w
 
 class CriteriaScreen {
  public:
-  CriteriaScreen(Program& program, const std::string& title)
-      : program_(program), c_(program.criteria), screen_(program.screen()), title_(title) {}
+  CriteriaScreen(Program& program, const std::string& title, AddMode addMode)
+      : program_(program), c_(program.criteria), screen_(program.screen()), title_(title), addMode_(addMode) {}
 
   bool Run();
 
@@ -106,6 +106,7 @@ class CriteriaScreen {
   SearchCriteria& c_;
   Screen& screen_;
   std::string title_;
+  AddMode addMode_;
 };
 
 void CriteriaScreen::WriteValues() {
@@ -149,7 +150,7 @@ bool CriteriaScreen::OpenMenu(int field) {
       menu->SetHighlight(c_.ListChoice);
       const MenuChoice choice = menu->Choose();
       c_.ListChoice = static_cast<uint16_t>(choice.chosen ? choice.key : 1);
-      if (choice.chosen && choice.key == 2 && title_.find("VIEW/SEARCH") != std::string::npos) {
+      if (choice.chosen && choice.key == 2 && addMode_ == AddMode::Offered) {
         uint16_t mode = c_.Mode;
         if (!RunChoiceMenu(program_, kModeMenu, mode)) {
           c_.ListChoice = 1;  // Esc: back to the shipped list, the mode as it was
@@ -225,12 +226,18 @@ bool CriteriaScreen::Run() {
   bool result = c_.ListChoice == 2 ? OpenAdditionalList(program_) : OpenShippedList(program_);
   c_.PrintableCount = 1;
   c_.NonPrintableCount = 1;
-  if (result && c_.CountAndView && (c_.ListChoice == 1 || c_.Mode == 1)) result = CountSelection(program_);
+  if (result && c_.CountAndView && (c_.ListChoice == 1 || c_.Mode == 1)) {
+    result = CountSelection(program_);
+    // No operation follows to close the list.
+    if (!result) CloseListAndBlocks(program_);
+  }
   return result;
 }
 
 }  // namespace
 
-bool GetSearchCriteria(Program& program, const std::string& title) { return CriteriaScreen(program, title).Run(); }
+bool GetSearchCriteria(Program& program, const std::string& title, AddMode addMode) {
+  return CriteriaScreen(program, title, addMode).Run();
+}
 
 }  // namespace vx

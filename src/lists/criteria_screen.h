@@ -10,6 +10,9 @@ namespace vx {
 
 struct Program;
 
-bool GetSearchCriteria(Program& program, const std::string& title);
+// Whether the list menu goes on to offer adding employers (only viewing and adding does).
+enum class AddMode { NotOffered, Offered };
+
+bool GetSearchCriteria(Program& program, const std::string& title, AddMode addMode);
 
 }  // namespace vx

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/conventions.h"
-#include "app/program.h"
-#include "store/errors.h"
+#include "employer/employer_list.h"
+#include "ui/conventions.h"
+#include "ui/list_failure.h"
+#include "ui/program.h"
 
 namespace vx {
 namespace {
@@ -36,33 +37,22 @@ bool ListFileExists(Program& program, const char* name) {
   return attrs.ok() && !attrs.value.directory;
 }
 
-// The list's files could not be opened (damaged, or left in use by a crash): say so, and how
-// to repair it, instead of carrying on with an empty selection.
-bool ReportOpenFailure(Program& program, ListKind kind) {
-  const uint16_t error = program.engine.EngineError;
-  const char* block = kind == ListKind::Shipped ? "jobfile1" : "jobfile2";
-  Screen& screen = program.screen();
-  screen.ClearWindow();
-  screen.WriteCentred(3, kind == ListKind::Shipped ? "The Corvanta Address List could not be opened."
-                                                   : "The Additional Address List could not be opened.",
-                      attr::kWhite);
-  screen.WriteCentred(5, "Error " + std::to_string(error) + ":", attr::kWhite);
-  screen.WriteCentred(6, EngineErrorMeaning(error), attr::kWhite);
-  screen.WriteCentred(8, "To repair the list, leave VOCATIX and type:", attr::kLightCyan);
-  screen.WriteCentred(10, std::string("vocatix-lists repair ") + block, attr::kLightGreen);
-  screen.WriteCentred(13, "Hit <Return> or <Esc> to return to the Main Menu.", attr::kYellow);
-  WaitForReturnOrEsc(program.console);
-  return false;
+const char* BlockOf(ListKind kind) { return kind == ListKind::Shipped ? "jobfile1" : "jobfile2"; }
+const char* ListName(ListKind kind) {
+  return kind == ListKind::Shipped ? "The Corvanta Address List" : "The Additional Address List";
 }
 
+// The list's files could not be opened (damaged, left in use by a crash, or not a list at
+// all): say so, and what to do, instead of carrying on with an empty selection.
 bool OpenList(Program& program, ListKind kind) {
-  const char* block = kind == ListKind::Shipped ? "jobfile1" : "jobfile2";
-  program.engine.OpenBlock(program.listBlock, block, false, kind == ListKind::Additional);
-  if (!program.engine.EngineOk) {
-    program.listBlock = nullptr;
-    return ReportOpenFailure(program, kind);
-  }
-  return true;
+  const ListResult opened = OpenEmployerList(program.engine, program.listBlock, BlockOf(kind), false,
+                                             kind == ListKind::Additional);
+  if (opened.ok()) return true;
+  program.listBlock = nullptr;
+  WriteListFailure(program.screen(), ListFailure{std::string(ListName(kind)) + " could not be opened.",
+                                                 opened.error, opened.notAList, BlockOf(kind)});
+  WaitForReturnOrEsc(program.console);
+  return false;
 }
 
 }  // namespace
@@ -118,20 +108,38 @@ bool OpenShippedList(Program& program) {
 bool OpenAdditionalList(Program& program) {
   WaitResult key;
   if (!FindList(program, ListKind::Additional, key)) {
-    if (key != WaitResult::F10) return false;
-    CreateAdditionalList(program);
+    if (key != WaitResult::F10 || !CreateAdditionalList(program)) return false;
     program.criteria.Mode = 2;
   }
   return OpenList(program, ListKind::Additional);
 }
 
-void CreateAdditionalList(Program& program) {
-  program.engine.CreateBlock("jobfile2", kEmployerRecordSize, 1, {KeyDefinition{kCompanyKeyLength, true}});
+bool CreateAdditionalList(Program& program) {
+  const ListResult created = CreateEmployerList(program.engine, "jobfile2");
+  if (created.ok()) return true;
+  WriteListFailure(program.screen(), ListFailure{"The Additional Address List could not be created.", created.error,
+                                                 false, "jobfile2"});
+  WaitForReturnOrEsc(program.console);
+  return false;
 }
 
-void CloseList(Program& program) {
+bool CloseList(Program& program) {
+  if (!program.listBlock) return true;
   program.engine.CloseBlock(program.listBlock);
+  const uint16_t error = program.engine.EngineError;
   program.listBlock = nullptr;
+  if (error == 0) return true;
+  ReportListFailure(program, ListFailure{"The list could not be closed properly.", error, false, ChosenListBlock(program)});
+  return false;
+}
+
+bool CloseListAndBlocks(Program& program) {
+  const bool closed = CloseList(program);
+  program.engine.CloseAllBlocks();
+  if (program.engine.EngineOk) return closed;
+  ReportListFailure(program, ListFailure{"A list could not be closed properly.", program.engine.EngineError, false,
+                                         ChosenListBlock(program)});
+  return false;
 }
 
 }  // namespace vx

@@ -9,7 +9,10 @@ struct Program;
 
 bool OpenShippedList(Program& program);
 bool OpenAdditionalList(Program& program);
-void CreateAdditionalList(Program& program);
-void CloseList(Program& program);  // callers follow it with CloseAllBlocks
+// Each reports its own failure (error, meaning, what to do) and then returns false.
+[[nodiscard]] bool CreateAdditionalList(Program& program);
+[[nodiscard]] bool CloseList(Program& program);  // callers follow it with CloseAllBlocks
+// CloseList, then CloseAllBlocks: how every operation that obtained the list ends.
+bool CloseListAndBlocks(Program& program);
 
 }  // namespace vx

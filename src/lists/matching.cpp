@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/conventions.h"
-#include "app/program.h"
+#include "ui/conventions.h"
+#include "ui/list_failure.h"
+#include "ui/program.h"
 #include "store/errors.h"
 
 namespace vx {
@@ -57,8 +58,8 @@ bool MatchesCriteria(SearchCriteria& criteria, EmployerRecord& record) {
 
 namespace {
 
-// A count right-aligned in five places (wider numbers take more room); written for every
-// counted record, so without printf.
+// A count right-aligned in eight places, so that up to 9,999,999 stands apart from the
+// longest label before it; written for every counted record, so without printf.
 void WriteCount(Screen& screen, int row, uint32_t value) {
   char digits[12];
   int n = 0;
@@ -68,7 +69,7 @@ void WriteCount(Screen& screen, int row, uint32_t value) {
   } while (value != 0);
   char text[12];
   int length = 0;
-  for (int pad = n; pad < 5; ++pad) text[length++] = ' ';
+  for (int pad = n; pad < 8; ++pad) text[length++] = ' ';
   while (n > 0) text[length++] = digits[--n];
   screen.WriteAt(24, row, std::string_view(text, static_cast<size_t>(length)), attr::kYellow);
 }
@@ -133,40 +134,63 @@ bool CountSelection(Program& program) {
   screen.WriteCentred(15, "Hit <Esc> to Abort Counting", attr::kYellow);
 
   FileBlock* list = program.listBlock;
+  // The walk ends at the end of the index; any other engine error is a list that cannot be
+  // counted, and a partial count must not pass for a whole one.
+  uint16_t failure = 0;
+  auto expect = [&](std::initializer_list<uint16_t> fine) {
+    if (failure == 0 && std::find(fine.begin(), fine.end(), engine.EngineError) == fine.end())
+      failure = engine.EngineError;
+  };
   engine.ResetPosition(list, kCompanyIndex);
-  if (Bounded(c.StartCompany, "A")) {
+  expect({0});
+  if (failure == 0 && Bounded(c.StartCompany, "A")) {
     program.currentKey = PadToWidth(c.StartCompany, kCompanyKeyLength);
     engine.LocateAtLeast(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
+    expect({0, engine_error::kNoEntryAtLeast});
     engine.StepBack(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
+    expect({0, engine_error::kBeginningOfIndex});
   }
 
   c.PastRange = false;
   bool aborted = false;
   EmployerBytes bytes{};
-  do {
+  while (failure == 0 && !aborted && !c.PastRange) {
     engine.StepForward(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
-    // Looking needs no copy of the record where the engine holds it in memory.
-    const uint8_t* raw = engine.EngineError == 0 ? engine.PeekRecord(list, program.currentRecordNumber) : nullptr;
-    if (engine.EngineError == 0 && !raw) {
-      engine.ReadRecord(list, program.currentRecordNumber, bytes.data());
-      raw = bytes.data();
-    }
-    if (engine.EngineError != 0) {
+    if (engine.EngineError == engine_error::kEndOfIndex) {
       c.PastRange = true;
-    } else {
-      const std::span<const uint8_t, kEmployerRecordSize> record(raw, kEmployerRecordSize);
-      // The test reads four fields; a rejected record is emptied anyway, so the rest is
-      // decoded only for a match (the working record ends as a whole decode would leave it).
-      DecodeSelectionFields(record, program.workingRecord);
-      if (MatchesCriteria(c, program.workingRecord)) {
-        DecodeEmployerInto(record, program.workingRecord);
-        if (program.workingRecord.Locked == 0) ++printable;
-        else ++nonPrintable;
-        showCounts();
-      }
+      break;
+    }
+    // Looking needs no copy of the record where the engine holds it in memory.
+    std::span<const uint8_t> raw;
+    if (engine.EngineOk) raw = engine.PeekRecord(list, program.currentRecordNumber, kEmployerRecordSize);
+    if (engine.EngineOk && raw.empty()) {
+      engine.ReadRecord(list, program.currentRecordNumber, bytes);
+      raw = bytes;
+    }
+    if (!engine.EngineOk) {
+      failure = engine.EngineError;
+      break;
+    }
+    const std::span<const uint8_t, kEmployerRecordSize> record(raw.data(), kEmployerRecordSize);
+    // The test reads four fields; a rejected record is emptied anyway, so the rest is
+    // decoded only for a match (the working record ends as a whole decode would leave it).
+    DecodeSelectionFields(record, program.workingRecord);
+    if (MatchesCriteria(c, program.workingRecord)) {
+      DecodeEmployerInto(record, program.workingRecord);
+      if (program.workingRecord.Locked == 0) ++printable;
+      else ++nonPrintable;
+      showCounts();
     }
     if (program.console.KeyPressed() && program.console.ReadKey() == key::kEsc) aborted = true;
-  } while (!aborted && !c.PastRange);
+  }
+  c.PrintableCount = printable;
+  c.NonPrintableCount = nonPrintable;
+  if (failure != 0) {
+    WriteListFailure(screen, ListFailure{"The list could not be counted to its end.", failure, false,
+                                         ChosenListBlock(program)});
+    WaitForReturnOrEsc(program.console);
+    return false;
+  }
 
   screen.WriteAt(40, 8, std::string(16, ' '), attr::kWhite);
   screen.WriteCentred(15, std::string(27, ' '), attr::kYellow);
@@ -176,8 +200,6 @@ bool CountSelection(Program& program) {
     result = WaitForReturnOrEsc(program.console) == WaitResult::Return;
     if (printable + nonPrintable == 0 && c.ListChoice == 1) result = false;
   }
-  c.PrintableCount = static_cast<uint16_t>(printable);
-  c.NonPrintableCount = static_cast<uint16_t>(nonPrintable);
   return result;
 }
 

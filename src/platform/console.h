@@ -36,11 +36,14 @@ class Console {
   KeyCode ReadKeyCode();
   // Is a key waiting? Never blocks; long operations poll this between two records.
   bool KeyPressed();
+  // Overwrite (false, the start) or insert: one setting for every field of every form.
+  bool& InsertMode() { return insertMode_; }
 
  private:
   ConsoleDevice& device_;
   Screen screen_;
   std::optional<uint8_t> pendingScan_;
+  bool insertMode_ = false;
 };
 
 }  // namespace vx

@@ -18,7 +18,7 @@ std::string DirectoryEntryText(const DirEntry& entry, int width) {
   return " " + name + tail;
 }
 
-std::optional<std::string> RunDirectoryList(Console& console, Dos& dos, const DirectoryListSpec& layout,
+std::optional<std::string> RunDirectoryList(Console& console, Dos& dos, const DirectoryListLayout& layout,
                                             const PickColours& colours) {
   auto found = dos.FindFiles(layout.directory, layout.mask);
   if (!found.ok() || found.value.empty()) return std::nullopt;
@@ -27,7 +27,7 @@ std::optional<std::string> RunDirectoryList(Console& console, Dos& dos, const Di
             [](const DirEntry& a, const DirEntry& b) { return ::strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
   if (static_cast<int>(files.size()) > layout.maxFiles) files.resize(static_cast<size_t>(std::max(layout.maxFiles, 0)));
 
-  PickListSpec list;
+  PickListLayout list;
   list.left = layout.area.left;
   list.top = layout.area.top;
   list.right = layout.area.right;

@@ -12,7 +12,7 @@
 
 namespace vx {
 
-struct DirectoryListSpec {
+struct DirectoryListLayout {
   Rect area{4, 2, 77, 20};  // the frame; it grows down only as far as needed
   std::string header;
   std::string directory;  // with or without a trailing "/"
@@ -22,7 +22,7 @@ struct DirectoryListSpec {
 
 // The picked file's path (directory joined with its name), or nothing after Esc or when no
 // file matches.
-std::optional<std::string> RunDirectoryList(Console& console, Dos& dos, const DirectoryListSpec& layout,
+std::optional<std::string> RunDirectoryList(Console& console, Dos& dos, const DirectoryListLayout& layout,
                                             const PickColours& colours);
 
 // One entry as the list shows it, `width` characters wide.

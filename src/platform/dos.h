@@ -69,6 +69,11 @@ class Dos {
   virtual uint16_t Commit(DosHandle handle) = 0;    // data and size durable on the disk
   virtual DosResult<DosHandle> Duplicate(DosHandle handle) = 0;
   virtual uint16_t Delete(const std::string& name) = 0;
+  // Gives a file a new name, replacing any file that had it (the replacement is atomic).
+  virtual uint16_t Rename(const std::string& from, const std::string& to) = 0;
+  // Makes the creation, deletion or renaming of `name` durable: flushes the directory that
+  // holds it.
+  virtual uint16_t CommitDirectory(const std::string& name) = 0;
   virtual DosResult<FileAttributes> GetAttributes(const std::string& name) = 0;
   virtual DosResult<uint64_t> FreeSpace() = 0;
   virtual std::string CurrentDirectory() = 0;  // absolute, no trailing separator

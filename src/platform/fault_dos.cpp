@@ -11,6 +11,7 @@ void FaultDos::Fail(DosOp op, int first, int last, uint16_t error) {
 
 uint16_t FaultDos::Count(DosOp op) {
   const int n = ++calls_[static_cast<size_t>(op)];
+  if (hook_) hook_(op, n);
   for (const Rule& rule : rules_)
     if (rule.op == op && n >= rule.first && n <= rule.last) return rule.error;
   return 0;
@@ -82,6 +83,16 @@ uint16_t FaultDos::Commit(DosHandle handle) {
 uint16_t FaultDos::Delete(const std::string& name) {
   if (uint16_t e = Count(DosOp::Delete)) return e;
   return inner_.Delete(name);
+}
+
+uint16_t FaultDos::Rename(const std::string& from, const std::string& to) {
+  if (uint16_t e = Count(DosOp::Rename)) return e;
+  return inner_.Rename(from, to);
+}
+
+uint16_t FaultDos::CommitDirectory(const std::string& name) {
+  if (uint16_t e = Count(DosOp::CommitDirectory)) return e;
+  return inner_.CommitDirectory(name);
 }
 
 DosResult<DosHandle> FaultDos::OpenNullDevice() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <climits>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,7 +13,10 @@
 
 namespace vx {
 
-enum class DosOp { Create, Open, Close, Read, Write, Seek, Truncate, Commit, Duplicate, Delete, NullDevice, kCount };
+enum class DosOp {
+  Create, Open, Close, Read, Write, Seek, Truncate, Commit, Duplicate, Delete, NullDevice, Rename,
+  CommitDirectory, kCount
+};
 
 class FaultDos : public Dos {
  public:
@@ -30,6 +34,9 @@ class FaultDos : public Dos {
     flushFaults_.clear();
     breakFlushFallbacks_ = false;
   }
+  // Runs before every call is passed on, with the call's number for its operation (tests
+  // that end the process at a chosen call).
+  void OnCall(std::function<void(DosOp, int)> hook) { hook_ = std::move(hook); }
   int Calls(DosOp op) const { return calls_[static_cast<size_t>(op)]; }
   void SetHandlesInUse(int count) { handlesInUse_ = count; }
 
@@ -43,6 +50,8 @@ class FaultDos : public Dos {
   uint16_t Commit(DosHandle handle) override;
   DosResult<DosHandle> Duplicate(DosHandle handle) override;
   uint16_t Delete(const std::string& name) override;
+  uint16_t Rename(const std::string& from, const std::string& to) override;
+  uint16_t CommitDirectory(const std::string& name) override;
   DosResult<FileAttributes> GetAttributes(const std::string& name) override { return inner_.GetAttributes(name); }
   DosResult<uint64_t> FreeSpace() override { return inner_.FreeSpace(); }
   std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
@@ -69,6 +78,7 @@ class FaultDos : public Dos {
   std::vector<int> flushFaults_;  // commit call numbers whose flush must fail as a whole
   uint16_t flushError_ = 0;
   bool breakFlushFallbacks_ = false;
+  std::function<void(DosOp, int)> hook_;
 };
 
 }  // namespace vx

@@ -2,7 +2,6 @@
 
 namespace vx {
 
-bool FieldEditor::insertMode_ = false;
 
 FieldEditor::FieldEditor(std::string picture) : picture_(std::move(picture)) {
   for (size_t i = 0; i < picture_.size(); ++i)
@@ -49,7 +48,7 @@ int FieldEditor::CursorOffset() const {
   return positions_.empty() ? 0 : static_cast<int>(positions_[cursor_]);
 }
 
-FieldEditor::Outcome FieldEditor::HandleKey(KeyCode key) {
+FieldEditor::Outcome FieldEditor::HandleKey(KeyCode key, bool& insertMode) {
   const size_t n = positions_.size();
   if (n == 0) return Outcome::NotEditing;
   switch (key) {
@@ -70,7 +69,7 @@ FieldEditor::Outcome FieldEditor::HandleKey(KeyCode key) {
       return Outcome::Moved;
     }
     case key::kIns:
-      insertMode_ = !insertMode_;
+      insertMode = !insertMode;
       return Outcome::Moved;
     case key::kBackspace:
       if (cursor_ == 0) return Outcome::Refused;
@@ -86,7 +85,7 @@ FieldEditor::Outcome FieldEditor::HandleKey(KeyCode key) {
   if (IsExtended(key) || key < 32 || key == 127) return Outcome::NotEditing;
   const char typed = Accept(picture_[positions_[cursor_]], static_cast<char>(key));
   if (typed == 0) return Outcome::Refused;
-  if (insertMode_)
+  if (insertMode)
     for (size_t k = n - 1; k > cursor_; --k) Slot(k) = buffer_[positions_[k - 1]];
   Slot(cursor_) = typed;
   if (cursor_ + 1 < n) ++cursor_;

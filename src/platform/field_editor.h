@@ -31,8 +31,9 @@ class FieldEditor {
   void CursorHome() { cursor_ = 0; }
 
   enum class Outcome { Edited, Moved, Refused, NotEditing };
-  // Typed characters and editing keys; NotEditing for keys that belong to the form.
-  Outcome HandleKey(KeyCode key);
+  // Typed characters and editing keys; NotEditing for keys that belong to the form. Ins
+  // switches `insertMode`, which the caller keeps for every field alike.
+  Outcome HandleKey(KeyCode key, bool& insertMode);
 
  private:
   static bool IsEditable(char pictureChar);
@@ -44,7 +45,6 @@ class FieldEditor {
   std::string buffer_;
   std::vector<size_t> positions_;  // buffer offsets of the editable positions
   size_t cursor_ = 0;              // index into positions_
-  static bool insertMode_;
 };
 
 }  // namespace vx

@@ -255,7 +255,7 @@ FormExit Form::Run() {
       }
     }
     if (typedChar && wasFirst && f.clearOnFirstChar) f.editor.Clear();
-    switch (f.editor.HandleKey(key)) {
+    switch (f.editor.HandleKey(key, console_.InsertMode())) {
       case FieldEditor::Outcome::Refused: Refuse(); break;
       case FieldEditor::Outcome::NotEditing: break;
       case FieldEditor::Outcome::Moved: break;

@@ -7,19 +7,19 @@
 namespace vx {
 namespace {
 
-int RowsNeeded(const PickListSpec& layout) {
+int RowsNeeded(const PickListLayout& layout) {
   const int columns = std::max(layout.columns, 1);
   return std::max(1, (layout.count + columns - 1) / columns);
 }
 
 }  // namespace
 
-Rect PickListFrame(const PickListSpec& layout) {
+Rect PickListFrame(const PickListLayout& layout) {
   const int bottom = std::min(layout.maxBottom, layout.top + RowsNeeded(layout) + 1);
   return Rect{layout.left, layout.top, layout.right, std::max(bottom, layout.top + 2)};
 }
 
-PickResult RunPickList(Console& console, const PickListSpec& layout, const PickColours& colours) {
+PickResult RunPickList(Console& console, const PickListLayout& layout, const PickColours& colours) {
   Screen& screen = console.screen();
   const Rect frame = PickListFrame(layout);
   const int columns = std::max(layout.columns, 1);

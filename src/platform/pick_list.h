@@ -13,7 +13,7 @@
 
 namespace vx {
 
-struct PickListSpec {
+struct PickListLayout {
   int left = 1, top = 1, right = 80, maxBottom = 25;  // frame corners; the bottom is a limit
   std::string header;
   int columns = 1;
@@ -28,8 +28,8 @@ struct PickResult {
 };
 
 // The frame the list will have: grown to its rows, cut at maxBottom.
-Rect PickListFrame(const PickListSpec& layout);
+Rect PickListFrame(const PickListLayout& layout);
 
-PickResult RunPickList(Console& console, const PickListSpec& layout, const PickColours& colours);
+PickResult RunPickList(Console& console, const PickListLayout& layout, const PickColours& colours);
 
 }  // namespace vx

@@ -174,6 +174,21 @@ uint16_t PosixDos::Delete(const std::string& name) {
   return ::unlink(path.c_str()) == 0 ? 0 : LastError();
 }
 
+uint16_t PosixDos::Rename(const std::string& from, const std::string& to) {
+  return ::rename(Resolve(from).c_str(), Resolve(to).c_str()) == 0 ? 0 : LastError();
+}
+
+uint16_t PosixDos::CommitDirectory(const std::string& name) {
+  const std::string path = Resolve(name);
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  const uint16_t error = ::fsync(fd) == 0 ? 0 : LastError();
+  ::close(fd);
+  return error;
+}
+
 DosResult<FileAttributes> PosixDos::GetAttributes(const std::string& name) {
   const std::string path = Resolve(name);
   struct stat st {};

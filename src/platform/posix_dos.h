@@ -19,6 +19,8 @@ class PosixDos : public Dos {
   uint16_t Commit(DosHandle handle) override;
   DosResult<DosHandle> Duplicate(DosHandle handle) override;
   uint16_t Delete(const std::string& name) override;
+  uint16_t Rename(const std::string& from, const std::string& to) override;
+  uint16_t CommitDirectory(const std::string& name) override;
   DosResult<FileAttributes> GetAttributes(const std::string& name) override;
   DosResult<uint64_t> FreeSpace() override;
   std::string CurrentDirectory() override;

@@ -10,7 +10,7 @@ PromptResult RunPrompt(Console& console, int col, int row, std::string_view prom
   while (static_cast<int>(picture.size()) < width) picture.push_back(last);
   FieldEditor editor(picture);
   editor.Load(initial);
-  editor.HandleKey(key::kEnd);
+  editor.HandleKey(key::kEnd, console.InsertMode());
 
   Screen& screen = console.screen();
   screen.WriteDirect(col, row, prompt, colours.prompt);
@@ -28,7 +28,7 @@ PromptResult RunPrompt(Console& console, int col, int row, std::string_view prom
       result.exitKey = key;
       break;
     }
-    if (editor.HandleKey(key) == FieldEditor::Outcome::Refused) console.device().Tone(880, 60);
+    if (editor.HandleKey(key, console.InsertMode()) == FieldEditor::Outcome::Refused) console.device().Tone(880, 60);
   }
   screen.WriteDirect(fieldCol, row, editor.Display(), colours.field);
   screen.SetCursorShape(shapeBefore);

@@ -98,14 +98,20 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
   if (recordLength < 21) check = kRecordTooShort;
   if (indexCount > kMaxIndexes || indexCount < 0) check = kTooManyIndexes;
   if (check) return Finish(check);
+  // Key lengths are checked before anything is written, so a bad one leaves no file behind.
+  for (int k = 1; k <= indexCount; ++k) {
+    const int length = static_cast<size_t>(k - 1) < keys.size() ? keys[static_cast<size_t>(k - 1)].keyLength : 0;
+    if (length < 1 || length > kMaxKeyLength) return Finish(kBadKeyLength);
+  }
 
   const BlockFileNames names = FileNamesOf(name);
+  files_.FileErase(names.data);
   files_.FileErase(names.index);
   files_.FileErase(names.journal);
-  files_.FileErase(names.data);
+  files_.FileErase(names.newData);
 
   FileBlock block;
-  block.dataFile.path = names.data;
+  block.dataFile.path = names.newData;
   block.indexFile.path = names.index;
   block.indexCount = indexCount;
   block.areas.assign(static_cast<size_t>(indexCount) + 1, AreaDescriptor{});
@@ -114,46 +120,62 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
   auto fail = [&](uint16_t error) {
     if (block.dataFile.IsOpen()) files_.FileClose(block.dataFile);
     if (block.indexFile.IsOpen()) files_.FileClose(block.indexFile);
-    files_.FileErase(names.data);
+    files_.FileErase(names.newData);
     if (indexCount > 0) files_.FileErase(names.index);
     Finish(error);
   };
 
-  // Key lengths are checked before anything is written, so a bad one leaves no file behind.
-  for (int k = 1; k <= indexCount; ++k) {
-    const int length = static_cast<size_t>(k - 1) < keys.size() ? keys[static_cast<size_t>(k - 1)].keyLength : 0;
-    if (length < 1 || length > kMaxKeyLength) return Finish(kBadKeyLength);
+  // The data file is what makes a block exist: the index is written first, and the data
+  // file is written under another name and renamed once whole and on the disk, so that a
+  // crash anywhere in between leaves either no block or a whole, empty one.
+  if (indexCount > 0) {
+    if (uint16_t e = files_.FileCreate(block.indexFile)) return fail(e);
+    for (int k = 1; k <= indexCount; ++k) {
+      AreaDescriptor& a = block.areas[static_cast<size_t>(k)];
+      a.keyLength = keys[static_cast<size_t>(k - 1)].keyLength;
+      a.duplicates = keys[static_cast<size_t>(k - 1)].duplicates;
+      a.slotSize = PageSize(a.keyLength);
+      a.rowOffset = block.rowSize;
+      block.rowSize += a.slotSize;
+    }
+    if (uint16_t e = files_.FileZeroFill(block.indexFile, 0, block.rowSize)) return fail(e);
+    for (int k = 1; k <= indexCount; ++k)
+      if (uint16_t e = WriteIndexHeader(block, k)) return fail(e);
+    if (uint16_t e = files_.FileFlush(block.indexFile)) return fail(e);
+    if (uint16_t e = files_.FileClose(block.indexFile)) return fail(e);
   }
-
   if (uint16_t e = files_.FileCreate(block.dataFile)) return fail(e);
   if (uint16_t e = files_.FileZeroFill(block.dataFile, 0, recordLength)) return fail(e);
   if (uint16_t e = WriteDataHeader(block)) return fail(e);
+  if (uint16_t e = files_.FileFlush(block.dataFile)) return fail(e);
   if (uint16_t e = files_.FileClose(block.dataFile)) return fail(e);
-  if (indexCount == 0) return Finish(0);
-
-  if (uint16_t e = files_.FileCreate(block.indexFile)) return fail(e);
-  for (int k = 1; k <= indexCount; ++k) {
-    AreaDescriptor& a = block.areas[static_cast<size_t>(k)];
-    a.keyLength = keys[static_cast<size_t>(k - 1)].keyLength;
-    a.duplicates = keys[static_cast<size_t>(k - 1)].duplicates;
-    a.slotSize = PageSize(a.keyLength);
-    a.rowOffset = block.rowSize;
-    block.rowSize += a.slotSize;
-  }
-  if (uint16_t e = files_.FileZeroFill(block.indexFile, 0, block.rowSize)) return fail(e);
-  for (int k = 1; k <= indexCount; ++k)
-    if (uint16_t e = WriteIndexHeader(block, k)) return fail(e);
-  if (uint16_t e = files_.FileClose(block.indexFile)) return fail(e);
-  Finish(0);
+  if (uint16_t e = files_.FileRename(names.newData, names.data)) return fail(e);
+  Finish(files_.DirectoryFlush(names.data));
 }
 
-uint16_t Engine::OpenFiles(FileBlock& block, const BlockFileNames& names, bool readOnly) {
+namespace {
+
+bool HasShape(const FileBlock& block, const BlockShape& shape) {
+  if (block.RecordLength() != shape.recordLength || block.indexCount != static_cast<int>(shape.keyLengths.size()))
+    return false;
+  for (int k = 1; k <= block.indexCount; ++k)
+    if (block.areas[static_cast<size_t>(k)].keyLength != shape.keyLengths[static_cast<size_t>(k - 1)]) return false;
+  return true;
+}
+
+}  // namespace
+
+uint16_t Engine::OpenFiles(FileBlock& block, const BlockFileNames& names, bool readOnly, const BlockShape* shape) {
   block.dataFile.path = names.data;
   block.indexFile.path = names.index;
   if (uint16_t e = files_.FileOpen(block.dataFile, readOnly)) return e;
   if (uint16_t e = ReadDataHeader(block)) return e;
   if (block.indexCount > kMaxIndexes) return kHeaderTooManyIndexes;
   block.areas.resize(static_cast<size_t>(block.indexCount) + 1);
+  if (shape && block.RecordLength() != shape->recordLength) {
+    shapeRefused_ = true;
+    return kBlockDamaged;
+  }
   if (block.indexCount > 0) {
     if (uint16_t e = files_.FileOpen(block.indexFile, readOnly))
       return e == kTooManyOpenFiles || e == kDriveNotReady ? e : kBlockDamaged;
@@ -162,12 +184,18 @@ uint16_t Engine::OpenFiles(FileBlock& block, const BlockFileNames& names, bool r
   block.rowCount = 0;
   for (int k = 1; k <= block.indexCount; ++k)
     if (uint16_t e = ReadIndexHeader(block, k)) return e;
+  if (shape && !HasShape(block, *shape)) {
+    shapeRefused_ = true;
+    return kBlockDamaged;
+  }
   if (block.inUseOnDisk) return kBlockDamaged;  // not closed properly
   block.modified = false;
   return 0;
 }
 
-void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled) {
+void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,
+                       const BlockShape* shape) {
+  shapeRefused_ = false;
   if (!Begin(nullptr, -1, false)) return;
   const BlockFileNames names = FileNamesOf(name);
   auto owned = std::make_unique<FileBlock>();
@@ -177,7 +205,7 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
 
   bool journalExisted = false;
   uint16_t e = OpenJournal(block, names.journal, block.journaled, readOnly, journalExisted);
-  if (e == 0) e = OpenFiles(block, names, readOnly);
+  if (e == 0) e = OpenFiles(block, names, readOnly, shape);
   if (e == 0 && journalExisted) {
     int64_t size = 0;
     e = files_.FileSizeOf(block.journalFile, size);
@@ -187,11 +215,12 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
     // A block that is not journaled keeps no journal; a leftover one has been rolled back.
     e = files_.FileClose(block.journalFile);
     if (e == 0 && journalExisted && !readOnly) e = files_.FileErase(names.journal);
+    if (e == 0 && journalExisted && !readOnly) e = files_.DirectoryFlush(names.data);
   }
   if (e != 0) {
     DropBlockPages(block);
     if (block.journalFile.IsOpen()) files_.FileClose(block.journalFile);
-    if (!journalExisted && block.journaled) files_.FileErase(names.journal);
+    if (!journalExisted && block.journaled && files_.FileErase(names.journal) == 0) files_.DirectoryFlush(names.data);
     if (block.indexFile.IsOpen()) files_.FileClose(block.indexFile);
     if (block.dataFile.IsOpen()) files_.FileClose(block.dataFile);
     return Finish(e);

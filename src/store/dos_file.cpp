@@ -125,6 +125,14 @@ uint16_t FilePrimitives::FileFlush(DosFile& file) {
   return FileOpen(file, false);
 }
 
+uint16_t FilePrimitives::FileRename(const std::string& from, const std::string& to) {
+  return Map(Primitive::Other, dos_.Rename(from, to));
+}
+
+uint16_t FilePrimitives::DirectoryFlush(const std::string& path) {
+  return Map(Primitive::Other, dos_.CommitDirectory(path));
+}
+
 uint16_t FilePrimitives::ReadAt(DosFile& file, int64_t position, void* buffer, size_t count) {
   if (const uint16_t e = FileSeek(file, position)) return e;
   return FileReadExact(file, buffer, count);

@@ -36,6 +36,9 @@ class FilePrimitives {
   uint16_t FileWrite(DosFile& file, const void* buffer, size_t count);  // short: 10075; 0 cuts
   uint16_t FileZeroFill(DosFile& file, int64_t position, int64_t count);
   uint16_t FileFlush(DosFile& file);
+  uint16_t FileRename(const std::string& from, const std::string& to);
+  // Makes a file's creation, renaming or deletion durable (flushes its directory).
+  uint16_t DirectoryFlush(const std::string& path);
 
   // Seek, then read or write exactly: how slots and pages move.
   uint16_t ReadAt(DosFile& file, int64_t position, void* buffer, size_t count);

@@ -96,40 +96,53 @@ void Engine::Finish(uint16_t error, FileBlock* block, bool recordOperation) {
   EngineError = error;
 }
 
-void Engine::InsertRecord(FileBlock* handle, int32_t& recordNumber, const void* record) {
+uint16_t Engine::CheckRecord(const FileBlock& block, int32_t recordNumber, size_t length,
+                             uint16_t outOfRange) const {
+  if (length != static_cast<size_t>(block.RecordLength())) return kBlockDamaged;
+  if (recordNumber < 1 || recordNumber > block.areas[0].allocatedCount) return outOfRange;
+  return 0;
+}
+
+void Engine::InsertRecord(FileBlock* handle, int32_t& recordNumber, std::span<const uint8_t> record) {
   if (!Begin(handle)) return;
+  if (record.size() != static_cast<size_t>(handle->RecordLength())) return Finish(kBlockDamaged);
   Finish(DoInsertRecord(*handle, recordNumber, record), handle, true);
 }
 
 void Engine::RemoveRecord(FileBlock* handle, int32_t recordNumber) {
   if (!Begin(handle)) return;
+  const size_t length = static_cast<size_t>(handle->RecordLength());
+  if (const uint16_t e = CheckRecord(*handle, recordNumber, length, kRemoveRecordOutOfRange)) return Finish(e);
   Finish(DoRemoveRecord(*handle, recordNumber), handle, true);
 }
 
-void Engine::ReadRecord(FileBlock* handle, int32_t recordNumber, void* record) {
+void Engine::ReadRecord(FileBlock* handle, int32_t recordNumber, std::span<uint8_t> record) {
   if (!Begin(handle)) return;
   FileBlock& block = *handle;
-  Finish(ReadData(block, block.SlotPosition(0, recordNumber), record,
-                       static_cast<size_t>(block.RecordLength())),
-         handle, true);
+  if (const uint16_t e = CheckRecord(block, recordNumber, record.size(), kReadPastEnd)) return Finish(e);
+  Finish(ReadData(block, block.SlotPosition(0, recordNumber), record.data(), record.size()), handle, true);
 }
 
-const uint8_t* Engine::PeekRecord(FileBlock* handle, int32_t recordNumber) {
-  if (!Begin(handle)) return nullptr;
+std::span<const uint8_t> Engine::PeekRecord(FileBlock* handle, int32_t recordNumber, size_t recordLength) {
+  if (!Begin(handle)) return {};
   FileBlock& block = *handle;
+  if (const uint16_t e = CheckRecord(block, recordNumber, recordLength, kReadPastEnd)) {
+    Finish(e);
+    return {};
+  }
   uint16_t error = 0;
-  const uint8_t* bytes = block.dataCache.Peek(files_, block.dataFile, block.SlotPosition(0, recordNumber),
-                                              static_cast<size_t>(block.RecordLength()), error);
+  const uint8_t* bytes =
+      block.dataCache.Peek(files_, block.dataFile, block.SlotPosition(0, recordNumber), recordLength, error);
   Finish(error, handle, true);
-  return bytes;
+  if (!bytes) return {};
+  return {bytes, recordLength};
 }
 
-void Engine::WriteRecord(FileBlock* handle, int32_t recordNumber, const void* record) {
+void Engine::WriteRecord(FileBlock* handle, int32_t recordNumber, std::span<const uint8_t> record) {
   if (!Begin(handle)) return;
   FileBlock& block = *handle;
-  if (recordNumber == 0) return Finish(kWriteRecordZero, handle, true);
-  uint16_t e = WriteData(block, block.SlotPosition(0, recordNumber), record,
-                              static_cast<size_t>(block.RecordLength()));
+  if (const uint16_t e = CheckRecord(block, recordNumber, record.size(), kWriteRecordOutOfRange)) return Finish(e);
+  uint16_t e = WriteData(block, block.SlotPosition(0, recordNumber), record.data(), record.size());
   if (e == 0 && block.journaled) e = files_.FileFlush(block.dataFile);
   Finish(e, handle, true);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,16 +61,24 @@ class Engine {
   // --- File blocks and records ------------------------------------------------------------
   void CreateBlock(const std::string& name, int32_t recordLength, int indexCount,
                    const std::vector<KeyDefinition>& keys);
-  void OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled);
+  // With `shape`, a block whose record length or keys differ from it is refused with 10010
+  // before anything but the headers is read (ShapeRefused() then tells why).
+  void OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,
+                 const BlockShape* shape = nullptr);
+  bool ShapeRefused() const { return shapeRefused_; }
   void CloseBlock(FileBlock*& handle);
   void CloseAllBlocks();
-  void InsertRecord(FileBlock* handle, int32_t& recordNumber, const void* record);
+  // Record numbers run from 1 to the allocated count; the caller's record must be exactly the
+  // block's record length (else 10010: the file is not what the caller takes it for).
+  // REQUIRES for each: nothing; numbers out of range are refused (read 10070, write 10130,
+  // remove 10135).
+  void InsertRecord(FileBlock* handle, int32_t& recordNumber, std::span<const uint8_t> record);
   void RemoveRecord(FileBlock* handle, int32_t recordNumber);
-  void ReadRecord(FileBlock* handle, int32_t recordNumber, void* record);
+  void ReadRecord(FileBlock* handle, int32_t recordNumber, std::span<uint8_t> record);
   // The record where it stands in memory, for a walk that only looks: good until the block's
-  // next change. Nothing (status still ok) when it is not held in memory: use ReadRecord.
-  const uint8_t* PeekRecord(FileBlock* handle, int32_t recordNumber);
-  void WriteRecord(FileBlock* handle, int32_t recordNumber, const void* record);
+  // next change. Empty (status still ok) when it is not held in memory: use ReadRecord.
+  std::span<const uint8_t> PeekRecord(FileBlock* handle, int32_t recordNumber, size_t recordLength);
+  void WriteRecord(FileBlock* handle, int32_t recordNumber, std::span<const uint8_t> record);
   int32_t CountRecords(FileBlock* handle);
 
   // --- Indexes ----------------------------------------------------------------------------
@@ -119,7 +128,8 @@ class Engine {
 
   // Blocks and slots (block.cpp, records.cpp).
   uint16_t CloseOne(FileBlock*& handle);
-  uint16_t OpenFiles(FileBlock& block, const BlockFileNames& names, bool readOnly);
+  uint16_t OpenFiles(FileBlock& block, const BlockFileNames& names, bool readOnly, const BlockShape* shape);
+  uint16_t CheckRecord(const FileBlock& block, int32_t recordNumber, size_t length, uint16_t outOfRange) const;
   uint16_t ReadDataHeader(FileBlock& block);
   uint16_t WriteDataHeader(FileBlock& block);
   uint16_t ReadIndexHeader(FileBlock& block, int index);
@@ -143,7 +153,7 @@ class Engine {
   uint16_t AppendIndexRow(FileBlock& block, int64_t position);
   uint16_t AllocateSlot(FileBlock& block, int area, int32_t& slot);
   uint16_t FreeSlot(FileBlock& block, int area, int32_t slot);
-  uint16_t DoInsertRecord(FileBlock& block, int32_t& recordNumber, const void* record);
+  uint16_t DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::span<const uint8_t> record);
   uint16_t DoRemoveRecord(FileBlock& block, int32_t recordNumber);
 
   // The ring (page_pool.cpp).
@@ -200,6 +210,7 @@ class Engine {
   int head_ = -1;  // the least recently used buffer
   std::unordered_map<HeldKey, int, HeldKeyHash> held_;
   uint64_t pageReads_ = 0;
+  bool shapeRefused_ = false;
   std::vector<uint8_t> scratch_;  // one packed page on its way to or from the index file
 };
 

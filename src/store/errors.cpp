@@ -31,8 +31,8 @@ const char* EngineErrorMeaning(uint16_t error) {
     case kPageSizeKeyLength: return "the index file's page size gives an impossible key length";
     case kPageSizeShape: return "the index file's page size is not one the program writes";
     case kKeyTooLong: return "a key is longer than the index allows";
-    case kWriteRecordZero:
-    case kRemoveRecordZero: return "record number 0";
+    case kWriteRecordOutOfRange:
+    case kRemoveRecordOutOfRange: return "no record has that number";
     case kDosError: return "the operating system refused a file operation";
     case kCloseFailed: return "closing a file of the list failed";
     case kIndexOutOfRange: return "no such index";

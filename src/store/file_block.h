@@ -49,6 +49,13 @@ struct KeyDefinition {
   bool duplicates = false;
 };
 
+// What a caller takes a block to be: its record length and the key length of each index
+// (whether duplicates are allowed is the block's own business).
+struct BlockShape {
+  int32_t recordLength = 0;
+  std::vector<int> keyLengths;
+};
+
 // What the journal remembers during one InsertKey or RemoveKey.
 struct JournalOperation {
   std::set<std::pair<int, int32_t>> recordedPages;  // (index, page) already imaged
@@ -89,6 +96,7 @@ struct FileBlock {
 // and B (index), each given its extension.
 struct BlockFileNames {
   std::string data, index, journal;
+  std::string newData;  // a data file being created, renamed to `data` once whole
 };
 BlockFileNames FileNamesOf(const std::string& blockName);
 

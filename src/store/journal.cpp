@@ -39,10 +39,13 @@ uint16_t Engine::OpenJournal(FileBlock& block, const std::string& path, bool jou
   }
   if (e != kFileNotFound) return e;
   if (!journaled) return 0;
+  // The new journal and its name are on the disk before the block is changed through it.
   const uint8_t head = 0;
   if (uint16_t c = files_.FileCreate(block.journalFile)) return c;
   uint16_t w = files_.FileWrite(block.journalFile, &head, 1);
+  if (w == 0) w = files_.FileFlush(block.journalFile);
   if (uint16_t c = files_.FileClose(block.journalFile); w == 0) w = c;
+  if (w == 0) w = files_.DirectoryFlush(path);
   if (w == 0) w = files_.FileOpen(block.journalFile, false);
   if (w != 0) {
     if (block.journalFile.IsOpen()) files_.FileClose(block.journalFile);

@@ -40,6 +40,9 @@ const uint8_t* ReadCache::Peek(FilePrimitives& files, DosFile& file, int64_t pos
     if (valid_[segment] < 0 && (error = Load(files, file, segment)) != 0) return nullptr;
     const int64_t start = static_cast<int64_t>(segment) * kSegment;
     const int64_t until = std::min(end, start + kSegment);
+    // The file may have grown past a short segment by a write elsewhere: look again.
+    if (until > start + valid_[segment] && valid_[segment] < kSegment && (error = Load(files, file, segment)) != 0)
+      return nullptr;
     if (until > start + valid_[segment]) {
       error = engine_error::kReadPastEnd;
       return nullptr;
@@ -60,7 +63,17 @@ uint16_t ReadCache::Read(FilePrimitives& files, DosFile& file, int64_t position,
 
 uint16_t ReadCache::Write(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer, size_t count) {
   const uint16_t error = files.WriteAt(file, position, buffer, count);
-  if (!image_ || position < 0 || count == 0) return error;
+  if (!image_ || position < 0) return error;
+  if (count == 0) {
+    // A write of nothing cuts the file at `position`: nothing loaded may stand beyond it.
+    for (size_t segment = 0; segment < valid_.size(); ++segment) {
+      const int64_t start = static_cast<int64_t>(segment) * kSegment;
+      int64_t& valid = valid_[segment];
+      if (valid < 0 || start + valid <= position) continue;
+      valid = error != 0 ? -1 : std::max<int64_t>(position - start, 0);
+    }
+    return error;
+  }
   const auto* in = static_cast<const uint8_t*>(buffer);
   const int64_t end = std::min(position + static_cast<int64_t>(count), capacity_);
   for (int64_t at = position; at < end;) {

@@ -63,7 +63,7 @@ uint16_t Engine::FreeSlot(FileBlock& block, int area, int32_t slot) {
   return 0;
 }
 
-uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, const void* record) {
+uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::span<const uint8_t> record) {
   if (const uint16_t e = MarkModified(block)) return e;
   AreaDescriptor& data = block.areas[0];
   const AreaDescriptor before = data;
@@ -80,7 +80,7 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, const v
     if (e != 0) data = before;
   }
   if (e == 0) {
-    e = WriteData(block, block.SlotPosition(0, slot), record, static_cast<size_t>(block.RecordLength()));
+    e = WriteData(block, block.SlotPosition(0, slot), record.data(), record.size());
     if (e != 0) {
       if (data.reusedSlot) {
         data.freeHead = slot;
@@ -97,7 +97,6 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, const v
 }
 
 uint16_t Engine::DoRemoveRecord(FileBlock& block, int32_t recordNumber) {
-  if (recordNumber == 0) return kRemoveRecordZero;
   if (const uint16_t e = MarkModified(block)) return e;
   uint16_t e = 0;
   if (block.journaled) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/conventions.h"
+#include "ui/conventions.h"
 #include "app/vocatix.h"
 #include "support/test_program.h"
 

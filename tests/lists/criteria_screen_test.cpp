@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/conventions.h"
+#include "ui/conventions.h"
 #include "list_fixture.h"
 #include "lists/list_files.h"
 
@@ -21,7 +21,7 @@ struct Criteria : ::testing::Test {
   }
   // Runs the screen until the script is used up; the screen it then waits on.
   const Screen& WaitingScreen(const std::string& title = kView) {
-    EXPECT_THROW(GetSearchCriteria(t.program, title), ScriptExhausted);
+    EXPECT_THROW(GetSearchCriteria(t.program, title, title == kView ? AddMode::Offered : AddMode::NotOffered), ScriptExhausted);
     return t.device.LastWaitScreen();
   }
   static std::string Value(const Screen& s, int windowRow, int width = 30) { return s.TextAt(26, windowRow + 4, width); }
@@ -137,11 +137,11 @@ TEST_F(Criteria, EscInAMenuResetsItsSettingAndAllKeepsTheChoices) {
   t.device.Press({key::kUp, key::kUp, key::kUp, key::kReturn});
   t.device.Type("A");
   t.device.Press(key::kF10);
-  EXPECT_TRUE(GetSearchCriteria(t.program, kPrint));
+  EXPECT_TRUE(GetSearchCriteria(t.program, kPrint, AddMode::NotOffered));
   EXPECT_EQ(t.program.criteria.SearchOption, 1);
   EXPECT_EQ(t.program.criteria.Region, 4);
   EXPECT_EQ(t.program.criteria.JobFunction, 9);
-  CloseList(t.program);
+  EXPECT_TRUE(CloseList(t.program));
 }
 
 TEST_F(Criteria, AddRecordsEndsTheScreenAndF10CreatesTheList) {
@@ -150,7 +150,7 @@ TEST_F(Criteria, AddRecordsEndsTheScreenAndF10CreatesTheList) {
   t.device.Press({key::kDown, key::kReturn});
   t.device.Type("AA");  // the additional list, then Add Records
   t.device.Press(key::kF10);  // at "not found": create it
-  EXPECT_TRUE(GetSearchCriteria(t.program, kView));
+  EXPECT_TRUE(GetSearchCriteria(t.program, kView, AddMode::Offered));
   EXPECT_EQ(t.program.criteria.ListChoice, 2);
   EXPECT_EQ(t.program.criteria.Mode, 2);
   EXPECT_TRUE(t.dir.Exists("jobfile2.DAT"));
@@ -158,7 +158,7 @@ TEST_F(Criteria, AddRecordsEndsTheScreenAndF10CreatesTheList) {
   EXPECT_NE(t.program.listBlock, nullptr);
   EXPECT_EQ(t.device.KeysLeft(), 0u) << "no summary was waited on";
   EXPECT_EQ(t.program.criteria.PrintableCount, 1);
-  CloseList(t.program);
+  EXPECT_TRUE(CloseList(t.program));
 }
 
 TEST_F(Criteria, PrintOperationsNeverAskForTheMode) {
@@ -177,14 +177,14 @@ TEST_F(Criteria, NotFoundAndWriteProtectMessagesRepeat) {
     protectedDisk += test::FindOnRow(s, 9, "ERROR!! Disk is Write-Protected.") != 0;
   });
   t.device.Press({key::kF10, key::kReturn, key::kReturn, key::kReturn, key::kEsc});
-  EXPECT_FALSE(GetSearchCriteria(t.program, kPrint));
+  EXPECT_FALSE(GetSearchCriteria(t.program, kPrint, AddMode::NotOffered));
   EXPECT_EQ(notFound, 4);
   EXPECT_FALSE(t.dir.Exists("jobfile1.DAT"));
   EXPECT_FALSE(t.dir.Exists("a.a"));
 
   t.dos.FailFrom(DosOp::Create, 1, dos_error::kWriteProtect);
   t.device.Press({key::kF10, key::kF10, key::kReturn, key::kEsc});  // F10 means nothing there
-  EXPECT_FALSE(GetSearchCriteria(t.program, kPrint));
+  EXPECT_FALSE(GetSearchCriteria(t.program, kPrint, AddMode::NotOffered));
   EXPECT_EQ(protectedDisk, 3) << "shown twice, once waiting past the ignored F10";
   EXPECT_EQ(t.device.KeysLeft(), 0u);
 }
@@ -193,9 +193,9 @@ TEST_F(Criteria, TypedLetterIsUpperCase) {
   t.device.Press({key::kDown, key::kDown});  // past the skipped Region and Job Function
   t.device.Type("b");
   t.device.Press(key::kF10);
-  EXPECT_TRUE(GetSearchCriteria(t.program, kPrint));
+  EXPECT_TRUE(GetSearchCriteria(t.program, kPrint, AddMode::NotOffered));
   EXPECT_EQ(t.program.criteria.StartCompany, "B");
-  CloseList(t.program);
+  EXPECT_TRUE(CloseList(t.program));
 }
 
 TEST_F(Criteria, AListThatCannotBeOpenedSaysHowToRepairIt) {
@@ -208,7 +208,7 @@ TEST_F(Criteria, AListThatCannotBeOpenedSaysHowToRepairIt) {
   EXPECT_NE(test::FindOnRow(s, 9, "Error 10010:"), 0);
   EXPECT_NE(test::FindOnRow(s, 14, "vocatix-lists repair jobfile1"), 0);
   t.device.Press({key::kF10, key::kReturn});
-  EXPECT_FALSE(GetSearchCriteria(t.program, kPrint));
+  EXPECT_FALSE(GetSearchCriteria(t.program, kPrint, AddMode::NotOffered));
   EXPECT_EQ(t.program.listBlock, nullptr);
 }
 

@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "employer/employer_list.h"
+
 namespace vx::test {
 
 void WriteList(Program& program, const std::string& block, const std::vector<Employer>& employers) {
   Engine& engine = program.engine;
   const bool started = engine.Started();
   if (!started) engine.StartEngine(30000, 0);
-  engine.CreateBlock(block, kEmployerRecordSize, 1, {{kCompanyKeyLength, true}});
+  ASSERT_TRUE(CreateEmployerList(engine, block).ok());
   FileBlock* list = nullptr;
-  engine.OpenBlock(list, block, false, false);
-  ASSERT_TRUE(engine.EngineOk) << engine.EngineError;
+  ASSERT_TRUE(OpenEmployerList(engine, list, block, false, false).ok()) << engine.EngineError;
   for (const Employer& e : employers) {
     EmployerRecord r = NewEmployerRecord();
     r.Company = e.company;
@@ -20,11 +21,8 @@ void WriteList(Program& program, const std::string& block, const std::vector<Emp
     r.StateNumber = static_cast<uint16_t>(StateNumberOf(e.state));
     if (!e.jobFunctions.empty()) r.JobFunctions = e.jobFunctions;
     r.Locked = static_cast<uint16_t>(e.locked);
-    const EmployerBytes bytes = EncodeEmployer(r);
     int32_t number = 0;
-    engine.InsertRecord(list, number, bytes.data());
-    engine.InsertKey(list, 1, number, CompanyKey(r, 1));
-    ASSERT_TRUE(engine.EngineOk) << engine.EngineError;
+    ASSERT_TRUE(AddEmployer(engine, list, r, number).ok()) << engine.EngineError;
   }
   engine.CloseBlock(list);
   if (!started) engine.StopEngine();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/employer.h"
+#include "employer/employer.h"
 #include "support/test_program.h"
 
 namespace vx::test {

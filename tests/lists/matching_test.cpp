@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/conventions.h"
+#include "ui/conventions.h"
 #include "list_fixture.h"
 #include "lists/list_files.h"
+#include "employer/employer_list.h"
 
 namespace vx {
 namespace {
@@ -92,7 +93,7 @@ struct Counting : ::testing::Test {
     MessageWindow window(t.screen(), kStandardMessageWindow, " Title ");
     EXPECT_TRUE(OpenShippedList(t.program));
     const bool result = CountSelection(t.program);
-    CloseList(t.program);
+    EXPECT_TRUE(CloseList(t.program));
     return result;
   }
   std::pair<int, int> Counts() const { return {t.program.criteria.PrintableCount, t.program.criteria.NonPrintableCount}; }
@@ -137,6 +138,51 @@ TEST_F(Counting, EscDuringTheWalkKeepsWhatWasCounted) {
   EXPECT_EQ(t.device.KeysLeft(), 0u);
 }
 
+// 65,536 printable employers must not count as none (a 16-bit count would hand on 0), and
+// the count stands apart from its label.
+TEST_F(Counting, CountsAreKeptInThirtyTwoBits) {
+  Engine& engine = t.program.engine;
+  ASSERT_TRUE(CreateEmployerList(engine, "jobfile1").ok());
+  FileBlock* list = nullptr;
+  ASSERT_TRUE(OpenEmployerList(engine, list, "jobfile1", false, false).ok());
+  EmployerRecord r = NewEmployerRecord();
+  r.Company = "ACME";
+  const EmployerBytes bytes = EncodeEmployer(r);
+  const std::string key = CompanyKey(r, kCompanyIndex);
+  for (int i = 0; i < 65536; ++i) {
+    int32_t number = 0;
+    engine.InsertRecord(list, number, bytes);
+    engine.InsertKey(list, kCompanyIndex, number, key);
+    ASSERT_TRUE(engine.EngineOk) << engine.EngineError;
+  }
+  engine.CloseBlock(list);
+  t.device.PressAtWait(key::kReturn);
+  EXPECT_TRUE(Count("A", "Z"));
+  EXPECT_EQ(t.program.criteria.PrintableCount, 65536u);
+  EXPECT_EQ(t.program.criteria.NonPrintableCount, 0u);
+  const Screen& s = t.device.LastWaitScreen();
+  EXPECT_EQ(s.TextAt(7, 9, 30), "From Beginning to End:   65536");
+  EXPECT_EQ(s.TextAt(7, 15, 30), "From Beginning to End:   65536");
+}
+
+// A damaged list ends the count with the engine error, never with a partial count shown as
+// if it were whole.
+TEST_F(Counting, AnEngineErrorIsShownAndTheResultIsFalse) {
+  Engine& engine = t.program.engine;
+  FileBlock* list = nullptr;
+  ASSERT_TRUE(OpenEmployerList(engine, list, "jobfile1", false, false).ok());
+  engine.InsertKey(list, kCompanyIndex, 9999, "BZZZ");  // an entry naming no record
+  engine.CloseBlock(list);
+  t.device.PressAtWait(key::kReturn);
+  EXPECT_FALSE(Count("A", "Z"));
+  const Screen& s = t.device.LastWaitScreen();
+  EXPECT_GE(test::FindOnRow(s, 7, "The list could not be counted to its end."), 0);
+  EXPECT_GE(test::FindOnRow(s, 9, "Error 10070:"), 0);
+  EXPECT_GE(test::FindOnRow(s, 10, "a file of the list is shorter than it should be"), 0);
+  EXPECT_GE(test::FindOnRow(s, 14, "vocatix-lists repair jobfile1"), 0);
+  EXPECT_EQ(Counts(), (std::pair<int, int>{1, 1})) << "Acme and Baker Foods came before the damaged entry";
+}
+
 TEST_F(Counting, SummaryScreen) {
   t.program.criteria.JobFunction = 9;
   EXPECT_THROW(Count("B", "Z", 4, 2), ScriptExhausted);  // read at the final wait
@@ -150,8 +196,8 @@ TEST_F(Counting, SummaryScreen) {
   EXPECT_EQ(s.At(66, 6).attr, 0x0E);
   EXPECT_EQ(s.TextAt(7, 8, 19), "Printable Addresses");
   EXPECT_EQ(s.TextAt(7, 9, 14), "From B to End:");
-  EXPECT_EQ(s.TextAt(29, 9, 5), "    0");
-  EXPECT_EQ(s.At(33, 9).attr, 0x0E);
+  EXPECT_EQ(s.TextAt(29, 9, 8), "       0");
+  EXPECT_EQ(s.At(36, 9).attr, 0x0E);
   EXPECT_EQ(s.TextAt(7, 11, 23), "Non-Printable Addresses");
   EXPECT_EQ(s.TextAt(7, 14, 15), "Total Addresses");
   EXPECT_EQ(s.TextAt(45, 12, 16), std::string(16, ' ')) << "Counting... blanked";

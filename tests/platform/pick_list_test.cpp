@@ -25,8 +25,8 @@ struct PickFixture : ::testing::Test {
 };
 
 // The state list: 52 entries in four columns of 13 rows.
-PickListSpec States() {
-  PickListSpec layout;
+PickListLayout States() {
+  PickListLayout layout;
   layout.left = 44;
   layout.top = 5;
   layout.right = 74;
@@ -39,7 +39,7 @@ PickListSpec States() {
 }
 
 TEST_F(PickFixture, FourColumnsMoveByRowsAndColumns) {
-  const PickListSpec layout = States();
+  const PickListLayout layout = States();
   EXPECT_EQ(PickListFrame(layout), (Rect{44, 5, 74, 19})) << "13 rows: grows only as far as needed";
   device.Press({key::kRight, key::kRight, key::kDown, key::kLeft});
   EXPECT_THROW(RunPickList(console, layout, Colours()), ScriptExhausted);
@@ -62,7 +62,7 @@ TEST_F(PickFixture, FourColumnsMoveByRowsAndColumns) {
 }
 
 TEST_F(PickFixture, EscReportsTheHighlightedEntryAndTheScreenIsRestored) {
-  PickListSpec layout;
+  PickListLayout layout;
   layout.left = 30;
   layout.top = 4;
   layout.right = 38;
@@ -81,7 +81,7 @@ TEST_F(PickFixture, EscReportsTheHighlightedEntryAndTheScreenIsRestored) {
 }
 
 TEST_F(PickFixture, LongListsScrollInsideTheirWindow) {
-  PickListSpec layout;
+  PickListLayout layout;
   layout.left = 10;
   layout.top = 2;
   layout.right = 30;
@@ -108,7 +108,7 @@ TEST_F(PickFixture, DirectoryListShowsSizeAndDateAndReturnsThePath) {
   const struct utimbuf times { std::mktime(&when), std::mktime(&when) };
   ::utime(dir.File("SAMPLE1.LET").c_str(), &times);
   PosixDos dos(dir.path());
-  DirectoryListSpec layout;
+  DirectoryListLayout layout;
   layout.directory = dir.path();
   layout.mask = "*.LET";
 
@@ -132,7 +132,7 @@ TEST_F(PickFixture, DirectoryListStopsAtItsLimit) {
   test::TempDir dir;
   for (int i = 0; i < 12; ++i) dir.Write("f" + std::to_string(10 + i) + ".let", "");
   PosixDos dos(dir.path());
-  DirectoryListSpec layout;
+  DirectoryListLayout layout;
   layout.directory = dir.path() + "/";
   layout.mask = "*.let";
   layout.maxFiles = 10;

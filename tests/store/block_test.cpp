@@ -125,7 +125,7 @@ TEST_F(Engine_, FilesAreByteExact) {
   std::vector<uint8_t> record(351, 'r');
   record[0] = record[1] = record[2] = record[3] = 0;
   int32_t number = 0;
-  engine->InsertRecord(block, number, record.data());
+  engine->InsertRecord(block, number, record);
   engine->InsertKey(block, 1, number, "ACME");
   engine->CloseBlock(block);
   const std::string after = dir.Read("jobfile2.DAT");
@@ -151,38 +151,133 @@ TEST_F(Engine_, FreedSlotsAreReusedLastFreedFirst) {
   std::vector<uint8_t> record(32, 0);
   int32_t n = 0;
   for (int i = 1; i <= 3; ++i) {
-    engine->InsertRecord(block, n, record.data());
+    engine->InsertRecord(block, n, record);
     EXPECT_EQ(n, i);
   }
   engine->RemoveRecord(block, 2);
   engine->RemoveRecord(block, 3);
   EXPECT_EQ(engine->CountRecords(block), 1);
   for (int expected : {3, 2, 4}) {
-    engine->InsertRecord(block, n, record.data());
+    engine->InsertRecord(block, n, record);
     EXPECT_EQ(n, expected);
   }
   EXPECT_EQ(engine->CountRecords(block), 4);
-  engine->RemoveRecord(block, 0);
-  EXPECT_EQ(Error(), kRemoveRecordZero);
-  engine->WriteRecord(block, 0, record.data());
-  EXPECT_EQ(Error(), kWriteRecordZero);
-  engine->ReadRecord(block, 99, record.data());
+}
+
+// A record number outside 1..allocated would write past the data file's end or link a slot
+// that does not exist into the free chain.
+TEST_F(Engine_, RecordNumbersOutsideTheAllocatedSlotsAreRefused) {
+  FileBlock* block = Create("list");
+  for (const char* text : {"A", "B", "C"}) Insert(block, text);
+  engine->RemoveRecord(block, 2);
+  engine->CloseBlock(block);
+  const std::string dat = dir.Read("list.DAT");
+  block = nullptr;
+  engine->OpenBlock(block, "list", false, false);
+  ASSERT_TRUE(engine->EngineOk);
+
+  std::vector<uint8_t> record(32, 'x');
+  for (const int32_t number : {0, -1, INT32_MIN, 4, 1000000}) {
+    SCOPED_TRACE(number);
+    engine->RemoveRecord(block, number);
+    EXPECT_EQ(Error(), kRemoveRecordOutOfRange);
+    engine->WriteRecord(block, number, record);
+    EXPECT_EQ(Error(), kWriteRecordOutOfRange);
+    engine->ReadRecord(block, number, record);
+    EXPECT_EQ(Error(), kReadPastEnd);
+    EXPECT_TRUE(engine->PeekRecord(block, number, 32).empty());
+    EXPECT_EQ(Error(), kReadPastEnd);
+  }
+  int32_t n = 0;
+  engine->InsertRecord(block, n, record);
+  EXPECT_TRUE(engine->EngineOk) << "the free chain is whole: " << Error();
+  EXPECT_EQ(n, 2);
+  engine->ReadRecord(block, 2, record);  // a freed slot is still a slot
+  EXPECT_TRUE(engine->EngineOk);
+  engine->CloseBlock(block);
+  EXPECT_EQ(dir.Read("list.DAT").size(), dat.size()) << "nothing written past the end";
+}
+
+// An index entry that names a record the data file does not have (a damaged index) gives an
+// error where the record is read, not a read of some other place.
+TEST_F(Engine_, ARecordNumberFromADamagedIndexEntryIsRefused) {
+  FileBlock* block = Create("list");
+  Insert(block, "ACME");
+  engine->InsertKey(block, 1, 77, "ZENITH");  // as a damaged entry would say
+  const auto entries = Walk(block);
+  ASSERT_EQ(entries.size(), 2u);
+  std::vector<uint8_t> record(32);
+  engine->ReadRecord(block, entries[1].second, record);
   EXPECT_EQ(Error(), kReadPastEnd);
+  engine->RemoveRecord(block, entries[1].second);
+  EXPECT_EQ(Error(), kRemoveRecordOutOfRange);
+}
+
+// The record length comes from the data file's header; a caller's record of another size is
+// refused rather than read into or written from past its end.
+TEST_F(Engine_, ARecordOfAnotherLengthThanTheBlocksIsRefused) {
+  FileBlock* block = Create("list");  // 32-byte records
+  Insert(block, "ACME");
+  for (const size_t size : {31u, 33u, 351u, 1000u}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> record(size, 'y');
+    int32_t n = 0;
+    engine->InsertRecord(block, n, record);
+    EXPECT_EQ(Error(), kBlockDamaged);
+    engine->ReadRecord(block, 1, record);
+    EXPECT_EQ(Error(), kBlockDamaged);
+    engine->WriteRecord(block, 1, record);
+    EXPECT_EQ(Error(), kBlockDamaged);
+    EXPECT_TRUE(engine->PeekRecord(block, 1, size).empty());
+    EXPECT_EQ(Error(), kBlockDamaged);
+  }
+  EXPECT_EQ(engine->CountRecords(block), 1);
+  EXPECT_EQ(Record(block, 1), "ACME");
+}
+
+TEST_F(Engine_, OpeningWithAShapeRefusesABlockOfAnother) {
+  FileBlock* block = Create("list", 10);
+  engine->CloseBlock(block);
+  struct Case {
+    const char* what;
+    BlockShape shape;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the same shape", {32, {10}}, false},
+      {"another record length", {351, {10}}, true},
+      {"another key length", {32, {31}}, true},
+      {"another number of indexes", {32, {10, 10}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    block = nullptr;
+    engine->OpenBlock(block, "list", false, false, &c.shape);
+    EXPECT_EQ(engine->EngineOk, !c.refused);
+    EXPECT_EQ(engine->ShapeRefused(), c.refused);
+    if (c.refused) {
+      EXPECT_EQ(Error(), kBlockDamaged);
+      EXPECT_EQ(block, nullptr);
+      EXPECT_TRUE(engine->OpenBlocks().empty()) << "nothing left open";
+    } else {
+      engine->CloseBlock(block);
+    }
+  }
 }
 
 TEST_F(Engine_, DamagedFreeListIsRefused) {
   FileBlock* block = Create("list");
   std::vector<uint8_t> record(32, 0);
   int32_t n = 0;
-  engine->InsertRecord(block, n, record.data());
+  engine->InsertRecord(block, n, record);
   engine->RemoveRecord(block, 1);
   block->areas[0].freeHead = 7;  // as a damaged header would say
-  engine->InsertRecord(block, n, record.data());
+  engine->InsertRecord(block, n, record);
   EXPECT_EQ(Error(), kFreeListDamaged);
   block->areas[0].freeHead = 1;
   PutI32(record.data(), 55);  // a link beyond the allocated slots
-  engine->WriteRecord(block, 1, record.data());
-  engine->InsertRecord(block, n, record.data());
+  engine->WriteRecord(block, 1, record);
+  engine->InsertRecord(block, n, record);
   EXPECT_EQ(Error(), kFreeListDamaged);
 }
 
@@ -202,7 +297,7 @@ TEST_F(Engine_, UnclosedBlockCannotBeReopenedAndReadOnlyWritesReport10397) {
   next.OpenBlock(readOnly, "shipped", true, false);
   ASSERT_TRUE(next.EngineOk);
   std::vector<uint8_t> record(32, 0);
-  next.WriteRecord(readOnly, 1, record.data());
+  next.WriteRecord(readOnly, 1, record);
   EXPECT_EQ(next.EngineError, kReadOnlyBlock);
   next.InsertKey(readOnly, 1, 1, "B");
   EXPECT_EQ(next.EngineError, kReadOnlyBlock);
@@ -224,14 +319,16 @@ TEST_F(Engine_, DosErrorsMapToEngineNumbers) {
   EXPECT_EQ(Error(), kDriveNotReady);
   engine->OpenBlock(list, "list", false, false);
   std::vector<uint8_t> record(32, 0);
+  int32_t number = 0;
+  engine->InsertRecord(list, number, record);
   dos.FailNth(DosOp::Write, 1, dos_error::kDriveNotReady);
-  engine->WriteRecord(list, 1, record.data());
+  engine->WriteRecord(list, 1, record);
   EXPECT_EQ(Error(), kDriveNotReady);
   dos.FailNth(DosOp::Write, 1, dos_error::kAccessDenied);
-  engine->WriteRecord(list, 1, record.data());
+  engine->WriteRecord(list, 1, record);
   EXPECT_EQ(Error(), kDosError);
   dos.FailNth(DosOp::Write, 1, dos_error::kDiskFull);
-  engine->WriteRecord(list, 1, record.data());
+  engine->WriteRecord(list, 1, record);
   EXPECT_EQ(Error(), kDiskFull);
 }
 

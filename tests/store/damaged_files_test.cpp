@@ -54,8 +54,8 @@ struct DamagedFiles : test::StoreFixture {
         case 0: engine->LocateAtLeast(block, 1, record, key); break;
         case 1: engine->InsertKey(block, 1, static_cast<int32_t>(rng() % 500), key); break;
         case 2: engine->RemoveKey(block, 1, static_cast<int32_t>(rng() % 300), key); break;
-        case 3: engine->ReadRecord(block, static_cast<int32_t>(rng() % 400), buffer.data()); break;
-        default: engine->InsertRecord(block, record, buffer.data()); break;
+        case 3: engine->ReadRecord(block, static_cast<int32_t>(rng() % 400), buffer); break;
+        default: engine->InsertRecord(block, record, buffer); break;
       }
       ASSERT_TRUE(kKnownErrors.count(Error())) << Error();
     }

@@ -50,12 +50,12 @@ struct Journal : test::StoreFixture {
     std::vector<uint8_t> bytes(32);
     for (int32_t link = data.freeHead; link != -1 && s.freeChain.size() < 1000;) {
       s.freeChain.push_back(link);
-      engine->ReadRecord(b, link, bytes.data());
+      engine->ReadRecord(b, link, bytes);
       link = GetI32(bytes.data());
     }
     for (int32_t n = 1; n <= data.allocatedCount; ++n) {
       if (std::find(s.freeChain.begin(), s.freeChain.end(), n) != s.freeChain.end()) continue;
-      engine->ReadRecord(b, n, bytes.data());
+      engine->ReadRecord(b, n, bytes);
       // The first four bytes belong to the engine (a freed slot's link) and are not journaled.
       s.records[n] = std::string(bytes.begin() + 4, bytes.end());
     }
@@ -98,7 +98,7 @@ const Scenario kScenarios[] = {
      [](Journal& j) {
        std::vector<uint8_t> r(32, 'n');
        int32_t n = 0;
-       j.engine->InsertRecord(j.block, n, r.data());
+       j.engine->InsertRecord(j.block, n, r);
      },
      kInsertRecordRolledBack},
     {"InsertRecord reusing a freed slot",
@@ -110,7 +110,7 @@ const Scenario kScenarios[] = {
      [](Journal& j) {
        std::vector<uint8_t> r(32, 'n');
        int32_t n = 0;
-       j.engine->InsertRecord(j.block, n, r.data());
+       j.engine->InsertRecord(j.block, n, r);
      },
      kInsertRecordRolledBack},
     {"RemoveRecord", [](Journal& j) { j.AddKeys(Keys(0, 4, 1)); },

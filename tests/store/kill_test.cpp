@@ -79,7 +79,7 @@ std::string TextOf(const Op& op) { return op.key + "#" + std::to_string(op.recor
     std::memcpy(record.data() + 4, text.data(), std::min<size_t>(text.size(), 27));
     if (op.add) {
       int32_t number = 0;
-      engine.InsertRecord(block, number, record.data());
+      engine.InsertRecord(block, number, record);
       if (!engine.EngineOk || number != op.record) _exit(3);
       engine.InsertKey(block, 1, number, op.key);
     } else {
@@ -100,12 +100,12 @@ struct KillTest : test::StoreFixture {
     std::array<uint8_t, 32> bytes{};
     for (int32_t link = block->areas[0].freeHead; link != -1 && free.size() < 100000;) {
       free.insert(link);
-      engine->ReadRecord(block, link, bytes.data());
+      engine->ReadRecord(block, link, bytes);
       link = GetI32(bytes.data());
     }
     for (int32_t n = 1; n <= block->areas[0].allocatedCount; ++n) {
       if (free.count(n)) continue;
-      engine->ReadRecord(block, n, bytes.data());
+      engine->ReadRecord(block, n, bytes);
       s.records[n] = std::string(reinterpret_cast<const char*>(bytes.data() + 4));
     }
     return s;

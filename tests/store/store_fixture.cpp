@@ -23,7 +23,7 @@ int32_t StoreFixture::Insert(FileBlock* block, const std::string& text) {
   std::array<uint8_t, 32> record{};
   std::memcpy(record.data() + 4, text.data(), std::min<size_t>(text.size(), 28));
   int32_t number = 0;
-  engine->InsertRecord(block, number, record.data());
+  engine->InsertRecord(block, number, record);
   EXPECT_TRUE(engine->EngineOk) << engine->EngineError;
   engine->InsertKey(block, 1, number, text);
   return number;
@@ -31,7 +31,7 @@ int32_t StoreFixture::Insert(FileBlock* block, const std::string& text) {
 
 std::string StoreFixture::Record(FileBlock* block, int32_t number) {
   std::array<uint8_t, 32> record{};
-  engine->ReadRecord(block, number, record.data());
+  engine->ReadRecord(block, number, record);
   return std::string(reinterpret_cast<const char*>(record.data() + 4));
 }
 

@@ -2,7 +2,7 @@
 // and a fixed date: the fixture of the scenario tests.
 #pragma once
 
-#include "app/program.h"
+#include "ui/program.h"
 #include "platform/fault_dos.h"
 #include "platform/headless.h"
 #include "platform/posix_dos.h"

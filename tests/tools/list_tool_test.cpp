@@ -11,7 +11,7 @@
 #include "list_tool/commands.h"
 #include "list_tool/csv.h"
 #include "list_tool/employer_csv.h"
-#include "lists/employer.h"
+#include "employer/employer.h"
 #include "platform/posix_dos.h"
 #include "store/bytes.h"
 #include "store/engine.h"
@@ -181,7 +181,7 @@ TEST_F(ListTool, CheckFindsDamageAndRepairMendsWhatItCan) {
     FileBlock* block = nullptr;
     engine.OpenBlock(block, "list", false, false);
     EmployerBytes bytes{};
-    engine.ReadRecord(block, 17, bytes.data());
+    engine.ReadRecord(block, 17, bytes);
     engine.RemoveKey(block, 1, 17, CompanyKey(DecodeEmployer(bytes), 1));
     ASSERT_TRUE(engine.EngineOk);
     engine.WriteBackBlock(*block, false);

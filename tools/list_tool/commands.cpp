@@ -113,7 +113,7 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   for (const EmployerRecord& employer : employers) {
     const EmployerBytes bytes = EncodeEmployer(employer);
     int32_t number = 0;
-    engine.InsertRecord(handle, number, bytes.data());
+    engine.InsertRecord(handle, number, bytes);
     if (engine.EngineOk) engine.InsertKey(handle, kCompanyIndex, number, CompanyKey(employer, kCompanyIndex));
     if (!engine.EngineOk) {
       err << "vocatix-lists: adding the employer of line " << (*rows)[added + 1].line << " failed: " << EngineMessage(engine)
@@ -150,7 +150,7 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::
   while (true) {
     engine.StepForward(handle, kCompanyIndex, number, key);
     if (engine.EngineError == engine_error::kEndOfIndex) break;
-    if (engine.EngineOk) engine.ReadRecord(handle, number, bytes.data());
+    if (engine.EngineOk) engine.ReadRecord(handle, number, bytes);
     if (!engine.EngineOk) {
       err << "vocatix-lists: reading " << block << " failed: " << EngineMessage(engine) << "\n";
       return 1;
@@ -253,14 +253,14 @@ int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& 
       engine.CloseBlock(handle);
       return 1;
     }
-    engine.ReadRecord(handle, link, bytes.data());
+    engine.ReadRecord(handle, link, bytes);
     if (!engine.EngineOk) break;
     link = GetI32(bytes.data());
   }
   size_t keyed = 0;
   for (int32_t n = 1; n <= area.allocatedCount; ++n) {
     if (freeSlots.count(n)) continue;
-    engine.ReadRecord(handle, n, bytes.data());
+    engine.ReadRecord(handle, n, bytes);
     if (engine.EngineOk) engine.InsertKey(handle, kCompanyIndex, n, CompanyKey(DecodeEmployer(bytes), kCompanyIndex));
     if (!engine.EngineOk) {
       err << "vocatix-lists: keying record " << n << " failed: " << EngineMessage(engine) << "\n";

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "list_tool/csv.h"
-#include "lists/employer.h"
+#include "employer/employer.h"
 
 namespace vx::lists {
 

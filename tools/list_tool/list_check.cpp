@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "lists/employer.h"
+#include "employer/employer.h"
 #include "store/bytes.h"
 #include "store/file_block.h"
 #include "store/index_page.h"

@@ -6,7 +6,7 @@
 
 #include "list_tool/commands.h"
 #include "list_tool/csv.h"
-#include "lists/employer.h"
+#include "employer/employer.h"
 #include "list_tool/employer_csv.h"
 
 namespace vx::lists {

@@ -15,8 +15,9 @@ struct SearchCriteria {
   std::string StartCompany = "A";
   std::string EndCompany = "Z";
   bool CountAndView = false;
-  uint16_t PrintableCount = 1;
-  uint16_t NonPrintableCount = 1;
+  // The last count's results (1 each when nothing was counted, so that operations go ahead).
+  uint32_t PrintableCount = 1;
+  uint32_t NonPrintableCount = 1;
   bool PastRange = false;
 };
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lists/employer.h"
-#include "lists/search_criteria.h"
+#include "employer/employer.h"
+#include "employer/search_criteria.h"
 #include "platform/clock.h"
 #include "platform/colours.h"
 #include "platform/console.h"

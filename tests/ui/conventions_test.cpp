@@ -1,4 +1,4 @@
-#include "app/conventions.h"
+#include "ui/conventions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/conventions.h"
+#include "ui/conventions.h"
 
 #include <cstdio>
 
-#include "app/program.h"
+#include "ui/program.h"
 
 namespace vx {
 

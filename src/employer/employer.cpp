@@ -1,4 +1,4 @@
-#include "lists/employer.h"
+#include "employer/employer.h"
 
 #include <algorithm>
 

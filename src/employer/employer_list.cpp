@@ -1,0 +1,69 @@
+#include "employer/employer_list.h"
+
+#include "store/errors.h"
+
+namespace vx {
+
+using namespace engine_error;
+
+const BlockShape kEmployerListShape{static_cast<int32_t>(kEmployerRecordSize), {kCompanyKeyLength}};
+
+ListResult CreateEmployerList(Engine& engine, const std::string& name) {
+  engine.CreateBlock(name, static_cast<int32_t>(kEmployerRecordSize), 1, {KeyDefinition{kCompanyKeyLength, true}});
+  return {engine.EngineError};
+}
+
+ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::string& name, bool readOnly,
+                            bool journaled) {
+  engine.OpenBlock(handle, name, readOnly, journaled, &kEmployerListShape);
+  if (!engine.EngineOk) handle = nullptr;
+  return {engine.EngineError, !engine.EngineOk && engine.ShapeRefused()};
+}
+
+ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& employer, int32_t& recordNumber) {
+  const EmployerBytes bytes = EncodeEmployer(employer);
+  engine.InsertRecord(list, recordNumber, bytes);
+  if (!engine.EngineOk) return {engine.EngineError};
+  engine.InsertKey(list, kCompanyIndex, recordNumber, CompanyKey(employer, kCompanyIndex));
+  return {engine.EngineError};
+}
+
+ListResult ChangeEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& before,
+                          const EmployerRecord& after) {
+  const EmployerBytes bytes = EncodeEmployer(after);
+  engine.WriteRecord(list, recordNumber, bytes);
+  if (!engine.EngineOk) return {engine.EngineError};
+  const std::string oldKey = CompanyKey(before, kCompanyIndex);
+  const std::string newKey = CompanyKey(after, kCompanyIndex);
+  if (oldKey == newKey) return {};
+  engine.RemoveKey(list, kCompanyIndex, recordNumber, oldKey);
+  if (!engine.EngineOk) return {engine.EngineError};
+  engine.InsertKey(list, kCompanyIndex, recordNumber, newKey);
+  return {engine.EngineError};
+}
+
+ListResult RemoveEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& employer) {
+  engine.RemoveRecord(list, recordNumber);
+  if (!engine.EngineOk) return {engine.EngineError};
+  engine.RemoveKey(list, kCompanyIndex, recordNumber, CompanyKey(employer, kCompanyIndex));
+  return {engine.EngineError};
+}
+
+bool MayNeedRepair(uint16_t error) {
+  switch (error) {
+    case kBlockDamaged:
+    case kHeaderTooManyIndexes:
+    case kReadPastEnd:
+    case kPageSizeKeyLength:
+    case kPageSizeShape:
+    case kFreeListDamaged:
+    case kJournalDamaged:
+    case kEntryNotPresent:
+    case kCloseFailed:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace vx

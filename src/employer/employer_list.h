@@ -1,0 +1,42 @@
+// An employer list as the storage engine holds it: a block of 351-byte employer records with
+// one company index (key length 31, duplicates allowed). Opening checks that shape before
+// anything else is read; the three changes keep record and company key together, in the
+// program's order: the record first, its key second.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "employer/employer.h"
+#include "store/engine.h"
+
+namespace vx {
+
+extern const BlockShape kEmployerListShape;
+
+// What a change or an open came to: 0, or the engine error of the step that failed.
+struct [[nodiscard]] ListResult {
+  uint16_t error = 0;
+  bool notAList = false;  // the files hold a block of another shape (error is 10010)
+  bool ok() const { return error == 0; }
+};
+
+ListResult CreateEmployerList(Engine& engine, const std::string& name);
+ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::string& name, bool readOnly,
+                            bool journaled);
+
+// Stores the record, then its company key; `recordNumber` receives the record's number.
+// A failed key leaves the record stored (the next repair keys it).
+ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& employer, int32_t& recordNumber);
+// Writes the record; moves its entry when the company key changed (old key out, new key in).
+ListResult ChangeEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& before,
+                          const EmployerRecord& after);
+// Frees the record, then removes its key (`employer` is the record as it was stored).
+ListResult RemoveEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& employer);
+
+// Whether an engine error can mean that a list's files disagree with each other, so that
+// `vocatix-lists repair` is the advice; other errors (a full disk, a refused permission)
+// leave the files as they were and have a plain cause.
+bool MayNeedRepair(uint16_t error);
+
+}  // namespace vx

@@ -1,0 +1,37 @@
+#include "ui/list_failure.h"
+
+#include "employer/employer_list.h"
+#include "store/errors.h"
+#include "ui/conventions.h"
+#include "ui/program.h"
+
+namespace vx {
+
+void WriteListFailure(Screen& screen, const ListFailure& failure) {
+  screen.ClearWindow();
+  screen.WriteCentred(3, failure.headline, attr::kWhite);
+  screen.WriteCentred(5, "Error " + std::to_string(failure.error) + ":", attr::kWhite);
+  if (failure.notAList) {
+    screen.WriteCentred(6, "the files are not a list of employers", attr::kWhite);
+    screen.WriteCentred(8, "Restore " + failure.block + ".DAT and " + failure.block + ".IX from a backup.", attr::kLightCyan);
+  } else {
+    screen.WriteCentred(6, EngineErrorMeaning(failure.error), attr::kWhite);
+    if (MayNeedRepair(failure.error)) {
+      screen.WriteCentred(8, "To repair the list, leave VOCATIX and type:", attr::kLightCyan);
+      screen.WriteCentred(10, "vocatix-lists repair " + failure.block, attr::kLightGreen);
+    }
+  }
+  screen.WriteCentred(13, "Hit <Return> or <Esc> to return to the Main Menu.", attr::kYellow);
+}
+
+void ReportListFailure(Program& program, const ListFailure& failure) {
+  MessageWindow window(program.screen(), kStandardMessageWindow);
+  WriteListFailure(program.screen(), failure);
+  WaitForReturnOrEsc(program.console);
+}
+
+std::string ChosenListBlock(const Program& program) {
+  return program.criteria.ListChoice == 2 ? "jobfile2" : "jobfile1";
+}
+
+}  // namespace vx

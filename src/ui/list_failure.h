@@ -1,0 +1,29 @@
+// Telling the user that an employer list could not be opened, counted, changed or closed:
+// what failed, the engine's error number and its meaning, and what to do about it (the
+// repair command only where the list's files may disagree with each other).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+class Screen;
+struct Program;
+
+struct ListFailure {
+  std::string headline;  // "The Additional Address List could not be opened."
+  uint16_t error = 0;
+  bool notAList = false;  // the files hold something other than a list of employers
+  std::string block;      // jobfile1 or jobfile2
+};
+
+// Into the window on the screen, cleared first.
+void WriteListFailure(Screen& screen, const ListFailure& failure);
+// In a message window of its own; waits for Return or Esc.
+void ReportListFailure(Program& program, const ListFailure& failure);
+
+// The block name of the list the criteria chose.
+std::string ChosenListBlock(const Program& program);
+
+}  // namespace vx
