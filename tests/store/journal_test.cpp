@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/crash_dos.h"
 #include "store_fixture.h"
 
 namespace vx {
@@ -203,6 +204,96 @@ TEST_F(Journal, EveryFailedWriteOrFlushRollsBack) {
       EXPECT_GT(failures, 1) << "the faults must reach the operation";
     }
   }
+}
+
+// The machine stops at every write and flush of each journaled operation in turn, and the
+// disk keeps only what had been flushed: the next open must find the block as it was before
+// the operation, or as the whole operation left it. This is what tests the flush order.
+TEST_F(Journal, ACrashLosingUnflushedWritesLeavesTheBlockBeforeOrAfter) {
+  for (const Scenario& scenario : kScenarios) {
+    SCOPED_TRACE(scenario.name);
+    Restart();
+    engine->CreateBlock("list", 32, 1, {{10, true}});
+    engine->OpenBlock(block, "list", false, true);
+    scenario.build(*this);
+    ASSERT_TRUE(engine->EngineOk) << Error();
+    const BlockState before = State(block);
+    engine->CloseBlock(block);
+    const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX"), dia = dir.Read("list.DIA");
+    Reopen();
+    scenario.operation(*this);
+    ASSERT_TRUE(engine->EngineOk) << Error();
+    const BlockState done = State(block);
+    engine->CloseBlock(block);
+
+    int crashes = 0;
+    for (int n = 1; n < 300; ++n) {
+      SCOPED_TRACE("stopped at change " + std::to_string(n));
+      dir.Write("list.DAT", dat);
+      dir.Write("list.IX", ix);
+      dir.Write("list.DIA", dia);
+      bool stopped = false;
+      {
+        CrashDos crash(posix);
+        engine = std::make_unique<Engine>(crash, 30000 + 64 * Engine::kBufferCost);
+        engine->StartEngine(30000, 0);
+        block = nullptr;
+        engine->OpenBlock(block, "list", false, true);
+        ASSERT_TRUE(engine->EngineOk) << Error();
+        crash.StopAt(n);
+        scenario.operation(*this);
+        stopped = crash.Stopped();
+        engine.reset();  // while stopped its closing changes nothing
+        if (stopped) crash.Crash();
+      }
+      if (!stopped) break;
+      ++crashes;
+      Reopen();
+      const BlockState after = State(block);
+      EXPECT_TRUE(after == before || after == done) << after;
+      EXPECT_EQ(after.tree, "");
+      EXPECT_EQ(dir.Read("list.DIA").size(), 1u) << "the journal is empty again";
+      engine->CloseBlock(block);
+    }
+    EXPECT_GT(crashes, 3) << "the crashes must reach the operation";
+  }
+}
+
+// Creating a list and its journal, stopped anywhere: afterwards there is no list, or a whole
+// one that opens (empty, or holding what was added and flushed).
+TEST_F(Journal, ACrashWhileCreatingLeavesNoBlockOrAWholeOne) {
+  int crashes = 0;
+  for (int n = 1; n < 200; ++n) {
+    SCOPED_TRACE("stopped at change " + std::to_string(n));
+    for (const char* f : {"list.DAT", "list.IX", "list.DIA", "list.NEW"}) std::remove(dir.File(f).c_str());
+    bool stopped = false;
+    {
+      CrashDos crash(posix);
+      crash.StopAt(n);
+      engine = std::make_unique<Engine>(crash, 30000 + 64 * Engine::kBufferCost);
+      engine->StartEngine(30000, 0);
+      engine->CreateBlock("list", 32, 1, {{10, true}});
+      block = nullptr;
+      engine->OpenBlock(block, "list", false, true);
+      std::vector<uint8_t> record(32, 'a');
+      int32_t number = 0;
+      if (engine->EngineOk) engine->InsertRecord(block, number, record);
+      if (engine->EngineOk) engine->InsertKey(block, 1, number, "ACME");
+      stopped = crash.Stopped();
+      engine.reset();
+      if (stopped) crash.Crash();
+    }
+    if (!stopped) break;
+    ++crashes;
+    if (!dir.Exists("list.DAT")) continue;
+    Reopen();
+    const BlockState after = State(block);
+    EXPECT_EQ(after.tree, "");
+    EXPECT_LE(after.records.size(), 1u);
+    EXPECT_LE(after.entries.size(), after.records.size()) << "a key never comes before its record";
+    engine->CloseBlock(block);
+  }
+  EXPECT_GT(crashes, 10);
 }
 
 TEST_F(Journal, ARollbackThatFailsTooIsFinishedAtTheNextOpen) {

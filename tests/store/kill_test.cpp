@@ -1,15 +1,11 @@
-// A child process adds and removes employers on a journaled block (record first, key
-// second, as the program does) and is killed with SIGKILL at random moments. After each kill
-// the next open rolls back, the tree holds, and the block is the state after some whole
-// number of operations — or, between the two halves of one operation, the state the
-// program's own order allows: an added record whose key is not in yet, or a removed record
-// whose key is still there.
+// A child process adds and removes entries on a journaled block (record first, key second,
+// as the program does) and ends itself with SIGKILL at the n-th call that changes the disk,
+// for every n the series reaches. After each kill the next open rolls back, the tree holds,
+// and the block is the state after some whole number of operations — or, between the two
+// halves of one operation, the state the program's own order allows: an added record whose
+// key is not in yet, or a removed record whose key is still there.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -18,6 +14,7 @@
 
 #include "store/bytes.h"
 #include "store_fixture.h"
+#include "support/kill_switch.h"
 
 namespace vx {
 namespace {
@@ -34,14 +31,15 @@ struct State {
   bool operator==(const State&) const = default;
 };
 
-std::vector<Op> PlanOperations(int count, unsigned seed) {
+// `addsFirst` adds, then a mix of adds and removes.
+std::vector<Op> PlanOperations(int count, int addsFirst, unsigned seed) {
   std::mt19937 rng(seed);
   std::vector<Op> ops;
   std::vector<int32_t> freed;  // the data file's free list, last freed first
   int32_t allocated = 0;
   std::map<int32_t, std::string> live;
   for (int i = 0; i < count; ++i) {
-    if (live.size() < 5 || rng() % 10 < 7) {
+    if (i < addsFirst || live.size() < 5 || rng() % 10 < 7) {
       int32_t number;
       if (!freed.empty()) {
         number = freed.back();
@@ -65,31 +63,22 @@ std::vector<Op> PlanOperations(int count, unsigned seed) {
 
 std::string TextOf(const Op& op) { return op.key + "#" + std::to_string(op.record); }
 
-// Runs in the child: every operation, then exit 0; any engine error exits 3.
-[[noreturn]] void RunOperations(const std::string& home, const std::vector<Op>& ops) {
-  PosixDos dos(home);
-  Engine engine(dos, 30000 + 64 * Engine::kBufferCost);
-  engine.StartEngine(30000, 0);
-  FileBlock* block = nullptr;
-  engine.OpenBlock(block, "list", false, true);
-  if (!engine.EngineOk) _exit(3);
-  for (const Op& op : ops) {
+// Record first, key second; false on any engine error.
+bool Apply(Engine& engine, FileBlock* block, const Op& op) {
+  if (op.add) {
     std::array<uint8_t, 32> record{};
     const std::string text = TextOf(op);
     std::memcpy(record.data() + 4, text.data(), std::min<size_t>(text.size(), 27));
-    if (op.add) {
-      int32_t number = 0;
-      engine.InsertRecord(block, number, record);
-      if (!engine.EngineOk || number != op.record) _exit(3);
-      engine.InsertKey(block, 1, number, op.key);
-    } else {
-      engine.RemoveRecord(block, op.record);
-      if (!engine.EngineOk) _exit(3);
-      engine.RemoveKey(block, 1, op.record, op.key);
-    }
-    if (!engine.EngineOk) _exit(3);
+    int32_t number = 0;
+    engine.InsertRecord(block, number, record);
+    if (!engine.EngineOk || number != op.record) return false;
+    engine.InsertKey(block, 1, number, op.key);
+  } else {
+    engine.RemoveRecord(block, op.record);
+    if (!engine.EngineOk) return false;
+    engine.RemoveKey(block, 1, op.record, op.key);
   }
-  _exit(0);
+  return engine.EngineOk;
 }
 
 struct KillTest : test::StoreFixture {
@@ -112,8 +101,10 @@ struct KillTest : test::StoreFixture {
   }
 };
 
-TEST_F(KillTest, KilledAtRandomTheBlockIsAWholeNumberOfOperations) {
-  const std::vector<Op> ops = PlanOperations(160, 77);
+TEST_F(KillTest, KilledAtEveryWriteOrFlushTheBlockIsAWholeNumberOfOperations) {
+  // 58 entries first, so that the series splits the root, then 26 adds and removes.
+  constexpr int kPrepared = 58;
+  const std::vector<Op> ops = PlanOperations(kPrepared + 26, kPrepared, 77);
   // Every state the block may be found in: after k operations, and halfway through op k+1.
   std::vector<State> whole(1), half;
   for (const Op& op : ops) {
@@ -127,52 +118,59 @@ TEST_F(KillTest, KilledAtRandomTheBlockIsAWholeNumberOfOperations) {
     whole.push_back(next);
   }
 
-  auto fresh = [&] {
-    std::remove(dir.File("list.DIA").c_str());
-    engine->CreateBlock("list", 32, 1, {{12, true}});
-    ASSERT_TRUE(engine->EngineOk);
-  };
-  // One uninterrupted run tells how long the whole series takes.
-  fresh();
-  const auto started = std::chrono::steady_clock::now();
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) RunOperations(dir.path(), ops);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the series runs cleanly";
-  const auto fullRun = std::chrono::steady_clock::now() - started;
-  const auto fullMicros = std::chrono::duration_cast<std::chrono::microseconds>(fullRun).count();
+  engine->CreateBlock("list", 32, 1, {{12, true}});
+  FileBlock* block = nullptr;
+  engine->OpenBlock(block, "list", false, true);
+  for (int i = 0; i < kPrepared; ++i) ASSERT_TRUE(Apply(*engine, block, ops[static_cast<size_t>(i)]));
+  engine->CloseBlock(block);
+  const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX"), dia = dir.Read("list.DIA");
 
-  std::mt19937 rng(99);
-  std::set<int> reached;
-  for (int round = 0; round < 40; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    fresh();
-    child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) RunOperations(dir.path(), ops);
-    ::usleep(static_cast<useconds_t>(rng() % static_cast<uint64_t>(std::max<int64_t>(fullMicros, 1000))));
-    ::kill(child, SIGKILL);
-    waitpid(child, &status, 0);
+  int lastMatch = 2 * kPrepared;
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at change " + std::to_string(n));
+    ASSERT_LT(n, 2000) << "the series must end";
+    dir.Write("list.DAT", dat);
+    dir.Write("list.IX", ix);
+    dir.Write("list.DIA", dia);
+    const test::ChildEnd end = test::RunInChild([&] {
+      PosixDos posix(dir.path());
+      FaultDos childDos(posix);
+      test::KillAtChange(childDos, n);
+      Engine childEngine(childDos, 30000 + 64 * Engine::kBufferCost);
+      childEngine.StartEngine(30000, 0);
+      FileBlock* childBlock = nullptr;
+      childEngine.OpenBlock(childBlock, "list", false, true);
+      if (!childEngine.EngineOk) return 3;
+      for (size_t i = kPrepared; i < ops.size(); ++i)
+        if (!Apply(childEngine, childBlock, ops[i])) return 3;
+      return 0;
+    });
+    ASSERT_NE(end, test::ChildEnd::Failed) << "the series runs cleanly until it is killed";
 
-    FileBlock* block = nullptr;
+    block = nullptr;
     engine->OpenBlock(block, "list", false, true);
     ASSERT_TRUE(engine->EngineOk) << "the open rolls back: " << engine->EngineError;
     ASSERT_EQ(test::CheckIndex(*engine, block, 1, dir.path()), "");
     const State found = Read(block);
     engine->CloseBlock(block);
+    // The earliest state from the last one found on: a later kill never finds an earlier
+    // state (a state can repeat: an add and the removal of the same entry).
     std::optional<int> match;
-    for (size_t k = 0; k < whole.size() && !match; ++k) {
-      if (found == whole[k]) match = static_cast<int>(2 * k);
+    for (size_t k = static_cast<size_t>(lastMatch / 2); k < whole.size() && !match; ++k) {
+      if (found == whole[k] && static_cast<int>(2 * k) >= lastMatch) match = static_cast<int>(2 * k);
       else if (k < half.size() && found == half[k]) match = static_cast<int>(2 * k + 1);
     }
-    ASSERT_TRUE(match) << "a state no sequence of whole operations gives: " << found.entries.size() << " entries, "
-                       << found.records.size() << " records";
-    reached.insert(*match);
+    ASSERT_TRUE(match) << "a state no sequence of whole operations from the last kill's gives: "
+                       << found.entries.size() << " entries, " << found.records.size() << " records";
+    lastMatch = *match;
+    if (end == test::ChildEnd::Exited0) {
+      EXPECT_EQ(found, whole.back()) << "the whole series";
+      break;
+    }
+    ++kills;
   }
-  RecordProperty("distinct_states_reached", static_cast<int>(reached.size()));
-  EXPECT_GT(reached.size(), 10u) << "the kills must land at many different points";
+  EXPECT_GT(kills, 26 * 6) << "every operation writes and flushes several times";
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ struct ModelCase {
   int shrinkShare = 45;  // and for the rest, where removes take the remaining share
 };
 
+// How CTest shows a case: by its name, not its bytes.
+void PrintTo(const ModelCase& c, std::ostream* out) { *out << c.name; }
+
 class BTreeModel : public test::StoreFixture, public ::testing::WithParamInterface<ModelCase> {
  protected:
   void SetUp() override { Start(GetParam().buffers); }

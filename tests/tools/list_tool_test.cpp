@@ -12,9 +12,11 @@
 #include "list_tool/csv.h"
 #include "list_tool/employer_csv.h"
 #include "employer/employer.h"
+#include "platform/fault_dos.h"
 #include "platform/posix_dos.h"
 #include "store/bytes.h"
 #include "store/engine.h"
+#include "support/kill_switch.h"
 #include "support/temp_dir.h"
 
 namespace vx::lists {
@@ -217,39 +219,48 @@ TEST_F(ListTool, CheckFindsDamageAndRepairMendsWhatItCan) {
   damaged("page 1 is damaged");
 }
 
-// Runs an import in a child process and kills it at a random moment.
-TEST_F(ListTool, AKilledJournaledImportLeavesAWholePrefix) {
-  const std::string sample = SampleCsv(120, 11);
+// A journaled import in a child process that ends itself at the n-th write or flush, for
+// every n the import reaches: afterwards there is no list, or repair leaves a sound one
+// holding the first rows of the CSV, more of them the later the kill.
+TEST_F(ListTool, AJournaledImportKilledAtEveryWriteOrFlushLeavesAWholePrefix) {
+  const std::string sample = SampleCsv(10, 11);
   dir.Write("sample.csv", sample);
-  std::mt19937 rng(5);
-  std::set<size_t> prefixes;
-  for (int round = 0; round < 12; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    for (const char* f : {"jobfile2.DAT", "jobfile2.IX", "jobfile2.DIA"}) std::remove(dir.File(f).c_str());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+  size_t lastPrefix = 0;
+  int kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at change " + std::to_string(n));
+    ASSERT_LT(n, 1000) << "the import must end";
+    for (const char* f : {"jobfile2.DAT", "jobfile2.IX", "jobfile2.DIA", "jobfile2.NEW"})
+      std::remove(dir.File(f).c_str());
+    const test::ChildEnd end = test::RunInChild([&] {
       std::ostringstream o, e;
-      PosixDos childDos(dir.path());
-      _exit(Import(childDos, "jobfile2", dir.File("sample.csv"), {}, o, e));
+      PosixDos childPosix(dir.path());
+      FaultDos childDos(childPosix);
+      test::KillAtChange(childDos, n);
+      return Import(childDos, "jobfile2", dir.File("sample.csv"), {}, o, e);
+    });
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    if (end == test::ChildEnd::Killed) ++kills;
+    if (!dir.Exists("jobfile2.DAT")) {
+      EXPECT_EQ(lastPrefix, 0u) << "the list, once there, stays";
+      continue;
     }
-    ::usleep(static_cast<useconds_t>(5000 + rng() % 120000));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!dir.Exists("jobfile2.DAT")) continue;  // killed before the list was made
-
     // The next open (repair opens the list, rolls back and keys any record whose key was
     // still to come) leaves a sound list.
     ASSERT_EQ(Run(Repair(dos, "jobfile2", out, err)), 0);
     ASSERT_EQ(Run(Check(dos, "jobfile2", out, err)), 0);
     ASSERT_EQ(Run(Export(dos, "jobfile2", Path("export.csv"), out, err)), 0);
     const std::vector<std::string> exported = Rows(dir.Read("export.csv"));
-    ASSERT_LE(exported.size(), 120u);
+    ASSERT_LE(exported.size(), 10u);
     EXPECT_EQ(exported, InKeyOrder(sample, exported.size())) << "the first " << exported.size() << " rows";
-    prefixes.insert(exported.size());
+    EXPECT_GE(exported.size(), lastPrefix) << "a later kill never keeps fewer rows";
+    lastPrefix = exported.size();
+    if (end == test::ChildEnd::Exited0) {
+      EXPECT_EQ(exported.size(), 10u);
+      break;
+    }
   }
-  EXPECT_GT(prefixes.size(), 3u) << "kills at different rows";
+  EXPECT_GT(kills, 10 * 6);
 }
 
 }  // namespace
