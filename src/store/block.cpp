@@ -105,10 +105,10 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
   }
 
   const BlockFileNames names = FileNamesOf(name);
-  files_.FileErase(names.data);
-  files_.FileErase(names.index);
-  files_.FileErase(names.journal);
-  files_.FileErase(names.newData);
+  files_.EraseIgnoringError(names.data);
+  files_.EraseIgnoringError(names.index);
+  files_.EraseIgnoringError(names.journal);
+  files_.EraseIgnoringError(names.newData);
 
   FileBlock block;
   block.dataFile.path = names.newData;
@@ -118,10 +118,10 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
   block.areas[0].slotSize = recordLength;
 
   auto fail = [&](uint16_t error) {
-    if (block.dataFile.IsOpen()) files_.FileClose(block.dataFile);
-    if (block.indexFile.IsOpen()) files_.FileClose(block.indexFile);
-    files_.FileErase(names.newData);
-    if (indexCount > 0) files_.FileErase(names.index);
+    if (block.dataFile.IsOpen()) files_.CloseIgnoringError(block.dataFile);
+    if (block.indexFile.IsOpen()) files_.CloseIgnoringError(block.indexFile);
+    files_.EraseIgnoringError(names.newData);
+    if (indexCount > 0) files_.EraseIgnoringError(names.index);
     Finish(error);
   };
 
@@ -219,10 +219,11 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
   }
   if (e != 0) {
     DropBlockPages(block);
-    if (block.journalFile.IsOpen()) files_.FileClose(block.journalFile);
-    if (!journalExisted && block.journaled && files_.FileErase(names.journal) == 0) files_.DirectoryFlush(names.data);
-    if (block.indexFile.IsOpen()) files_.FileClose(block.indexFile);
-    if (block.dataFile.IsOpen()) files_.FileClose(block.dataFile);
+    if (block.journalFile.IsOpen()) files_.CloseIgnoringError(block.journalFile);
+    if (!journalExisted && block.journaled && files_.FileErase(names.journal) == 0)
+      (void)files_.DirectoryFlush(names.data);  // the open fails whatever this reports
+    if (block.indexFile.IsOpen()) files_.CloseIgnoringError(block.indexFile);
+    if (block.dataFile.IsOpen()) files_.CloseIgnoringError(block.dataFile);
     return Finish(e);
   }
   block.tag = FileBlock::kOpenTag;

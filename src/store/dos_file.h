@@ -25,24 +25,29 @@ class FilePrimitives {
   void SetCommitAvailable(bool available) { commitAvailable_ = available; }
   Dos& dos() { return dos_; }
 
-  uint16_t FileCreate(DosFile& file);
-  uint16_t FileOpen(DosFile& file, bool readOnly);
-  uint16_t FileClose(DosFile& file);
-  uint16_t FileErase(const std::string& path);
-  uint16_t FileSeek(DosFile& file, int64_t position);
-  uint16_t FileSizeOf(DosFile& file, int64_t& size);
-  uint16_t FileRead(DosFile& file, void* buffer, size_t count, size_t& got);
-  uint16_t FileReadExact(DosFile& file, void* buffer, size_t count);  // short: 10070
-  uint16_t FileWrite(DosFile& file, const void* buffer, size_t count);  // short: 10075; 0 cuts
-  uint16_t FileZeroFill(DosFile& file, int64_t position, int64_t count);
-  uint16_t FileFlush(DosFile& file);
-  uint16_t FileRename(const std::string& from, const std::string& to);
+  [[nodiscard]] uint16_t FileCreate(DosFile& file);
+  [[nodiscard]] uint16_t FileOpen(DosFile& file, bool readOnly);
+  [[nodiscard]] uint16_t FileClose(DosFile& file);
+  [[nodiscard]] uint16_t FileErase(const std::string& path);
+  [[nodiscard]] uint16_t FileSeek(DosFile& file, int64_t position);
+  [[nodiscard]] uint16_t FileSizeOf(DosFile& file, int64_t& size);
+  [[nodiscard]] uint16_t FileRead(DosFile& file, void* buffer, size_t count, size_t& got);
+  [[nodiscard]] uint16_t FileReadExact(DosFile& file, void* buffer, size_t count);  // short: 10070
+  [[nodiscard]] uint16_t FileWrite(DosFile& file, const void* buffer, size_t count);  // short: 10075; 0 cuts
+  [[nodiscard]] uint16_t FileZeroFill(DosFile& file, int64_t position, int64_t count);
+  [[nodiscard]] uint16_t FileFlush(DosFile& file);
+  [[nodiscard]] uint16_t FileRename(const std::string& from, const std::string& to);
   // Makes a file's creation, renaming or deletion durable (flushes its directory).
-  uint16_t DirectoryFlush(const std::string& path);
+  [[nodiscard]] uint16_t DirectoryFlush(const std::string& path);
+
+  // Tidying up on a way out that already reports an error (or, for a file that may not be
+  // there, before creating it anew): what these report would change nothing.
+  void CloseIgnoringError(DosFile& file) { (void)FileClose(file); }
+  void EraseIgnoringError(const std::string& path) { (void)FileErase(path); }
 
   // Seek, then read or write exactly: how slots and pages move.
-  uint16_t ReadAt(DosFile& file, int64_t position, void* buffer, size_t count);
-  uint16_t WriteAt(DosFile& file, int64_t position, const void* buffer, size_t count);
+  [[nodiscard]] uint16_t ReadAt(DosFile& file, int64_t position, void* buffer, size_t count);
+  [[nodiscard]] uint16_t WriteAt(DosFile& file, int64_t position, const void* buffer, size_t count);
 
  private:
   Dos& dos_;

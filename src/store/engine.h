@@ -93,11 +93,11 @@ class Engine {
 
   // --- The page pool (the engine's own parts and its tests) --------------------------------
   int BufferCount() const { return static_cast<int>(pool_.size()); }
-  uint16_t FetchPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer);
-  uint16_t NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*& buffer);
+  [[nodiscard]] uint16_t FetchPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer);
+  [[nodiscard]] uint16_t NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*& buffer);
   void MarkPageChanged(PageBuffer& buffer) { buffer.changed = true; }
-  uint16_t ReleasePage(PageBuffer& buffer);
-  uint16_t WriteBackBlock(FileBlock& block, bool release);
+  [[nodiscard]] uint16_t ReleasePage(PageBuffer& buffer);
+  [[nodiscard]] uint16_t WriteBackBlock(FileBlock& block, bool release);
   void DropBlockPages(FileBlock& block);
   // Buffers from least to most recently used (for tests of the ring's order).
   std::vector<const PageBuffer*> RingFromLeastRecent() const;
@@ -127,77 +127,77 @@ class Engine {
   bool IsOpen(const FileBlock* handle) const;
 
   // Blocks and slots (block.cpp, records.cpp).
-  uint16_t CloseOne(FileBlock*& handle);
-  uint16_t OpenFiles(FileBlock& block, const BlockFileNames& names, bool readOnly, const BlockShape* shape);
-  uint16_t CheckRecord(const FileBlock& block, int32_t recordNumber, size_t length, uint16_t outOfRange) const;
-  uint16_t ReadDataHeader(FileBlock& block);
-  uint16_t WriteDataHeader(FileBlock& block);
-  uint16_t ReadIndexHeader(FileBlock& block, int index);
-  uint16_t WriteIndexHeader(FileBlock& block, int index);
+  [[nodiscard]] uint16_t CloseOne(FileBlock*& handle);
+  [[nodiscard]] uint16_t OpenFiles(FileBlock& block, const BlockFileNames& names, bool readOnly, const BlockShape* shape);
+  [[nodiscard]] uint16_t CheckRecord(const FileBlock& block, int32_t recordNumber, size_t length, uint16_t outOfRange) const;
+  [[nodiscard]] uint16_t ReadDataHeader(FileBlock& block);
+  [[nodiscard]] uint16_t WriteDataHeader(FileBlock& block);
+  [[nodiscard]] uint16_t ReadIndexHeader(FileBlock& block, int index);
+  [[nodiscard]] uint16_t WriteIndexHeader(FileBlock& block, int index);
   void EncodeAreaHeader(const FileBlock& block, int area, uint8_t* out) const;
   void DecodeAreaHeader(FileBlock& block, int area, const uint8_t* in);
-  uint16_t MarkModified(FileBlock& block);
-  uint16_t ReadData(FileBlock& block, int64_t position, void* buffer, size_t count) {
+  [[nodiscard]] uint16_t MarkModified(FileBlock& block);
+  [[nodiscard]] uint16_t ReadData(FileBlock& block, int64_t position, void* buffer, size_t count) {
     return block.dataCache.Read(files_, block.dataFile, position, buffer, count);
   }
-  uint16_t WriteData(FileBlock& block, int64_t position, const void* buffer, size_t count) {
+  [[nodiscard]] uint16_t WriteData(FileBlock& block, int64_t position, const void* buffer, size_t count) {
     return block.dataCache.Write(files_, block.dataFile, position, buffer, count);
   }
-  uint16_t ReadIndex(FileBlock& block, int64_t position, void* buffer, size_t count) {
+  [[nodiscard]] uint16_t ReadIndex(FileBlock& block, int64_t position, void* buffer, size_t count) {
     return block.indexCache.Read(files_, block.indexFile, position, buffer, count);
   }
-  uint16_t WriteIndex(FileBlock& block, int64_t position, const void* buffer, size_t count) {
+  [[nodiscard]] uint16_t WriteIndex(FileBlock& block, int64_t position, const void* buffer, size_t count) {
     return block.indexCache.Write(files_, block.indexFile, position, buffer, count);
   }
   // Appends a zero-filled row to the index file.
-  uint16_t AppendIndexRow(FileBlock& block, int64_t position);
-  uint16_t AllocateSlot(FileBlock& block, int area, int32_t& slot);
-  uint16_t FreeSlot(FileBlock& block, int area, int32_t slot);
-  uint16_t DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::span<const uint8_t> record);
-  uint16_t DoRemoveRecord(FileBlock& block, int32_t recordNumber);
+  [[nodiscard]] uint16_t AppendIndexRow(FileBlock& block, int64_t position);
+  [[nodiscard]] uint16_t AllocateSlot(FileBlock& block, int area, int32_t& slot);
+  [[nodiscard]] uint16_t FreeSlot(FileBlock& block, int area, int32_t slot);
+  [[nodiscard]] uint16_t DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::span<const uint8_t> record);
+  [[nodiscard]] uint16_t DoRemoveRecord(FileBlock& block, int32_t recordNumber);
 
   // The ring (page_pool.cpp).
   void Touch(int node);
   void FreeBuffersToLeastRecent();
   std::vector<int> NodesFromLeastRecent() const;  // ring nodes, least recently used first
-  uint16_t WriteBuffer(PageBuffer& buffer);
+  [[nodiscard]] uint16_t WriteBuffer(PageBuffer& buffer);
   void Forget(PageBuffer& buffer);
-  uint16_t ValidPage(const FileBlock& block, int index, int32_t page) const;
+  [[nodiscard]] uint16_t ValidPage(const FileBlock& block, int index, int32_t page) const;
 
   // B-trees (btree.cpp, btree_walk.cpp).
   struct Promotion;
-  uint16_t InsertBelow(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int depth,
+  [[nodiscard]] uint16_t InsertBelow(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int depth,
                        const IndexItem& entry, bool& duplicate, Promotion& promoted);
-  uint16_t InsertIntoPage(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int at,
+  [[nodiscard]] uint16_t InsertIntoPage(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int at,
                           const IndexItem& item, Promotion& promoted);
-  uint16_t TryRotation(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int at,
+  [[nodiscard]] uint16_t TryRotation(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int at,
                        const IndexItem& item, bool& rotated);
-  uint16_t RemoveBelow(FileBlock& block, int index, int32_t page, int depth, std::string_view key, int32_t record,
+  [[nodiscard]] uint16_t RemoveBelow(FileBlock& block, int index, int32_t page, int depth, std::string_view key, int32_t record,
                        bool& found, bool& underflow);
-  uint16_t RemoveLast(FileBlock& block, int index, int32_t page, int depth, IndexItem& last, bool& underflow);
-  uint16_t Repair(FileBlock& block, int index, int32_t parent, int position, bool& underflow);
-  uint16_t DoInsertKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
-  uint16_t DoRemoveKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
-  uint16_t EndIndexOperation(FileBlock& block, int index, int entryChange);
-  uint16_t Search(FileBlock& block, int index, std::string_view key, int32_t& record, bool& found);
-  uint16_t DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key);
-  uint16_t DoStepBack(FileBlock& block, int index, int32_t& record, std::string& key);
-  uint16_t DoLocateKey(FileBlock& block, int index, int32_t& record, std::string& key, int direction);
-  uint16_t DoLocateAtLeast(FileBlock& block, int index, int32_t& record, std::string& key);
+  [[nodiscard]] uint16_t RemoveLast(FileBlock& block, int index, int32_t page, int depth, IndexItem& last, bool& underflow);
+  [[nodiscard]] uint16_t Repair(FileBlock& block, int index, int32_t parent, int position, bool& underflow);
+  [[nodiscard]] uint16_t DoInsertKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
+  [[nodiscard]] uint16_t DoRemoveKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
+  [[nodiscard]] uint16_t EndIndexOperation(FileBlock& block, int index, int entryChange);
+  [[nodiscard]] uint16_t Search(FileBlock& block, int index, std::string_view key, int32_t& record, bool& found);
+  [[nodiscard]] uint16_t DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key);
+  [[nodiscard]] uint16_t DoStepBack(FileBlock& block, int index, int32_t& record, std::string& key);
+  [[nodiscard]] uint16_t DoLocateKey(FileBlock& block, int index, int32_t& record, std::string& key, int direction);
+  [[nodiscard]] uint16_t DoLocateAtLeast(FileBlock& block, int index, int32_t& record, std::string& key);
 
   // The journal (journal.cpp).
-  uint16_t OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly, bool& existed);
-  uint16_t AppendJournal(FileBlock& block, const uint8_t* bytes, size_t count);
-  uint16_t RecordHeaderImage(FileBlock& block, int area, const uint8_t* header, int32_t link);
-  uint16_t RecordPageImage(FileBlock& block, PageBuffer& buffer);
-  uint16_t JournalPage(FileBlock& block, PageBuffer& buffer);  // once per operation
-  uint16_t RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link);
-  uint16_t FlushJournal(FileBlock& block);
-  uint16_t CommitJournal(FileBlock& block);
+  [[nodiscard]] uint16_t OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly, bool& existed);
+  [[nodiscard]] uint16_t AppendJournal(FileBlock& block, const uint8_t* bytes, size_t count);
+  [[nodiscard]] uint16_t RecordHeaderImage(FileBlock& block, int area, const uint8_t* header, int32_t link);
+  [[nodiscard]] uint16_t RecordPageImage(FileBlock& block, PageBuffer& buffer);
+  [[nodiscard]] uint16_t JournalPage(FileBlock& block, PageBuffer& buffer);  // once per operation
+  [[nodiscard]] uint16_t RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link);
+  [[nodiscard]] uint16_t FlushJournal(FileBlock& block);
+  [[nodiscard]] uint16_t CommitJournal(FileBlock& block);
   // Replays the journal; `replayed` tells whether it held any record.
-  uint16_t RollBack(FileBlock& block, bool* replayed = nullptr);
+  [[nodiscard]] uint16_t RollBack(FileBlock& block, bool* replayed = nullptr);
   // Ends an operation on a journaled block: commit after success, else roll back.
-  uint16_t CompleteJournaled(FileBlock& block, uint16_t error, uint16_t rolledBack, int index = -1);
+  [[nodiscard]] uint16_t CompleteJournaled(FileBlock& block, uint16_t error, uint16_t rolledBack, int index = -1);
   void BeginJournalOperation(FileBlock& block, int index);
 
   Dos& dos_;

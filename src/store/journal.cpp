@@ -48,8 +48,8 @@ uint16_t Engine::OpenJournal(FileBlock& block, const std::string& path, bool jou
   if (w == 0) w = files_.DirectoryFlush(path);
   if (w == 0) w = files_.FileOpen(block.journalFile, false);
   if (w != 0) {
-    if (block.journalFile.IsOpen()) files_.FileClose(block.journalFile);
-    files_.FileErase(path);
+    if (block.journalFile.IsOpen()) files_.CloseIgnoringError(block.journalFile);
+    files_.EraseIgnoringError(path);
     return w;
   }
   block.journalEnd = 1;

@@ -25,8 +25,8 @@ class ReadCache {
   static constexpr int64_t kRoom = int64_t{8} << 20;  // reserved for growth beyond the file
 
   // Reads exactly `count` bytes at `position` (10070 when the file ends first).
-  uint16_t Read(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count);
-  uint16_t Write(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer, size_t count);
+  [[nodiscard]] uint16_t Read(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count);
+  [[nodiscard]] uint16_t Write(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer, size_t count);
   // Where the `count` bytes at `position` stand in memory, loading them first; nothing when
   // they lie beyond the image (then Read() goes to the file) or the file ends first (`error`).
   // The pointer is good until the next write through this cache.
@@ -43,7 +43,7 @@ class ReadCache {
 
  private:
   bool Reserve(FilePrimitives& files, DosFile& file);
-  uint16_t Load(FilePrimitives& files, DosFile& file, size_t segment);
+  [[nodiscard]] uint16_t Load(FilePrimitives& files, DosFile& file, size_t segment);
 
   std::unique_ptr<LargeBuffer> image_;
   int64_t capacity_ = 0;

@@ -18,7 +18,7 @@ struct Pool : test::StoreFixture {
       std::snprintf(key, sizeof key, "K%04d", i);
       engine->InsertKey(block, 1, i + 1, key);
     }
-    engine->WriteBackBlock(*block, false);
+    EXPECT_EQ(engine->WriteBackBlock(*block, false), 0);
     ASSERT_GT(block->areas[1].allocatedCount, 10);
   }
   PageBuffer* Fetch(int32_t page) {

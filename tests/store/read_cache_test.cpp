@@ -12,8 +12,9 @@
 namespace vx {
 namespace {
 
-// Random reads and writes (many past the end, growing the file, some failing) through the
-// cache agree with a model of the file and with the file itself.
+// Random reads and writes (many past the end, growing the file, some failing, some of
+// nothing, which cut the file there) through the cache agree with a model of the file and
+// with the file itself.
 TEST(ReadCache, StaysTheSameAsTheFile) {
   test::TempDir dir;
   PosixDos posix(dir.path());
@@ -28,7 +29,10 @@ TEST(ReadCache, StaysTheSameAsTheFile) {
   for (int op = 0; op < 4000; ++op) {
     const int64_t at = static_cast<int64_t>(rng() % static_cast<uint64_t>(std::min<int64_t>(span, model.size() + 500)));
     const size_t count = 1 + rng() % 700;
-    if (rng() % 2) {
+    if (rng() % 40 == 0) {
+      ASSERT_EQ(cache.Write(files, file, at, nullptr, 0), 0);
+      model.resize(static_cast<size_t>(at), '\0');
+    } else if (rng() % 2) {
       std::string bytes(count, static_cast<char>('a' + op % 26));
       const bool fail = rng() % 50 == 0;
       if (fail) dos.FailNth(DosOp::Write, 1, dos_error::kWriteFault);
@@ -51,7 +55,7 @@ TEST(ReadCache, StaysTheSameAsTheFile) {
       }
     }
   }
-  files.FileClose(file);
+  EXPECT_EQ(files.FileClose(file), 0);
   EXPECT_EQ(dir.Read("data.DAT"), model);
 }
 

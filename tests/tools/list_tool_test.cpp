@@ -186,7 +186,7 @@ TEST_F(ListTool, CheckFindsDamageAndRepairMendsWhatItCan) {
     engine.ReadRecord(block, 17, bytes);
     engine.RemoveKey(block, 1, 17, CompanyKey(DecodeEmployer(bytes), 1));
     ASSERT_TRUE(engine.EngineOk);
-    engine.WriteBackBlock(*block, false);
+    ASSERT_EQ(engine.WriteBackBlock(*block, false), 0);
     // ...and the program stops here, never closing the list.
     engine.DropBlockPages(*block);
     engine.CloseAllBlocks();
