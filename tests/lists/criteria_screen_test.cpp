@@ -212,5 +212,34 @@ TEST_F(Criteria, AListThatCannotBeOpenedSaysHowToRepairIt) {
   EXPECT_EQ(t.program.listBlock, nullptr);
 }
 
+// A data file whose header says another record length (or other indexes) is not read as a
+// list of employers: no record is read into a buffer of the wrong size.
+TEST_F(Criteria, FilesThatAreNotAListOfEmployersAreRefused) {
+  std::string data = t.dir.Read("jobfile1.DAT");
+  data[12] = static_cast<char>(0xE8);  // record length 1000
+  data[13] = 3;
+  t.dir.Write("jobfile1.DAT", data);
+  t.device.Press(key::kF10);
+  const Screen& s = WaitingScreen(kPrint);
+  EXPECT_NE(test::FindOnRow(s, 9, "Error 10010:"), 0);
+  EXPECT_NE(test::FindOnRow(s, 10, "the files are not a list of employers"), 0);
+  EXPECT_EQ(test::FindOnRow(s, 14, "vocatix-lists repair"), 0) << "repair cannot make it one";
+}
+
+// Creating the additional list can fail; the user is told why and nothing goes on as if
+// the list were there.
+TEST_F(Criteria, AFailedCreateIsReportedAndAddModeNotSet) {
+  t.device.Type("\rA");  // the additional list
+  t.device.Press(key::kF10);
+  t.dos.FailFrom(DosOp::Create, 2, dos_error::kAccessDenied);  // the probe works, the list files not
+  t.device.Press(key::kF10);  // not found: create
+  const Screen& s = WaitingScreen(kPrint);
+  EXPECT_NE(test::FindOnRow(s, 7, "The Additional Address List could not be created."), 0);
+  EXPECT_NE(test::FindOnRow(s, 9, "Error 10140:"), 0);
+  EXPECT_EQ(test::FindOnRow(s, 14, "vocatix-lists repair"), 0) << "nothing to repair";
+  EXPECT_EQ(t.program.criteria.Mode, 1);
+  EXPECT_FALSE(t.dir.Exists("jobfile2.DAT"));
+}
+
 }  // namespace
 }  // namespace vx

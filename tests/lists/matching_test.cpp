@@ -176,10 +176,10 @@ TEST_F(Counting, AnEngineErrorIsShownAndTheResultIsFalse) {
   t.device.PressAtWait(key::kReturn);
   EXPECT_FALSE(Count("A", "Z"));
   const Screen& s = t.device.LastWaitScreen();
-  EXPECT_GE(test::FindOnRow(s, 7, "The list could not be counted to its end."), 0);
-  EXPECT_GE(test::FindOnRow(s, 9, "Error 10070:"), 0);
-  EXPECT_GE(test::FindOnRow(s, 10, "a file of the list is shorter than it should be"), 0);
-  EXPECT_GE(test::FindOnRow(s, 14, "vocatix-lists repair jobfile1"), 0);
+  EXPECT_GT(test::FindOnRow(s, 7, "The list could not be counted to its end."), 0);
+  EXPECT_GT(test::FindOnRow(s, 9, "Error 10070:"), 0);
+  EXPECT_GT(test::FindOnRow(s, 10, "a file of the list is shorter than it should be"), 0);
+  EXPECT_GT(test::FindOnRow(s, 14, "vocatix-lists repair jobfile1"), 0);
   EXPECT_EQ(Counts(), (std::pair<int, int>{1, 1})) << "Acme and Baker Foods came before the damaged entry";
 }
 

@@ -219,6 +219,48 @@ TEST_F(ListTool, CheckFindsDamageAndRepairMendsWhatItCan) {
   damaged("page 1 is damaged");
 }
 
+// A header that gives another record length or other indexes is not a list of employers:
+// every command refuses it (before, a record length of 1000 made export overrun its record
+// and import store whatever lay behind its record in the file).
+TEST_F(ListTool, FilesOfAnotherShapeAreRefused) {
+  dir.Write("one.csv", "Company,State\nAcme,OH\n");
+  ASSERT_EQ(Run(Import(dos, "list", Path("one.csv"), {}, out, err)), 0);
+  const std::string dat = dir.Read("list.DAT");
+  struct Case {
+    const char* what;
+    size_t offset;
+    int32_t value;
+  };
+  const Case cases[] = {{"record length 1000", 12, 1000}, {"record length 21", 12, 21}, {"two indexes", 16, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = dat;
+    PutI32(reinterpret_cast<uint8_t*>(damaged.data()) + c.offset, c.value);
+    dir.Write("list.DAT", damaged);
+    std::ostringstream o, e;
+    EXPECT_EQ(Export(dos, "list", Path("out.csv"), o, e), 1);
+    EXPECT_NE(e.str().find("is not a list of employers"), std::string::npos) << e.str();
+    EXPECT_FALSE(dir.Exists("out.csv"));
+    EXPECT_EQ(Import(dos, "list", Path("one.csv"), {}, o, e), 1);
+    EXPECT_EQ(dir.Read("list.DAT"), damaged) << "nothing written";
+  }
+}
+
+TEST_F(ListTool, CheckPrintsCompanyNamesInUtf8) {
+  dir.Write("cafe.csv", "Company,State\nCaf\xC3\xA9 Ol\xC3\xA9,OH\n");
+  ASSERT_EQ(Run(Import(dos, "list", Path("cafe.csv"), {}, out, err)), 0);
+  Engine engine(dos);
+  engine.StartEngine(30000, 0);
+  FileBlock* block = nullptr;
+  engine.OpenBlock(block, "list", false, false);
+  engine.RemoveKey(block, 1, 1, PadToWidth("CAF\x82 OL\x82", 31));  // the record without its entry
+  ASSERT_TRUE(engine.EngineOk) << engine.EngineError;
+  engine.CloseBlock(block);
+  std::ostringstream o, e;
+  EXPECT_EQ(Check(dos, "list", o, e), 1);
+  EXPECT_NE(e.str().find("CAF\xC3\xA9 OL\xC3\xA9"), std::string::npos) << e.str();
+}
+
 // A journaled import in a child process that ends itself at the n-th write or flush, for
 // every n the import reaches: afterwards there is no list, or repair leaves a sound one
 // holding the first rows of the CSV, more of them the later the kill.

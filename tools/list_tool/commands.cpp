@@ -12,12 +12,19 @@
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "employer/employer_list.h"
 
 namespace vx::lists {
 namespace {
 
-std::string EngineMessage(const Engine& engine) {
-  return "error " + std::to_string(engine.EngineError) + ": " + EngineErrorMeaning(engine.EngineError);
+std::string ErrorMessage(uint16_t error) { return "error " + std::to_string(error) + ": " + EngineErrorMeaning(error); }
+std::string EngineMessage(const Engine& engine) { return ErrorMessage(engine.EngineError); }
+
+// Why a list did not open, and what to do about it.
+std::string OpenFailure(const std::string& block, const ListResult& opened) {
+  if (opened.notAList) return block + " is not a list of employers (351-byte records, one index of key length 31)";
+  return "cannot open " + block + ": " + ErrorMessage(opened.error) +
+         (MayNeedRepair(opened.error) ? " (vocatix-lists repair " + block + " mends it)" : "");
 }
 
 bool ReadHostFile(const std::string& path, std::string& text) {
@@ -94,30 +101,23 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   engine.StartEngine(30000, 0);
   const BlockFileNames names = FileNamesOf(block);
   if (!Exists(dos, names.data)) {
-    engine.CreateBlock(block, kEmployerRecordSize, 1, {{kCompanyKeyLength, true}});
-    if (!engine.EngineOk) {
-      err << "vocatix-lists: cannot create " << block << ": " << EngineMessage(engine) << "\n";
+    if (const ListResult created = CreateEmployerList(engine, block); !created.ok()) {
+      err << "vocatix-lists: cannot create " << block << ": " << ErrorMessage(created.error) << "\n";
       return 1;
     }
   }
   FileBlock* handle = nullptr;
   const bool journaled = options.journal || IsJournaledByDefault(block);
-  engine.OpenBlock(handle, block, false, journaled);
-  if (!engine.EngineOk) {
-    err << "vocatix-lists: cannot open " << block << ": " << EngineMessage(engine)
-        << (engine.EngineError == engine_error::kBlockDamaged ? " (vocatix-lists repair " + block + " mends it)" : "")
-        << "\n";
+  if (const ListResult opened = OpenEmployerList(engine, handle, block, false, journaled); !opened.ok()) {
+    err << "vocatix-lists: " << OpenFailure(block, opened) << "\n";
     return 1;
   }
   size_t added = 0;
   for (const EmployerRecord& employer : employers) {
-    const EmployerBytes bytes = EncodeEmployer(employer);
     int32_t number = 0;
-    engine.InsertRecord(handle, number, bytes);
-    if (engine.EngineOk) engine.InsertKey(handle, kCompanyIndex, number, CompanyKey(employer, kCompanyIndex));
-    if (!engine.EngineOk) {
-      err << "vocatix-lists: adding the employer of line " << (*rows)[added + 1].line << " failed: " << EngineMessage(engine)
-          << "; " << added << " employers were added before it\n";
+    if (const ListResult result = AddEmployer(engine, handle, employer, number); !result.ok()) {
+      err << "vocatix-lists: adding the employer of line " << (*rows)[added + 1].line << " failed: "
+          << ErrorMessage(result.error) << "; " << added << " employers were added before it\n";
       engine.CloseBlock(handle);
       return 1;
     }
@@ -136,9 +136,8 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::
   Engine engine(dos);
   engine.StartEngine(30000, 0);
   FileBlock* handle = nullptr;
-  engine.OpenBlock(handle, block, true, false);
-  if (!engine.EngineOk) {
-    err << "vocatix-lists: cannot open " << block << ": " << EngineMessage(engine) << "\n";
+  if (const ListResult opened = OpenEmployerList(engine, handle, block, true, false); !opened.ok()) {
+    err << "vocatix-lists: " << OpenFailure(block, opened) << "\n";
     return 1;
   }
   std::string text = CsvLine(std::vector<std::string>(kColumns.begin(), kColumns.end()));
@@ -238,9 +237,8 @@ int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& 
     dos.Close(file.value);
   }
   FileBlock* handle = nullptr;
-  engine.OpenBlock(handle, block, false, false);
-  if (!engine.EngineOk) {
-    err << "vocatix-lists: cannot open " << block << " after clearing it: " << EngineMessage(engine) << "\n";
+  if (const ListResult opened = OpenEmployerList(engine, handle, block, false, false); !opened.ok()) {
+    err << "vocatix-lists: " << OpenFailure(block, opened) << " after clearing its index\n";
     return 1;
   }
   const AreaDescriptor& area = handle->areas[0];

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "employer/employer.h"
+#include "platform/cp437.h"
 #include "store/bytes.h"
 #include "store/file_block.h"
 #include "store/index_page.h"
@@ -26,6 +27,9 @@ bool ReadWholeFile(Dos& dos, const std::string& name, std::string& bytes) {
 }
 
 namespace {
+
+// A key as the terminal shows it: the list's CP437 text in UTF-8, trailing blanks dropped.
+std::string Shown(const std::string& key) { return Cp437ToUtf8(TrimTrailingBlanks(key)); }
 
 constexpr size_t kMostListed = 20;  // problems of one kind listed before the rest are counted
 
@@ -209,17 +213,17 @@ CheckReport CheckList(Dos& dos, const std::string& blockName) {
       ++entriesOf[record];
       const auto it = keyOf.find(record);
       if (it == keyOf.end()) {
-        check.Problem("dangling", "the entry \"" + TrimTrailingBlanks(key) + "\" names record " + std::to_string(record) +
+        check.Problem("dangling", "the entry \"" + Shown(key) + "\" names record " + std::to_string(record) +
                                       ", which is not in use");
       } else if (it->second != key) {
-        check.Problem("key", "record " + std::to_string(record) + " is indexed as \"" + TrimTrailingBlanks(key) +
-                                 "\" but its company key is \"" + TrimTrailingBlanks(it->second) + "\"");
+        check.Problem("key", "record " + std::to_string(record) + " is indexed as \"" + Shown(key) +
+                                 "\" but its company key is \"" + Shown(it->second) + "\"");
       }
     }
     for (const auto& [record, key] : keyOf) {
       const int n = entriesOf.count(record) ? entriesOf[record] : 0;
       if (n == 0)
-        check.Problem("unindexed", "record " + std::to_string(record) + " (\"" + TrimTrailingBlanks(key) +
+        check.Problem("unindexed", "record " + std::to_string(record) + " (\"" + Shown(key) +
                                        "\") has no index entry ('repair' rebuilds the index)");
       else if (n > 1)
         check.Problem("unindexed", "record " + std::to_string(record) + " has " + std::to_string(n) + " index entries");
