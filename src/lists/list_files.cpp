@@ -136,7 +136,8 @@ bool CloseList(Program& program) {
 bool CloseListAndBlocks(Program& program) {
   const bool closed = CloseList(program);
   program.engine.CloseAllBlocks();
-  if (program.engine.EngineOk) return closed;
+  // A list that failed to close fails again here: it has been reported once.
+  if (program.engine.EngineOk || !closed) return closed && program.engine.EngineOk;
   ReportListFailure(program, ListFailure{"A list could not be closed properly.", program.engine.EngineError, false,
                                          ChosenListBlock(program)});
   return false;

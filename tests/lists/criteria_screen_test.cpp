@@ -241,5 +241,24 @@ TEST_F(Criteria, AFailedCreateIsReportedAndAddModeNotSet) {
   EXPECT_FALSE(t.dir.Exists("jobfile2.DAT"));
 }
 
+// Closing writes the list back; a failure there is said, with its cause, not dropped.
+TEST_F(Criteria, AListThatCannotBeClosedIsReported) {
+  t.device.Press(key::kF10);
+  ASSERT_TRUE(GetSearchCriteria(t.program, kPrint, AddMode::NotOffered));
+  t.dos.FailFrom(DosOp::Write, 1, dos_error::kDiskFull);
+  int shown = 0;
+  t.device.OnWait([&](const Screen& s) {
+    shown += test::FindOnRow(s, 7, "The list could not be closed properly.") != 0 &&
+             test::FindOnRow(s, 9, "Error 10075:") != 0 && test::FindOnRow(s, 10, "the disk is full") != 0 &&
+             test::FindOnRow(s, 14, "vocatix-lists repair") == 0;
+  });
+  t.device.Press(key::kReturn);
+  EXPECT_FALSE(CloseListAndBlocks(t.program));
+  EXPECT_EQ(shown, 1);
+  t.dos.Heal();
+  t.program.engine.CloseAllBlocks();
+  EXPECT_TRUE(t.program.engine.EngineOk) << "kept open to be written back later";
+}
+
 }  // namespace
 }  // namespace vx
