@@ -194,8 +194,11 @@ int Count(int count) {
 
   // Region 2 (the Mid-West) and job function 2 (C), the same predicates in both.
   std::string midWest;
-  for (int s = 1; s <= vx::kStateCount; ++s)
-    if (vx::RegionStates[1].test(static_cast<size_t>(s))) midWest += (midWest.empty() ? "" : ",") + std::to_string(s);
+  for (int s = 1; s <= vx::kStateCount; ++s) {
+    if (!vx::RegionStates[1].test(static_cast<size_t>(s))) continue;
+    if (!midWest.empty()) midWest += ',';
+    midWest += std::to_string(s);
+  }
   struct Query {
     const char* name;
     uint16_t option, region, function;

@@ -186,8 +186,9 @@ bool CriteriaScreen::Run() {
   c_.Region = 1;
   c_.JobFunction = 1;
   c_.Mode = 1;
-  c_.StartCompany = "A";
-  c_.EndCompany = "Z";
+  // assign(1, ...) rather than = "A": g++ 12 at -O3 warns falsely about the latter.
+  c_.StartCompany.assign(1, 'A');
+  c_.EndCompany.assign(1, 'Z');
   c_.CountAndView = false;
 
   MessageWindow window(screen_, kStandardMessageWindow, title_);

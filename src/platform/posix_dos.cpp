@@ -77,7 +77,7 @@ bool WildMatch(const char* name, const char* mask) {
 bool MatchesMask(const std::string& name, const std::string& mask) { return WildMatch(name.c_str(), mask.c_str()); }
 
 PosixDos::PosixDos(std::string home) : home_(std::move(home)) {
-  if (home_.empty()) home_ = ".";
+  if (home_.empty()) home_.assign(1, '.');  // not = ".": a false g++ 12 warning at -O3
 }
 
 std::string PosixDos::Resolve(const std::string& name) const {

@@ -130,7 +130,7 @@ TEST_F(PickFixture, DirectoryListShowsSizeAndDateAndReturnsThePath) {
 
 TEST_F(PickFixture, DirectoryListStopsAtItsLimit) {
   test::TempDir dir;
-  for (int i = 0; i < 12; ++i) dir.Write("f" + std::to_string(10 + i) + ".let", "");
+  for (int i = 0; i < 12; ++i) dir.Write(std::string(1, 'f').append(std::to_string(10 + i)).append(".let"), "");
   PosixDos dos(dir.path());
   DirectoryListLayout layout;
   layout.directory = dir.path() + "/";

@@ -47,7 +47,7 @@ std::vector<Op> PlanOperations(int count, int addsFirst, unsigned seed) {
       } else {
         number = ++allocated;
       }
-      const std::string key = "C" + std::to_string(rng() % 500);
+      const std::string key = std::string(1, 'C').append(std::to_string(rng() % 500));
       live[number] = key;
       ops.push_back(Op{true, key, number});
     } else {

@@ -41,7 +41,7 @@ TEST_P(BTreeModel, AgreesWithAnOrderedModel) {
   std::mt19937 rng(20261213u + static_cast<unsigned>(c.duplicates) + static_cast<unsigned>(c.buffers));
   auto randomKey = [&] {
     const int n = static_cast<int>(rng() % static_cast<unsigned>(c.keySpace));
-    std::string key = "K" + std::to_string(n * 7919 % c.keySpace);
+    std::string key = std::string(1, 'K').append(std::to_string(n * 7919 % c.keySpace));
     if (n % 5 == 0) key += "x";  // keys of other lengths, some prefixes of others
     return key;
   };

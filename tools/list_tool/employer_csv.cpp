@@ -104,7 +104,7 @@ std::optional<EmployerRecord> RowToEmployer(const CsvRow& row, const ColumnMap& 
 
 std::vector<std::string> EmployerToFields(const EmployerRecord& record) {
   std::vector<std::string> fields(kColumns.size());
-  fields[0] = record.IsLocked() ? "1" : "0";
+  fields[0].assign(1, record.IsLocked() ? '1' : '0');
   for (const TextColumn& c : kTextColumns) fields[static_cast<size_t>(c.column)] = Cp437ToUtf8(record.*c.field);
   return fields;
 }

@@ -41,7 +41,10 @@ std::string Sgr(uint8_t a, bool mono) {
     if ((a & 0x07) == 1) s += ";4";
     if (a & 0x08) s += ";1";
   } else {
-    s += ";" + std::to_string(30 + CursesColour(a & 7)) + ";" + std::to_string(40 + CursesColour((a >> 4) & 7));
+    s += ';';
+    s += std::to_string(30 + CursesColour(a & 7));
+    s += ';';
+    s += std::to_string(40 + CursesColour((a >> 4) & 7));
     if (a & 0x08) s += ";1";
   }
   if (a & 0x80) s += ";5";
