@@ -4,6 +4,12 @@
 //   vocatix-bench journal [N]   N journaled adds (record + key, one by one), default 500,
 //                               against N SQLite inserts, one transaction each,
 //                               synchronous=FULL.
+//   vocatix-bench engine [N]    the engine alone on an N-employer list (default 100,000):
+//                               building it (record + key, not journaled), walking it in key
+//                               order reading every record, 10,000 random LocateAtLeast;
+//                               SQLite does the same (blob table, index on the company key,
+//                               one transaction, prepared statements). One line per figure:
+//                               "figure: NAME vocatix=SECONDS sqlite=SECONDS ratio=R".
 //   vocatix-bench count [N]     counting an N-employer shipped list (default 100,000) by region
 //                               and by job function with the counting walk, against one SQLite
 //                               query with the same predicates over the same data.
@@ -16,15 +22,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "ui/conventions.h"
 #include "ui/program.h"
 #include "employer/employer.h"
+#include "employer/employer_list.h"
 #include "lists/matching.h"
 #include "platform/headless.h"
 #include "platform/posix_dos.h"
 #include "store/engine.h"
+#include "store/errors.h"
 
 namespace {
 
@@ -62,22 +71,16 @@ double AddEmployers(const std::string& home, const char* list, int count, bool j
   vx::PosixDos dos(home);
   vx::Engine engine(dos);
   engine.StartEngine(30000, 0);
-  engine.CreateBlock(list, vx::kEmployerRecordSize, 1, {{vx::kCompanyKeyLength, true}});
   vx::FileBlock* block = nullptr;
-  engine.OpenBlock(block, list, false, journaled);
-  if (!engine.EngineOk) {
-    std::fprintf(stderr, "open failed: %u\n", engine.EngineError);
+  if (!vx::CreateEmployerList(engine, list).ok() || !vx::OpenEmployerList(engine, block, list, false, journaled).ok()) {
+    std::fprintf(stderr, "create or open failed: %u\n", engine.EngineError);
     std::exit(1);
   }
   const auto start = Clock::now();
   for (int i = 0; i < count; ++i) {
-    const vx::EmployerRecord employer = Employer(i);
-    const vx::EmployerBytes bytes = vx::EncodeEmployer(employer);
     int32_t number = 0;
-    engine.InsertRecord(block, number, bytes);
-    engine.InsertKey(block, 1, number, vx::CompanyKey(employer, 1));
-    if (!engine.EngineOk) {
-      std::fprintf(stderr, "add %d failed: %u\n", i, engine.EngineError);
+    if (const vx::ListResult added = vx::AddEmployer(engine, block, Employer(i), number); !added.ok()) {
+      std::fprintf(stderr, "add %d failed: %u\n", i, added.error);
       std::exit(1);
     }
   }
@@ -138,7 +141,7 @@ Counted CountWithWalk(const std::string& home, uint16_t option, uint16_t region,
   vx::Program program(console, dos, clock);
   vx::SetUpColours(program);
   program.engine.StartEngine(30000, 0);
-  program.engine.OpenBlock(program.listBlock, "jobfile1", false, false);
+  if (!vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false).ok()) std::exit(1);
   program.criteria.SearchOption = option;
   program.criteria.Region = region;
   program.criteria.JobFunction = function;
@@ -225,6 +228,146 @@ int Count(int count) {
   return 0;
 }
 
+// --- vocatix-bench engine ---------------------------------------------------------------
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void Figure(const char* name, double ours, double theirs) {
+  std::printf("figure: %s vocatix=%.4f sqlite=%.4f ratio=%.2f\n", name, ours, theirs, ours / theirs);
+}
+
+// The keys the locates look for: company names as Employer() makes them, some present.
+std::vector<std::string> LocateKeys(int count) {
+  std::mt19937 rng(2024);
+  std::vector<std::string> keys;
+  for (int i = 0; i < count; ++i) {
+    vx::EmployerRecord r;
+    r.Company = "Company " + std::to_string(rng() % 100000);
+    keys.push_back(vx::CompanyKey(r, 1));
+  }
+  return keys;
+}
+
+struct EngineTimes {
+  double build, walk, locate;
+  uint64_t checksum;  // what the walk and the locates saw, so that both sides did the work
+};
+
+EngineTimes EngineSide(const std::string& home, int count, const std::vector<std::string>& keys) {
+  EngineTimes t{};
+  t.build = AddEmployers(home, "list", count, false) * count / 1e6;
+  vx::PosixDos dos(home);
+  vx::Engine engine(dos);
+  engine.StartEngine(30000, 0);
+  vx::FileBlock* block = nullptr;
+  if (!vx::OpenEmployerList(engine, block, "list", true, false).ok()) std::exit(1);
+  vx::EmployerBytes bytes{};
+  std::string key;
+  int32_t number = 0;
+  for (int pass = 0; pass < 2; ++pass) {  // the first warms the caches, as SQLite's does
+    const auto start = Clock::now();
+    uint64_t sum = 0;
+    int seen = 0;
+    engine.ResetPosition(block, vx::kCompanyIndex);
+    while (true) {
+      engine.StepForward(block, vx::kCompanyIndex, number, key);
+      if (engine.EngineError == vx::engine_error::kEndOfIndex) break;
+      engine.ReadRecord(block, number, bytes);
+      if (!engine.EngineOk) std::exit(1);
+      sum += bytes[68 + 1];  // the company's first letter
+      ++seen;
+    }
+    if (seen != count) std::exit(1);
+    t.walk = SecondsSince(start);
+    t.checksum = sum;
+  }
+  const auto start = Clock::now();
+  for (const std::string& wanted : keys) {
+    key = wanted;
+    engine.LocateAtLeast(block, vx::kCompanyIndex, number, key);
+    if (engine.EngineOk) t.checksum += static_cast<uint64_t>(number);
+  }
+  t.locate = SecondsSince(start);
+  engine.CloseBlock(block);
+  return t;
+}
+
+EngineTimes SqliteSide(const std::string& home, int count, const std::vector<std::string>& keys) {
+  EngineTimes t{};
+  sqlite3* db = nullptr;
+  if (sqlite3_open((home + "/engine.db").c_str(), &db) != SQLITE_OK) std::exit(1);
+  sqlite3_exec(db, "CREATE TABLE employer(company TEXT, record BLOB); CREATE INDEX company ON employer(company);",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO employer VALUES(?, ?)", -1, &insert, nullptr);
+  auto start = Clock::now();
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (int i = 0; i < count; ++i) {
+    const vx::EmployerRecord employer = Employer(i);
+    const vx::EmployerBytes bytes = vx::EncodeEmployer(employer);
+    const std::string key = vx::CompanyKey(employer, 1);
+    sqlite3_bind_text(insert, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(insert, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(insert) != SQLITE_DONE) std::exit(1);
+    sqlite3_reset(insert);
+  }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  t.build = SecondsSince(start);
+  sqlite3_finalize(insert);
+
+  sqlite3_stmt* walk = nullptr;
+  sqlite3_prepare_v2(db, "SELECT record FROM employer ORDER BY company, rowid", -1, &walk, nullptr);
+  vx::EmployerBytes bytes{};
+  for (int pass = 0; pass < 2; ++pass) {
+    start = Clock::now();
+    uint64_t sum = 0;
+    int seen = 0;
+    while (sqlite3_step(walk) == SQLITE_ROW) {
+      std::memcpy(bytes.data(), sqlite3_column_blob(walk, 0), bytes.size());
+      sum += bytes[68 + 1];
+      ++seen;
+    }
+    sqlite3_reset(walk);
+    if (seen != count) std::exit(1);
+    t.walk = SecondsSince(start);
+    t.checksum = sum;
+  }
+  sqlite3_finalize(walk);
+
+  sqlite3_stmt* locate = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rowid FROM employer WHERE company >= ? ORDER BY company, rowid LIMIT 1", -1, &locate,
+                     nullptr);
+  start = Clock::now();
+  for (const std::string& wanted : keys) {
+    sqlite3_bind_text(locate, 1, wanted.c_str(), static_cast<int>(wanted.size()), SQLITE_STATIC);
+    if (sqlite3_step(locate) == SQLITE_ROW) t.checksum += static_cast<uint64_t>(sqlite3_column_int64(locate, 0));
+    sqlite3_reset(locate);
+  }
+  t.locate = SecondsSince(start);
+  sqlite3_finalize(locate);
+  sqlite3_close(db);
+  return t;
+}
+
+int EngineBench(int count) {
+  const std::string home = ScratchDirectory();
+  const std::vector<std::string> keys = LocateKeys(10000);
+  const EngineTimes ours = EngineSide(home, count, keys);
+  const EngineTimes theirs = SqliteSide(home, count, keys);
+  std::filesystem::remove_all(home);
+  // Records are numbered in insertion order on both sides (rowid from 1 as record numbers
+  // are), so the walks and the locates must have seen the same.
+  if (ours.checksum != theirs.checksum) {
+    std::fprintf(stderr, "the two sides disagree: %llu against %llu\n", static_cast<unsigned long long>(ours.checksum),
+                 static_cast<unsigned long long>(theirs.checksum));
+    return 1;
+  }
+  Figure("engine_build", ours.build, theirs.build);
+  Figure("engine_walk", ours.walk, theirs.walk);
+  Figure("engine_locate", ours.locate, theirs.locate);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,6 +375,7 @@ int main(int argc, char** argv) {
   const int count = argc > 2 ? std::atoi(argv[2]) : 0;
   if (what == "journal") return Journal(count > 0 ? count : 500);
   if (what == "count") return Count(count > 0 ? count : 100000);
-  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N]\n");
+  if (what == "engine") return EngineBench(count > 0 ? count : 100000);
+  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N]\n");
   return 2;
 }
