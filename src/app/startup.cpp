@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ui/conventions.h"
+#include "store/bytes.h"
 #include "ui/program.h"
 
 namespace vx {
@@ -52,15 +53,13 @@ bool ReadNumber(Dos& dos, DosHandle handle, int32_t& number) {
   uint8_t bytes[4];
   const auto got = dos.Read(handle, bytes, sizeof bytes);
   if (!got.ok() || got.value != sizeof bytes) return false;
-  number = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+  number = GetI32(bytes);
   return true;
 }
 
 bool WriteNumber(Dos& dos, DosHandle handle, int32_t number) {
-  const auto u = static_cast<uint32_t>(number);
-  const uint8_t bytes[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
-                            static_cast<uint8_t>(u >> 24)};
+  uint8_t bytes[4];
+  PutI32(bytes, number);
   const auto put = dos.Write(handle, bytes, sizeof bytes);
   return put.ok() && put.value == sizeof bytes;
 }

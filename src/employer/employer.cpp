@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/bytes.h"
+
 namespace vx {
 namespace {
 
@@ -22,14 +24,8 @@ constexpr TextField kTextFields[] = {
     {304, 46, &EmployerRecord::Notes3},
 };
 
-void PutU16(EmployerBytes& out, size_t at, uint16_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-uint16_t GetU16(std::span<const uint8_t, kEmployerRecordSize> in, size_t at) {
-  return static_cast<uint16_t>(in[at] | (in[at + 1] << 8));
-}
+void PutU16(EmployerBytes& out, size_t at, uint16_t v) { vx::PutU16(out.data() + at, v); }
+uint16_t GetU16(std::span<const uint8_t, kEmployerRecordSize> in, size_t at) { return vx::GetU16(in.data() + at); }
 
 std::bitset<256> StatesOf(std::initializer_list<std::string_view> codes) {
   std::bitset<256> set;
@@ -41,7 +37,7 @@ std::bitset<256> StatesOf(std::initializer_list<std::string_view> codes) {
 
 EmployerBytes EncodeEmployer(const EmployerRecord& record) {
   EmployerBytes out{};
-  for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<uint8_t>(record.Reserved >> (8 * i));
+  PutI32(out.data(), static_cast<int32_t>(record.Reserved));
   PutU16(out, 4, record.Locked);
   for (const TextField& f : kTextFields) {
     const std::string& text = record.*f.member;
@@ -76,8 +72,7 @@ void DecodeSelectionFields(std::span<const uint8_t, kEmployerRecordSize> in, Emp
 }
 
 void DecodeEmployerInto(std::span<const uint8_t, kEmployerRecordSize> in, EmployerRecord& record) {
-  record.Reserved = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
-                    static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
+  record.Reserved = static_cast<uint32_t>(GetI32(in.data()));
   record.Locked = GetU16(in, 4);
   for (const TextField& f : kTextFields) {
     const size_t length = std::min<size_t>(in[f.offset], f.capacity);

@@ -5,6 +5,7 @@
 
 #include "ui/conventions.h"
 #include "app/vocatix.h"
+#include "store/bytes.h"
 #include "support/test_program.h"
 
 namespace vx {
@@ -13,9 +14,9 @@ namespace {
 using test::TestProgram;
 
 std::string Number(int32_t n) {
-  const auto u = static_cast<uint32_t>(n);
-  return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-                     static_cast<char>(u >> 24)};
+  uint8_t bytes[4];
+  PutI32(bytes, n);
+  return std::string(reinterpret_cast<const char*>(bytes), 4);
 }
 
 TEST(Startup, FirstStartInAnEmptyDirectory) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/crash_dos.h"
+#include "store/bytes.h"
 #include "store_fixture.h"
 
 namespace vx {
@@ -64,7 +65,6 @@ struct Journal : test::StoreFixture {
     s.tree = test::CheckIndex(*engine, b, 1, dir.path());
     return s;
   }
-  static int32_t GetI32(const uint8_t* p) { return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24); }
 
   void Restart() {
     engine = std::make_unique<Engine>(dos, 30000 + 64 * Engine::kBufferCost);
