@@ -87,6 +87,17 @@ DosResult<DosHandle> CrashDos::Create(const std::string& name) {
   return created;
 }
 
+DosResult<DosHandle> CrashDos::CreateNew(const std::string& name) {
+  if (!Change()) return {kStopped, -1};
+  auto created = inner_.CreateNew(name);
+  if (!created.ok()) return created;
+  auto inode = std::make_shared<Inode>();
+  names_[Key(name)] = inode;
+  spelling_[Key(name)] = name;
+  handles_[created.value] = inode;
+  return created;
+}
+
 DosResult<DosHandle> CrashDos::Open(const std::string& name, OpenMode mode) {
   if (stopped_) return {kStopped, -1};
   auto opened = inner_.Open(name, mode);

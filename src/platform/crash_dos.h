@@ -31,6 +31,7 @@ class CrashDos : public Dos {
   void Crash();
 
   DosResult<DosHandle> Create(const std::string& name) override;
+  DosResult<DosHandle> CreateNew(const std::string& name) override;
   DosResult<DosHandle> Open(const std::string& name, OpenMode mode) override;
   uint16_t Close(DosHandle handle) override;
   DosResult<size_t> Read(DosHandle handle, void* buffer, size_t count) override;
@@ -42,6 +43,9 @@ class CrashDos : public Dos {
   uint16_t Delete(const std::string& name) override;
   uint16_t Rename(const std::string& from, const std::string& to) override;
   uint16_t CommitDirectory(const std::string& name) override;
+  uint16_t Lock(DosHandle handle, bool exclusive) override {
+    return stopped_ ? dos_error::kDriveNotReady : inner_.Lock(handle, exclusive);
+  }
   DosResult<FileAttributes> GetAttributes(const std::string& name) override;
   DosResult<uint64_t> FreeSpace() override { return inner_.FreeSpace(); }
   std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }

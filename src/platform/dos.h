@@ -22,6 +22,8 @@ constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kInvalidHandle = 6;
 constexpr uint16_t kInvalidAccess = 12;
 constexpr uint16_t kWriteProtect = 19;
+constexpr uint16_t kLockViolation = 33;
+constexpr uint16_t kFileExists = 80;
 constexpr uint16_t kDriveNotReady = 21;
 constexpr uint16_t kWriteFault = 29;
 constexpr uint16_t kReadFault = 30;
@@ -60,6 +62,7 @@ class Dos {
   virtual ~Dos() = default;
 
   virtual DosResult<DosHandle> Create(const std::string& name) = 0;  // replaces an existing file
+  virtual DosResult<DosHandle> CreateNew(const std::string& name) = 0;  // kFileExists if there is one
   virtual DosResult<DosHandle> Open(const std::string& name, OpenMode mode) = 0;
   virtual uint16_t Close(DosHandle handle) = 0;
   virtual DosResult<size_t> Read(DosHandle handle, void* buffer, size_t count) = 0;
@@ -69,8 +72,13 @@ class Dos {
   virtual uint16_t Commit(DosHandle handle) = 0;    // data and size durable on the disk
   virtual DosResult<DosHandle> Duplicate(DosHandle handle) = 0;
   virtual uint16_t Delete(const std::string& name) = 0;
-  // Gives a file a new name, replacing any file that had it (the replacement is atomic).
+  // Gives a file a new name; as on DOS, fails (access denied) when a file has that name.
   virtual uint16_t Rename(const std::string& from, const std::string& to) = 0;
+  // Locks the whole file for this program: exclusive for a writer, shared for readers. Locks
+  // taken through one Dos are that program's: its other handles on the file are granted too.
+  // Another program's lock answers kLockViolation at once (no waiting). A lock ends when the
+  // handle that took it is closed.
+  virtual uint16_t Lock(DosHandle handle, bool exclusive) = 0;
   // Makes the creation, deletion or renaming of `name` durable: flushes the directory that
   // holds it.
   virtual uint16_t CommitDirectory(const std::string& name) = 0;

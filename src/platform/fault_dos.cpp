@@ -22,6 +22,11 @@ DosResult<DosHandle> FaultDos::Create(const std::string& name) {
   return inner_.Create(name);
 }
 
+DosResult<DosHandle> FaultDos::CreateNew(const std::string& name) {
+  if (uint16_t e = Count(DosOp::Create)) return {e, -1};
+  return inner_.CreateNew(name);
+}
+
 DosResult<DosHandle> FaultDos::Open(const std::string& name, OpenMode mode) {
   if (uint16_t e = Count(DosOp::Open)) return {e, -1};
   return inner_.Open(name, mode);
@@ -93,6 +98,11 @@ uint16_t FaultDos::Rename(const std::string& from, const std::string& to) {
 uint16_t FaultDos::CommitDirectory(const std::string& name) {
   if (uint16_t e = Count(DosOp::CommitDirectory)) return e;
   return inner_.CommitDirectory(name);
+}
+
+uint16_t FaultDos::Lock(DosHandle handle, bool exclusive) {
+  if (uint16_t e = Count(DosOp::Lock)) return e;
+  return inner_.Lock(handle, exclusive);
 }
 
 DosResult<DosHandle> FaultDos::OpenNullDevice() {

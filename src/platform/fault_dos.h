@@ -15,7 +15,7 @@ namespace vx {
 
 enum class DosOp {
   Create, Open, Close, Read, Write, Seek, Truncate, Commit, Duplicate, Delete, NullDevice, Rename,
-  CommitDirectory, kCount
+  CommitDirectory, Lock, kCount
 };
 
 class FaultDos : public Dos {
@@ -41,6 +41,7 @@ class FaultDos : public Dos {
   void SetHandlesInUse(int count) { handlesInUse_ = count; }
 
   DosResult<DosHandle> Create(const std::string& name) override;
+  DosResult<DosHandle> CreateNew(const std::string& name) override;
   DosResult<DosHandle> Open(const std::string& name, OpenMode mode) override;
   uint16_t Close(DosHandle handle) override;
   DosResult<size_t> Read(DosHandle handle, void* buffer, size_t count) override;
@@ -52,6 +53,7 @@ class FaultDos : public Dos {
   uint16_t Delete(const std::string& name) override;
   uint16_t Rename(const std::string& from, const std::string& to) override;
   uint16_t CommitDirectory(const std::string& name) override;
+  uint16_t Lock(DosHandle handle, bool exclusive) override;
   DosResult<FileAttributes> GetAttributes(const std::string& name) override { return inner_.GetAttributes(name); }
   DosResult<uint64_t> FreeSpace() override { return inner_.FreeSpace(); }
   std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }

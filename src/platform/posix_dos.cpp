@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -108,6 +109,13 @@ DosResult<DosHandle> PosixDos::Create(const std::string& name) {
   return {0, fd};
 }
 
+DosResult<DosHandle> PosixDos::CreateNew(const std::string& name) {
+  const int fd = ::open(Resolve(name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) return {dos_error::kFileExists, -1};
+  if (fd < 0) return {errno == ENOENT ? dos_error::kPathNotFound : LastError(), -1};
+  return {0, fd};
+}
+
 DosResult<DosHandle> PosixDos::Open(const std::string& name, OpenMode mode) {
   const std::string path = Resolve(name);
   struct stat st {};
@@ -118,7 +126,50 @@ DosResult<DosHandle> PosixDos::Open(const std::string& name, OpenMode mode) {
   return {0, fd};
 }
 
-uint16_t PosixDos::Close(DosHandle handle) { return ::close(handle) == 0 ? 0 : LastError(); }
+uint16_t PosixDos::Close(DosHandle handle) {
+  if (::close(handle) != 0) return LastError();
+  const auto held = lockingHandles_.find(handle);
+  if (held != lockingHandles_.end()) {
+    const auto lock = locks_.find(held->second);
+    if (lock != locks_.end() && --lock->second.holders == 0) {
+      ::close(lock->second.fd);  // ends the host lock
+      locks_.erase(lock);
+    }
+    lockingHandles_.erase(held);
+  }
+  return 0;
+}
+
+uint16_t PosixDos::Lock(DosHandle handle, bool exclusive) {
+  struct stat st {};
+  if (::fstat(handle, &st) != 0) return LastError();
+  const FileId id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  if (lockingHandles_.count(handle)) return 0;
+  auto it = locks_.find(id);
+  if (it == locks_.end()) {
+    // A descriptor of its own, so that the lock outlives whichever handle asked first.
+    const int fd = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return LastError();
+    const int mode = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    int done;
+    while ((done = ::flock(fd, mode)) != 0 && errno == EINTR) {
+    }
+    if (done != 0) {
+      const int err = errno;
+      ::close(fd);
+      return err == EWOULDBLOCK ? dos_error::kLockViolation : DosErrorFromErrno(err);
+    }
+    it = locks_.emplace(id, HeldLock{fd, exclusive, 0}).first;
+  } else if (exclusive && !it->second.exclusive) {
+    // This program reads the file already; now it writes as well.
+    if (::flock(it->second.fd, LOCK_EX | LOCK_NB) != 0)
+      return errno == EWOULDBLOCK ? dos_error::kLockViolation : LastError();
+    it->second.exclusive = true;
+  }
+  ++it->second.holders;
+  lockingHandles_[handle] = id;
+  return 0;
+}
 
 DosResult<size_t> PosixDos::Read(DosHandle handle, void* buffer, size_t count) {
   size_t done = 0;
@@ -175,7 +226,13 @@ uint16_t PosixDos::Delete(const std::string& name) {
 }
 
 uint16_t PosixDos::Rename(const std::string& from, const std::string& to) {
-  return ::rename(Resolve(from).c_str(), Resolve(to).c_str()) == 0 ? 0 : LastError();
+  const std::string source = Resolve(from), target = Resolve(to);
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return LastError();
+  // A file system without the no-replace rename: a second name, then the first one removed.
+  if (::link(source.c_str(), target.c_str()) != 0) return LastError();
+  ::unlink(source.c_str());
+  return 0;
 }
 
 uint16_t PosixDos::CommitDirectory(const std::string& name) {

@@ -1,6 +1,9 @@
 // Dos services on the host's POSIX file system.
 #pragma once
 
+#include <map>
+#include <utility>
+
 #include "platform/dos.h"
 
 namespace vx {
@@ -10,6 +13,7 @@ class PosixDos : public Dos {
   explicit PosixDos(std::string home = ".");
 
   DosResult<DosHandle> Create(const std::string& name) override;
+  DosResult<DosHandle> CreateNew(const std::string& name) override;
   DosResult<DosHandle> Open(const std::string& name, OpenMode mode) override;
   uint16_t Close(DosHandle handle) override;
   DosResult<size_t> Read(DosHandle handle, void* buffer, size_t count) override;
@@ -21,6 +25,7 @@ class PosixDos : public Dos {
   uint16_t Delete(const std::string& name) override;
   uint16_t Rename(const std::string& from, const std::string& to) override;
   uint16_t CommitDirectory(const std::string& name) override;
+  uint16_t Lock(DosHandle handle, bool exclusive) override;
   DosResult<FileAttributes> GetAttributes(const std::string& name) override;
   DosResult<uint64_t> FreeSpace() override;
   std::string CurrentDirectory() override;
@@ -34,7 +39,17 @@ class PosixDos : public Dos {
   std::string Resolve(const std::string& name) const;
 
  private:
+  // The file locks this Dos holds: one host lock (flock, on a descriptor of its own) per file,
+  // shared by every handle of this Dos that asked for it.
+  struct HeldLock {
+    int fd = -1;
+    bool exclusive = false;
+    int holders = 0;
+  };
+  using FileId = std::pair<uint64_t, uint64_t>;  // device, inode
   std::string home_;
+  std::map<FileId, HeldLock> locks_;
+  std::map<DosHandle, FileId> lockingHandles_;
 };
 
 // Maps a POSIX errno to the closest DOS error code.

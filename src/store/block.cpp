@@ -105,31 +105,57 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
   }
 
   const BlockFileNames names = FileNamesOf(name);
-  files_.EraseIgnoringError(names.data);
-  files_.EraseIgnoringError(names.index);
-  files_.EraseIgnoringError(names.journal);
-  files_.EraseIgnoringError(names.newData);
-
   FileBlock block;
-  block.dataFile.path = names.newData;
   block.indexFile.path = names.index;
   block.indexCount = indexCount;
   block.areas.assign(static_cast<size_t>(indexCount) + 1, AreaDescriptor{});
   block.areas[0].slotSize = recordLength;
+  DosFile oldData{-1, names.data};
 
-  auto fail = [&](uint16_t error) {
+  auto fail = [&](uint16_t error, bool madeFiles) {
     if (block.dataFile.IsOpen()) files_.CloseIgnoringError(block.dataFile);
     if (block.indexFile.IsOpen()) files_.CloseIgnoringError(block.indexFile);
-    files_.EraseIgnoringError(names.newData);
-    if (indexCount > 0) files_.EraseIgnoringError(names.index);
+    if (madeFiles) {
+      files_.EraseIgnoringError(names.newData);
+      if (indexCount > 0) files_.EraseIgnoringError(names.index);
+    }
+    if (oldData.IsOpen()) files_.CloseIgnoringError(oldData);
     Finish(error);
   };
 
+  // Another program may be creating or using the block: the new data file, made exclusively
+  // and locked, is this creation's claim, and a block in use is left alone.
+  block.dataFile.path = names.newData;
+  for (int attempt = 0;; ++attempt) {
+    bool existed = false;
+    const uint16_t e = files_.FileCreateNew(block.dataFile, existed);
+    if (e == 0) break;
+    if (!existed || attempt > 0) return fail(existed ? kInUse : e, false);
+    // Left by a creation that crashed, or being made right now by another program.
+    DosFile leftover{-1, names.newData};
+    if (files_.FileOpen(leftover, false) == 0) {
+      const uint16_t locked = files_.FileLock(leftover, true);
+      files_.CloseIgnoringError(leftover);
+      if (locked) return fail(locked, false);
+    }
+    files_.EraseIgnoringError(names.newData);
+  }
+  if (uint16_t e = files_.FileLock(block.dataFile, true)) {
+    files_.CloseIgnoringError(block.dataFile);
+    return fail(e, false);  // another program took the claim first; the file is its own
+  }
+  if (files_.FileOpen(oldData, false) == 0) {
+    if (uint16_t e = files_.FileLock(oldData, true)) return fail(e, true);
+  }
+  files_.EraseIgnoringError(names.data);
+  files_.EraseIgnoringError(names.index);
+  files_.EraseIgnoringError(names.journal);
+
   // The data file is what makes a block exist: the index is written first, and the data
-  // file is written under another name and renamed once whole and on the disk, so that a
-  // crash anywhere in between leaves either no block or a whole, empty one.
+  // file under another name, renamed once whole and on the disk, so that a crash anywhere in
+  // between leaves either no block or a whole, empty one.
   if (indexCount > 0) {
-    if (uint16_t e = files_.FileCreate(block.indexFile)) return fail(e);
+    if (uint16_t e = files_.FileCreate(block.indexFile)) return fail(e, true);
     for (int k = 1; k <= indexCount; ++k) {
       AreaDescriptor& a = block.areas[static_cast<size_t>(k)];
       a.keyLength = keys[static_cast<size_t>(k - 1)].keyLength;
@@ -138,19 +164,21 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
       a.rowOffset = block.rowSize;
       block.rowSize += a.slotSize;
     }
-    if (uint16_t e = files_.FileZeroFill(block.indexFile, 0, block.rowSize)) return fail(e);
+    if (uint16_t e = files_.FileZeroFill(block.indexFile, 0, block.rowSize)) return fail(e, true);
     for (int k = 1; k <= indexCount; ++k)
-      if (uint16_t e = WriteIndexHeader(block, k)) return fail(e);
-    if (uint16_t e = files_.FileFlush(block.indexFile)) return fail(e);
-    if (uint16_t e = files_.FileClose(block.indexFile)) return fail(e);
+      if (uint16_t e = WriteIndexHeader(block, k)) return fail(e, true);
+    if (uint16_t e = files_.FileFlush(block.indexFile)) return fail(e, true);
+    if (uint16_t e = files_.FileClose(block.indexFile)) return fail(e, true);
   }
-  if (uint16_t e = files_.FileCreate(block.dataFile)) return fail(e);
-  if (uint16_t e = files_.FileZeroFill(block.dataFile, 0, recordLength)) return fail(e);
-  if (uint16_t e = WriteDataHeader(block)) return fail(e);
-  if (uint16_t e = files_.FileFlush(block.dataFile)) return fail(e);
-  if (uint16_t e = files_.FileClose(block.dataFile)) return fail(e);
-  if (uint16_t e = files_.FileRename(names.newData, names.data)) return fail(e);
-  Finish(files_.DirectoryFlush(names.data));
+  if (uint16_t e = files_.FileZeroFill(block.dataFile, 0, recordLength)) return fail(e, true);
+  if (uint16_t e = WriteDataHeader(block)) return fail(e, true);
+  if (uint16_t e = files_.FileFlush(block.dataFile)) return fail(e, true);
+  if (uint16_t e = files_.FileRename(names.newData, names.data)) return fail(e, true);
+  const uint16_t flushed = files_.DirectoryFlush(names.data);
+  // Closing gives up the claim: the block is whole and may be opened.
+  files_.CloseIgnoringError(block.dataFile);
+  if (oldData.IsOpen()) files_.CloseIgnoringError(oldData);
+  Finish(flushed);
 }
 
 namespace {
@@ -169,6 +197,8 @@ uint16_t Engine::OpenFiles(FileBlock& block, const BlockFileNames& names, bool r
   block.dataFile.path = names.data;
   block.indexFile.path = names.index;
   if (uint16_t e = files_.FileOpen(block.dataFile, readOnly)) return e;
+  // One program at a time changes a block: the data file's lock says who.
+  if (uint16_t e = files_.FileLock(block.dataFile, !readOnly)) return e;
   if (uint16_t e = ReadDataHeader(block)) return e;
   if (block.indexCount > kMaxIndexes) return kHeaderTooManyIndexes;
   block.areas.resize(static_cast<size_t>(block.indexCount) + 1);

@@ -46,6 +46,14 @@ uint16_t FilePrimitives::FileCreate(DosFile& file) {
   return 0;
 }
 
+uint16_t FilePrimitives::FileCreateNew(DosFile& file, bool& existed) {
+  auto created = dos_.CreateNew(file.path);
+  existed = created.error == dos_error::kFileExists;
+  if (!created.ok()) return Map(Primitive::Create, created.error);
+  file.handle = created.value;
+  return 0;
+}
+
 uint16_t FilePrimitives::FileOpen(DosFile& file, bool readOnly) {
   auto opened = dos_.Open(file.path, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
   if (!opened.ok()) return Map(Primitive::Open, opened.error);
@@ -56,6 +64,7 @@ uint16_t FilePrimitives::FileOpen(DosFile& file, bool readOnly) {
 uint16_t FilePrimitives::FileClose(DosFile& file) {
   if (const uint16_t e = dos_.Close(file.handle)) return Map(Primitive::Other, e);
   file.handle = -1;
+  file.lock = DosFile::Lock::None;
   return 0;
 }
 
@@ -121,8 +130,17 @@ uint16_t FilePrimitives::FileFlush(DosFile& file) {
   auto duplicate = dos_.Duplicate(file.handle);
   if (duplicate.ok()) return Map(Primitive::Other, dos_.Close(duplicate.value));
   // No handle to spare: close the file and open it again; the position is then 0.
+  const DosFile::Lock lock = file.lock;
   if (const uint16_t e = FileClose(file)) return e;
-  return FileOpen(file, false);
+  if (const uint16_t e = FileOpen(file, false)) return e;
+  return lock == DosFile::Lock::None ? 0 : FileLock(file, lock == DosFile::Lock::Exclusive);
+}
+
+uint16_t FilePrimitives::FileLock(DosFile& file, bool exclusive) {
+  const uint16_t e = dos_.Lock(file.handle, exclusive);
+  if (e == dos_error::kLockViolation) return kInUse;
+  if (e == 0) file.lock = exclusive ? DosFile::Lock::Exclusive : DosFile::Lock::Shared;
+  return Map(Primitive::Other, e);
 }
 
 uint16_t FilePrimitives::FileRename(const std::string& from, const std::string& to) {

@@ -13,8 +13,10 @@
 namespace vx {
 
 struct DosFile {
+  enum class Lock { None, Shared, Exclusive };
   DosHandle handle = -1;
   std::string path;
+  Lock lock = Lock::None;  // taken again when a flush has to reopen the file
   bool IsOpen() const { return handle >= 0; }
 };
 
@@ -27,6 +29,8 @@ class FilePrimitives {
 
   [[nodiscard]] uint16_t FileCreate(DosFile& file);
   [[nodiscard]] uint16_t FileOpen(DosFile& file, bool readOnly);
+  // Creates a file that must not exist yet; `existed` tells when that was why it failed.
+  [[nodiscard]] uint16_t FileCreateNew(DosFile& file, bool& existed);
   [[nodiscard]] uint16_t FileClose(DosFile& file);
   [[nodiscard]] uint16_t FileErase(const std::string& path);
   [[nodiscard]] uint16_t FileSeek(DosFile& file, int64_t position);
@@ -36,6 +40,8 @@ class FilePrimitives {
   [[nodiscard]] uint16_t FileWrite(DosFile& file, const void* buffer, size_t count);  // short: 10075; 0 cuts
   [[nodiscard]] uint16_t FileZeroFill(DosFile& file, int64_t position, int64_t count);
   [[nodiscard]] uint16_t FileFlush(DosFile& file);
+  // Another program's lock: 10150.
+  [[nodiscard]] uint16_t FileLock(DosFile& file, bool exclusive);
   [[nodiscard]] uint16_t FileRename(const std::string& from, const std::string& to);
   // Makes a file's creation, renaming or deletion durable (flushes its directory).
   [[nodiscard]] uint16_t DirectoryFlush(const std::string& path);

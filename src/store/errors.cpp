@@ -34,6 +34,7 @@ const char* EngineErrorMeaning(uint16_t error) {
     case kWriteRecordOutOfRange:
     case kRemoveRecordOutOfRange: return "no record has that number";
     case kDosError: return "the operating system refused a file operation";
+    case kInUse: return "the list is in use by another program";
     case kCloseFailed: return "closing a file of the list failed";
     case kIndexOutOfRange: return "no such index";
     case kFreeListDamaged: return "the list's free-slot chain is damaged";

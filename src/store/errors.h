@@ -35,6 +35,7 @@ constexpr uint16_t kKeyTooLong = 10125;
 constexpr uint16_t kWriteRecordOutOfRange = 10130;  // 0, negative or beyond the allocated count
 constexpr uint16_t kRemoveRecordOutOfRange = 10135;
 constexpr uint16_t kDosError = 10140;
+constexpr uint16_t kInUse = 10150;  // another program holds the block (a DOS lock violation)
 constexpr uint16_t kCloseFailed = 10160;
 constexpr uint16_t kIndexOutOfRange = 10164;
 constexpr uint16_t kFreeListDamaged = 10170;

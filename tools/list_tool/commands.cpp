@@ -9,6 +9,7 @@
 #include "list_tool/csv.h"
 #include "list_tool/employer_csv.h"
 #include "list_tool/list_check.h"
+#include "list_tool/list_lock.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
@@ -22,6 +23,7 @@ std::string EngineMessage(const Engine& engine) { return ErrorMessage(engine.Eng
 
 // Why a list did not open, and what to do about it.
 std::string OpenFailure(const std::string& block, const ListResult& opened) {
+  if (opened.error == engine_error::kInUse) return InUseMessage(block);
   if (opened.notAList) return block + " is not a list of employers (351-byte records, one index of key length 31)";
   return "cannot open " + block + ": " + ErrorMessage(opened.error) +
          (MayNeedRepair(opened.error) ? " (vocatix-lists repair " + block + " mends it)" : "");
@@ -167,6 +169,11 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::
 }
 
 int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err) {
+  const ListLock lock(dos, block, false);
+  if (lock.InUse()) {
+    err << "vocatix-lists: " << InUseMessage(block) << "\n";
+    return 1;
+  }
   const CheckReport report = CheckList(dos, block);
   for (const std::string& fact : report.facts) out << block << ": " << fact << "\n";
   for (const std::string& problem : report.problems) err << block << ": " << problem << "\n";
@@ -176,6 +183,12 @@ int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& e
 
 int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err) {
   const BlockFileNames names = FileNamesOf(block);
+  // Held to the end: the engine's opens below go through the same Dos and share it.
+  const ListLock lock(dos, block, true);
+  if (lock.InUse()) {
+    err << "vocatix-lists: " << InUseMessage(block) << "\n";
+    return 1;
+  }
   std::string data;
   if (!ReadWholeFile(dos, names.data, data) || data.size() < kDataHeaderSize) {
     err << "vocatix-lists: cannot read " << names.data << "\n";

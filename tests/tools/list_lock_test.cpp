@@ -1,0 +1,191 @@
+// One list, one writer: real processes hold a list open while the tool's commands try it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <sstream>
+
+#include "employer/employer_list.h"
+#include "list_tool/commands.h"
+#include "lists/criteria_screen.h"
+#include "lists/list_files.h"
+#include "platform/headless.h"
+#include "platform/posix_dos.h"
+#include "support/temp_dir.h"
+#include "ui/conventions.h"
+#include "ui/program.h"
+
+namespace vx::lists {
+namespace {
+
+// A child process that opens a list, says so, and keeps it open until released.
+class Holder {
+ public:
+  // `open` runs in the child and returns whether the list is open; `close` ends it there.
+  Holder(std::function<bool()> open, std::function<void()> close) {
+    int up[2], down[2];
+    if (::pipe(up) != 0 || ::pipe(down) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const char opened = open() ? 'y' : 'n';
+      (void)!::write(up[1], &opened, 1);
+      char go;
+      (void)!::read(down[0], &go, 1);
+      close();
+      ::_exit(0);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    fromChild_ = up[0];
+    toChild_ = down[1];
+    char opened = 'n';
+    holding_ = ::read(fromChild_, &opened, 1) == 1 && opened == 'y';
+  }
+  ~Holder() { Release(); }
+  bool Holding() const { return holding_; }
+  void Release() {
+    if (pid_ <= 0) return;
+    (void)!::write(toChild_, "x", 1);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    ::close(toChild_);
+    ::close(fromChild_);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fromChild_ = -1, toChild_ = -1;
+  bool holding_ = false;
+};
+
+struct ListLocks : ::testing::Test {
+  test::TempDir dir;
+  PosixDos dos{dir.path()};
+
+  void SetUp() override {
+    dir.Write("rows.csv", SampleCsv(40, 3));
+    std::ostringstream out, err;
+    ASSERT_EQ(Import(dos, "jobfile1", dir.File("rows.csv"), {}, out, err), 0) << err.str();
+    ASSERT_EQ(Import(dos, "jobfile2", dir.File("rows.csv"), {}, out, err), 0) << err.str();
+  }
+  std::string Files(const std::string& block) {
+    return dir.Read(block + ".DAT") + dir.Read(block + ".IX") + (dir.Exists(block + ".DIA") ? dir.Read(block + ".DIA") : "");
+  }
+};
+
+// The tool opening a list as an import does.
+Holder ToolHolds(const std::string& home, const std::string& block) {
+  auto dos = std::make_shared<PosixDos>(home);
+  auto engine = std::make_shared<Engine>(*dos);
+  auto handle = std::make_shared<FileBlock*>(nullptr);
+  return Holder(
+      [=] {
+        engine->StartEngine(30000, 0);
+        return OpenEmployerList(*engine, *handle, block, false, block == "jobfile2").ok();
+      },
+      [=] { engine->CloseBlock(*handle); });
+}
+
+// The program with the list open from its criteria screen (a count or a print job running).
+Holder ProgramHolds(const std::string& home, uint16_t listChoice) {
+  struct Run {
+    HeadlessDevice device;
+    Console console{device};
+    PosixDos dos;
+    FixedClock clock{Date{1992, 6, 15}};
+    Program program{console, dos, clock};
+    explicit Run(const std::string& home) : dos(home) {}
+  };
+  auto run = std::make_shared<Run>(home);
+  return Holder(
+      [=] {
+        SetUpColours(run->program);
+        run->program.engine.StartEngine(30000, 0);
+        if (listChoice == 2) run->device.Type("\rA");
+        run->device.Press(key::kF10);
+        return GetSearchCriteria(run->program, " To PRINT the List of Employers ", AddMode::NotOffered);
+      },
+      [=] { CloseListAndBlocks(run->program); });
+}
+
+TEST_F(ListLocks, AListInUseIsRefusedByEveryCommandAndNothingChanges) {
+  struct Case {
+    const char* holder;
+    std::string block;
+    std::function<Holder(const std::string&)> hold;
+  };
+  const Case holders[] = {
+      {"an import", "jobfile2", [](const std::string& home) { return ToolHolds(home, "jobfile2"); }},
+      {"the program on the shipped list", "jobfile1", [](const std::string& home) { return ProgramHolds(home, 1); }},
+      {"the program on the additional list", "jobfile2", [](const std::string& home) { return ProgramHolds(home, 2); }},
+  };
+  for (const Case& c : holders) {
+    SCOPED_TRACE(c.holder);
+    const std::string before = Files(c.block);
+    Holder holder = c.hold(dir.path());
+    ASSERT_TRUE(holder.Holding());
+    const std::function<int(std::ostream&, std::ostream&)> commands[] = {
+        [&](std::ostream& o, std::ostream& e) { return Import(dos, c.block, dir.File("rows.csv"), {}, o, e); },
+        [&](std::ostream& o, std::ostream& e) { return Repair(dos, c.block, o, e); },
+        [&](std::ostream& o, std::ostream& e) { return Export(dos, c.block, dir.File("out.csv"), o, e); },
+        [&](std::ostream& o, std::ostream& e) { return Check(dos, c.block, o, e); },
+    };
+    for (const auto& command : commands) {
+      std::ostringstream out, err;
+      EXPECT_EQ(command(out, err), 1);
+      EXPECT_NE(err.str().find(c.block + " is in use by another program"), std::string::npos) << err.str();
+      EXPECT_EQ(err.str().find("repair " + c.block), std::string::npos) << "a busy list is not damaged: " << err.str();
+    }
+    EXPECT_FALSE(dir.Exists("out.csv"));
+    holder.Release();
+    EXPECT_EQ(Files(c.block), before) << "nothing changed, and the holder's close rewrote nothing stale";
+    std::ostringstream out, err;
+    EXPECT_EQ(Check(dos, c.block, out, err), 0) << err.str();
+  }
+}
+
+// Two imports started together: one may be refused, but every import that says it added its
+// employers did, and the list stays sound.
+TEST_F(ListLocks, TwoImportsAtOnceLoseNothing) {
+  dir.Write("many.csv", SampleCsv(300, 8));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (const char* f : {"jobfile2.DAT", "jobfile2.IX", "jobfile2.DIA"}) std::remove(dir.File(f).c_str());
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = ::fork();
+      if (child == 0) {
+        char go;
+        (void)!::read(start[0], &go, 1);
+        PosixDos childDos(dir.path());
+        std::ostringstream out, err;
+        const int code = Import(childDos, "jobfile2", dir.File("many.csv"), {}, out, err);
+        // 0 imported, 1 refused as in use, 2 anything else.
+        ::_exit(code == 0 ? 0 : err.str().find("in use by another program") != std::string::npos ? 1 : 2);
+      }
+    }
+    (void)!::write(start[1], "xx", 2);
+    int imported = 0;
+    for (pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "an import failed otherwise";
+      imported += WEXITSTATUS(status) == 0;
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    ASSERT_GE(imported, 1);
+    std::ostringstream out, err;
+    ASSERT_EQ(Check(dos, "jobfile2", out, err), 0) << err.str();
+    ASSERT_EQ(Export(dos, "jobfile2", dir.File("all.csv"), out, err), 0);
+    const std::string all = dir.Read("all.csv");
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n') - 1, 300 * imported);
+  }
+}
+
+}  // namespace
+}  // namespace vx::lists
