@@ -240,7 +240,14 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
   if (e == 0 && journalExisted) {
     int64_t size = 0;
     e = files_.FileSizeOf(block.journalFile, size);
-    if (e == 0 && size != 1) e = readOnly ? kJournalReadOnly : RollBack(block);
+    // A journal of its head byte alone, or empty (cut before the byte reached the disk),
+    // holds no unfinished change.
+    if (e == 0 && size > 1) e = readOnly ? kJournalReadOnly : RollBack(block);
+    if (e == 0 && size == 0 && block.journaled) {
+      const uint8_t head = 0;
+      e = files_.FileWrite(block.journalFile, &head, 1);
+      if (e == 0) e = files_.FileFlush(block.journalFile);
+    }
   }
   if (e == 0 && !block.journaled && block.journalFile.IsOpen()) {
     // A block that is not journaled keeps no journal; a leftover one has been rolled back.

@@ -10,6 +10,7 @@
 //     journal to its one head byte. A journal longer than that means an unfinished operation.
 //  4. RollBack replays the records in order and writes the restored headers; the data and
 //     index files are flushed before the journal is emptied, on either way out.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -167,6 +168,17 @@ uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
     if (!complete) break;
     const uint16_t code = GetU16(codeBytes);
     if (code == kEndMarker) break;
+    // A file system may leave a crashed file's unwritten end as zeros: that ends the
+    // journal too, but only when nothing but zeros follows.
+    if (code == 0) {
+      uint8_t chunk[4096];
+      size_t got = 0;
+      do {
+        if (files_.FileRead(block.journalFile, chunk, sizeof chunk, got) != 0) return kJournalDamaged;
+        if (std::any_of(chunk, chunk + got, [](uint8_t byte) { return byte != 0; })) return kJournalDamaged;
+      } while (got == sizeof chunk);
+      break;
+    }
     if (replayed) *replayed = true;
     if (code >= 1 && code <= kMaxItems) {
       uint8_t indexBytes[2];

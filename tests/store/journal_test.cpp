@@ -385,6 +385,68 @@ TEST_F(Journal, EdgeCases) {
   EXPECT_EQ(Error(), kJournalDamaged);
 }
 
+// What a crash can leave of a journal: its zero-filled unwritten end ends it (what comes
+// before is replayed); a journal cut to nothing holds no change, for readers and writers
+// alike; anything else that cannot be replayed is still refused.
+TEST_F(Journal, AZeroFilledEndEndsTheJournalAndAnEmptyOneHoldsNothing) {
+  engine->CreateBlock("list", 32, 1, {{10, true}});
+  engine->OpenBlock(block, "list", false, true);
+  AddKeys(Keys(0, 9, 1));
+  const BlockState before = State(block);
+  engine->CloseBlock(block);
+  const std::string dat = dir.Read("list.DAT");
+
+  // An unfinished RemoveRecord: its header image reached the journal, then zeros.
+  Reopen();
+  dos.FailNth(DosOp::Commit, 2, dos_error::kWriteFault);  // the data file's flush
+  engine->RemoveRecord(block, 3);
+  const std::string journal = dir.Read("list.DIA");
+  dos.Heal();
+  engine->CloseBlock(block);
+  Restart();
+  ASSERT_EQ(journal.size(), 1u) << "the failed remove rolled back";
+
+  struct Case {
+    const char* what;
+    std::string journal;
+    bool opens;
+  };
+  std::string image(1, '\0');
+  image += std::string("\xE8\x03\x00\x00", 4);  // a header image of the data file...
+  std::string header(26, '\0');
+  for (int i = 0; i < 4; ++i) header[static_cast<size_t>(i)] = '\xFF';  // free head -1
+  header[8] = 10;  // allocated 10
+  header[12] = 32;  // record length
+  header[16] = 1;   // one index
+  image += header + std::string("\xFE\xFF\xFF\xFF", 4);  // ...with no link to put back
+  const Case cases[] = {
+      {"a zero-filled end", image + std::string(5000, '\0'), true},
+      {"zeros only", std::string(1, '\0') + std::string(300, '\0'), true},
+      {"zeros, then something", image + std::string(100, '\0') + "x", false},
+      {"empty", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("list.DAT", dat);
+    dir.Write("list.DIA", c.journal);
+    FileBlock* reader = nullptr;
+    if (c.journal.size() <= 1) {
+      engine->OpenBlock(reader, "list", true, false);
+      EXPECT_TRUE(engine->EngineOk) << "a reader opens it: " << Error();
+      if (reader) engine->CloseBlock(reader);
+    }
+    engine->OpenBlock(block, "list", false, true);
+    EXPECT_EQ(engine->EngineOk, c.opens) << Error();
+    if (!c.opens) {
+      EXPECT_EQ(Error(), kJournalDamaged);
+      continue;
+    }
+    EXPECT_EQ(State(block), before);
+    engine->CloseBlock(block);
+    EXPECT_EQ(dir.Read("list.DIA").size(), 1u);
+  }
+}
+
 TEST_F(Journal, OneAddCostsSixFlushes) {
   engine->CreateBlock("list", 32, 1, {{10, true}});
   engine->OpenBlock(block, "list", false, true);
