@@ -178,6 +178,20 @@ uint16_t CrashDos::Rename(const std::string& from, const std::string& to) {
   return error;
 }
 
+uint16_t CrashDos::Replace(const std::string& from, const std::string& to) {
+  if (!Change()) return kStopped;
+  const uint16_t error = inner_.Replace(from, to);
+  if (error == 0) {
+    const auto it = names_.find(Key(from));
+    if (it != names_.end()) {
+      names_[Key(to)] = it->second;
+      names_.erase(Key(from));
+    }
+    if (!spelling_.count(Key(to))) spelling_[Key(to)] = to;
+  }
+  return error;
+}
+
 uint16_t CrashDos::CommitDirectory(const std::string& name) {
   if (!Change()) return kStopped;
   const uint16_t error = inner_.CommitDirectory(name);

@@ -42,6 +42,7 @@ class CrashDos : public Dos {
   DosResult<DosHandle> Duplicate(DosHandle handle) override;
   uint16_t Delete(const std::string& name) override;
   uint16_t Rename(const std::string& from, const std::string& to) override;
+  uint16_t Replace(const std::string& from, const std::string& to) override;
   uint16_t CommitDirectory(const std::string& name) override;
   uint16_t Lock(DosHandle handle, bool exclusive) override {
     return stopped_ ? dos_error::kDriveNotReady : inner_.Lock(handle, exclusive);

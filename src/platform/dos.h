@@ -74,6 +74,8 @@ class Dos {
   virtual uint16_t Delete(const std::string& name) = 0;
   // Gives a file a new name; as on DOS, fails (access denied) when a file has that name.
   virtual uint16_t Rename(const std::string& from, const std::string& to) = 0;
+  // Puts `from` in the place of `to` in one step: no moment without a file named `to`.
+  virtual uint16_t Replace(const std::string& from, const std::string& to) = 0;
   // Locks the whole file for this program: exclusive for a writer, shared for readers. Locks
   // taken through one Dos are that program's: its other handles on the file are granted too.
   // Another program's lock answers kLockViolation at once (no waiting). A lock ends when the

@@ -95,6 +95,11 @@ uint16_t FaultDos::Rename(const std::string& from, const std::string& to) {
   return inner_.Rename(from, to);
 }
 
+uint16_t FaultDos::Replace(const std::string& from, const std::string& to) {
+  if (uint16_t e = Count(DosOp::Rename)) return e;
+  return inner_.Replace(from, to);
+}
+
 uint16_t FaultDos::CommitDirectory(const std::string& name) {
   if (uint16_t e = Count(DosOp::CommitDirectory)) return e;
   return inner_.CommitDirectory(name);

@@ -52,6 +52,7 @@ class FaultDos : public Dos {
   DosResult<DosHandle> Duplicate(DosHandle handle) override;
   uint16_t Delete(const std::string& name) override;
   uint16_t Rename(const std::string& from, const std::string& to) override;
+  uint16_t Replace(const std::string& from, const std::string& to) override;
   uint16_t CommitDirectory(const std::string& name) override;
   uint16_t Lock(DosHandle handle, bool exclusive) override;
   DosResult<FileAttributes> GetAttributes(const std::string& name) override { return inner_.GetAttributes(name); }

@@ -235,6 +235,10 @@ uint16_t PosixDos::Rename(const std::string& from, const std::string& to) {
   return 0;
 }
 
+uint16_t PosixDos::Replace(const std::string& from, const std::string& to) {
+  return ::rename(Resolve(from).c_str(), Resolve(to).c_str()) == 0 ? 0 : LastError();
+}
+
 uint16_t PosixDos::CommitDirectory(const std::string& name) {
   const std::string path = Resolve(name);
   const size_t slash = path.find_last_of('/');
