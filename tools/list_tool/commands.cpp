@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 #include <strings.h>
+#include <climits>
+#include <cstdlib>
 
 #include "list_tool/csv.h"
 #include "list_tool/employer_csv.h"
@@ -51,7 +53,33 @@ bool WriteHostFile(const std::string& path, const std::string& text) {
       return false;
     }
   }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  std::remove(temporary.c_str());
+  return false;
+}
+
+// The directory part of a path ("." when it has none), made absolute.
+std::string HostDirectory(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  char resolved[PATH_MAX];
+  return ::realpath(dir.c_str(), resolved) ? std::string(resolved) : dir;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Would writing `target` replace one of the list's own files? Names are compared as the
+// list's files are found: without regard to case.
+bool IsFileOfList(Dos& dos, const BlockFileNames& names, const std::string& target) {
+  for (const std::string& file : {names.data, names.index, names.journal, names.newData}) {
+    const std::string listPath = file[0] == '/' ? file : dos.CurrentDirectory() + "/" + file;
+    if (HostDirectory(listPath) == HostDirectory(target) && ::strcasecmp(BaseName(listPath).c_str(), BaseName(target).c_str()) == 0)
+      return true;
+  }
+  return false;
 }
 
 bool Exists(Dos& dos, const std::string& name) {
@@ -135,6 +163,10 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
 }
 
 int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err) {
+  if (IsFileOfList(dos, FileNamesOf(block), csvPath)) {
+    err << "vocatix-lists: " << csvPath << " is a file of the list " << block << "; export to another file\n";
+    return 1;
+  }
   Engine engine(dos);
   engine.StartEngine(30000, 0);
   FileBlock* handle = nullptr;
@@ -143,23 +175,41 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::
     return 1;
   }
   std::string text = CsvLine(std::vector<std::string>(kColumns.begin(), kColumns.end()));
-  size_t count = 0;
-  std::string key;
-  int32_t number = 0;
+  // The walk must find every employer once: the entries are checked against the index's
+  // own count, the records in use and the free slots.
+  std::set<int32_t> freeSlots;
   EmployerBytes bytes{};
+  const AreaDescriptor& records = handle->areas[0];
+  for (int32_t link = records.freeHead; link != -1 && engine.EngineOk;) {
+    if (!freeSlots.insert(link).second || static_cast<int32_t>(freeSlots.size()) > records.freeCount) break;
+    engine.ReadRecord(handle, link, bytes);
+    link = GetI32(bytes.data());
+  }
+  const int32_t inUse = engine.CountRecords(handle);
+  const int32_t entries = handle->areas[kCompanyIndex].entryCount;
+  std::set<int32_t> seen;
+  std::string key, problem;
+  int32_t number = 0;
   engine.ResetPosition(handle, kCompanyIndex);
-  while (true) {
+  while (problem.empty()) {
     engine.StepForward(handle, kCompanyIndex, number, key);
     if (engine.EngineError == engine_error::kEndOfIndex) break;
     if (engine.EngineOk) engine.ReadRecord(handle, number, bytes);
-    if (!engine.EngineOk) {
-      err << "vocatix-lists: reading " << block << " failed: " << EngineMessage(engine) << "\n";
-      return 1;
-    }
-    text += CsvLine(EmployerToFields(DecodeEmployer(bytes)));
-    ++count;
+    if (!engine.EngineOk) problem = "reading it failed: " + EngineMessage(engine);
+    else if (freeSlots.count(number)) problem = "an entry names the freed slot " + std::to_string(number);
+    else if (!seen.insert(number).second) problem = "record " + std::to_string(number) + " has two entries";
+    else text += CsvLine(EmployerToFields(DecodeEmployer(bytes)));
   }
+  const size_t count = seen.size();
+  if (problem.empty() && (static_cast<int32_t>(count) != entries || static_cast<int32_t>(count) != inUse))
+    problem = "the index leads to " + std::to_string(count) + " employers, its count says " + std::to_string(entries) +
+              " and the data file holds " + std::to_string(inUse);
   engine.CloseBlock(handle);
+  if (!problem.empty()) {
+    err << "vocatix-lists: " << block << " cannot be exported whole: " << problem << " (vocatix-lists repair " << block
+        << " mends it); nothing was written\n";
+    return 1;
+  }
   if (!WriteHostFile(csvPath, text)) {
     err << "vocatix-lists: cannot write " << csvPath << "\n";
     return 1;

@@ -1,0 +1,103 @@
+// An export either holds every employer of the list or is not written at all.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "employer/employer.h"
+#include "list_tool/commands.h"
+#include "platform/posix_dos.h"
+#include "store/bytes.h"
+#include "store/engine.h"
+#include "support/temp_dir.h"
+
+namespace vx::lists {
+namespace {
+
+struct Exporting : ::testing::Test {
+  test::TempDir dir;
+  PosixDos dos{dir.path()};
+  std::string dat, ix;
+
+  void SetUp() override {
+    dir.Write("sample.csv", SampleCsv(200, 6));
+    std::ostringstream out, err;
+    ASSERT_EQ(Import(dos, "list", dir.File("sample.csv"), {}, out, err), 0) << err.str();
+    dat = dir.Read("list.DAT");
+    ix = dir.Read("list.IX");
+  }
+  // Changes the list through the engine, as damage would leave it.
+  void Damage(const std::function<void(Engine&, FileBlock*)>& change) {
+    Engine engine(dos);
+    engine.StartEngine(30000, 0);
+    FileBlock* block = nullptr;
+    engine.OpenBlock(block, "list", false, false);
+    ASSERT_TRUE(engine.EngineOk);
+    change(engine, block);
+    engine.CloseBlock(block);
+  }
+  int Export(std::string& said, const std::string& target) {
+    std::ostringstream out, err;
+    const int code = vx::lists::Export(dos, "list", target, out, err);
+    said = err.str();
+    return code;
+  }
+};
+
+TEST_F(Exporting, ADamagedIndexGivesNoExport) {
+  struct Case {
+    const char* what;
+    std::function<void(Engine&, FileBlock*)> damage;
+    const char* said;
+  };
+  auto keyOf = [](Engine& engine, FileBlock* block, int32_t n) {
+    EmployerBytes bytes{};
+    engine.ReadRecord(block, n, bytes);
+    return CompanyKey(DecodeEmployer(bytes), 1);
+  };
+  const Case cases[] = {
+      {"an entry missing", [&](Engine& e, FileBlock* b) { e.RemoveKey(b, 1, 17, keyOf(e, b, 17)); },
+       "the index leads to 199 employers, its count says 199 and the data file holds 200"},
+      {"an entry twice", [&](Engine& e, FileBlock* b) { e.InsertKey(b, 1, 17, "AAAA"); }, "record 17 has two entries"},
+      {"an entry naming record 0", [](Engine& e, FileBlock* b) { e.InsertKey(b, 1, 0, "AAAA"); }, "error 10070"},
+      {"an entry naming a freed slot", [](Engine& e, FileBlock* b) { e.RemoveRecord(b, 40); },
+       "an entry names the freed slot 40"},
+      {"the index's count wrong", [](Engine&, FileBlock* b) { b->areas[1].entryCount = 1999; b->areas[1].headerDirty = true; },
+       "its count says 1999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("list.DAT", dat);
+    dir.Write("list.IX", ix);
+    Damage(c.damage);
+    std::string said;
+    EXPECT_EQ(Export(said, dir.File("out.csv")), 1);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_NE(said.find("vocatix-lists repair list"), std::string::npos) << said;
+    EXPECT_FALSE(dir.Exists("out.csv"));
+    EXPECT_FALSE(dir.Exists("out.csv.part"));
+  }
+}
+
+TEST_F(Exporting, NeverOntoAFileOfTheList) {
+  for (const char* target : {"list.DAT", "list.dat", "LIST.IX", "list.DIA"}) {
+    SCOPED_TRACE(target);
+    std::string said;
+    EXPECT_EQ(Export(said, dir.File(target)), 1);
+    EXPECT_NE(said.find("is a file of the list"), std::string::npos) << said;
+  }
+  EXPECT_EQ(dir.Read("list.DAT"), dat);
+  EXPECT_EQ(dir.Read("list.IX"), ix);
+  EXPECT_FALSE(dir.Exists("list.dat"));
+}
+
+TEST_F(Exporting, AnEmptyJournalIsTheSameToCheckAndExport) {
+  dir.Write("list.DIA", "");
+  std::ostringstream out, err;
+  EXPECT_EQ(Check(dos, "list", out, err), 0) << err.str();
+  std::string said;
+  EXPECT_EQ(Export(said, dir.File("out.csv")), 0) << said;
+}
+
+}  // namespace
+}  // namespace vx::lists
