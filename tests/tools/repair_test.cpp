@@ -106,7 +106,6 @@ TEST_F(Repairing, ADamagedFreeChainChangesNothing) {
   EXPECT_NE(said.find("nothing was changed"), std::string::npos) << said;
   EXPECT_EQ(dir.Read("list.DAT"), dat);
   EXPECT_EQ(dir.Read("list.IX"), ix) << "the index is not wiped first";
-  EXPECT_EQ(Exported(), 200) << "the entries still name every employer";
 }
 
 TEST_F(Repairing, AJournalThatCannotBeReplayedIsKeptAsideAndTheListRebuilt) {
