@@ -10,10 +10,14 @@
 //                               SQLite does the same (blob table, index on the company key,
 //                               one transaction, prepared statements). One line per figure:
 //                               "figure: NAME vocatix=SECONDS sqlite=SECONDS ratio=R".
+//   vocatix-bench import [N]    a journaled vocatix-lists import of an N-row CSV (default
+//                               200,000) in a child process: time and peak memory.
 //   vocatix-bench count [N]     counting an N-employer shipped list (default 100,000) by region
 //                               and by job function with the counting walk, against one SQLite
 //                               query with the same predicates over the same data.
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -23,12 +27,14 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "ui/conventions.h"
 #include "ui/program.h"
 #include "employer/employer.h"
 #include "employer/employer_list.h"
+#include "list_tool/commands.h"
 #include "lists/matching.h"
 #include "platform/headless.h"
 #include "platform/posix_dos.h"
@@ -349,6 +355,32 @@ EngineTimes SqliteSide(const std::string& home, int count, const std::vector<std
   return t;
 }
 
+// --- vocatix-bench import ---------------------------------------------------------------
+
+int ImportBench(int rows) {
+  const std::string home = ScratchDirectory();
+  {
+    std::ostringstream out, err;
+    if (vx::lists::Sample(rows, 1992, home + "/rows.csv", out, err) != 0) return 1;
+  }
+  const auto start = Clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    vx::PosixDos dos(home);
+    std::ostringstream out, err;
+    ::_exit(vx::lists::Import(dos, "jobfile2", home + "/rows.csv", {}, out, err));
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(child, &status, 0, &usage);
+  const double seconds = SecondsSince(start);
+  std::filesystem::remove_all(home);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+  std::printf("figure: import_journaled rows=%d seconds=%.2f per_row_us=%.1f peak_rss_mib=%.1f\n", rows, seconds,
+              seconds * 1e6 / rows, static_cast<double>(usage.ru_maxrss) / 1024.0);
+  return 0;
+}
+
 int EngineBench(int count) {
   const std::string home = ScratchDirectory();
   const std::vector<std::string> keys = LocateKeys(10000);
@@ -376,6 +408,7 @@ int main(int argc, char** argv) {
   if (what == "journal") return Journal(count > 0 ? count : 500);
   if (what == "count") return Count(count > 0 ? count : 100000);
   if (what == "engine") return EngineBench(count > 0 ? count : 100000);
-  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N]\n");
+  if (what == "import") return ImportBench(count > 0 ? count : 200000);
+  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N]\n");
   return 2;
 }

@@ -3,7 +3,12 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 #include "list_tool/commands.h"
 #include "platform/posix_dos.h"
@@ -21,7 +26,8 @@ constexpr const char* kHelp =
     "                                rebuild the index from the records\n"
     "  sample N CSV [--seed S]       write N fictional employers as CSV\n"
     "\n"
-    "BLOCK names a list in the current directory: jobfile1 (shipped) or jobfile2 (your own).\n"
+    "BLOCK names a list in the current directory, jobfile1 (shipped) or jobfile2 (your own),\n"
+    "or in another one: lists/jobfile2. An import shows its progress on a terminal.\n"
     "CSV files are UTF-8 with a header row naming the columns Locked, Salutation, FirstName,\n"
     "MiddleInitial, LastName, Title, Company, Address1, Address2, State, JobFunctions, Phone,\n"
     "Fax, Notes1, Notes2, Notes3 in any order; a missing column is empty.\n";
@@ -29,6 +35,45 @@ constexpr const char* kHelp =
 int Usage() {
   std::cerr << kHelp;
   return 2;
+}
+
+// A list given as a path works in the list's directory: the engine's names stay short.
+constexpr size_t kLongestBlockName = 56;  // room for ".DAT" and the "-new" of a repair
+
+struct Place {
+  std::string directory = ".";
+  std::string block;
+};
+
+std::optional<Place> PlaceOf(const std::string& argument) {
+  Place place;
+  const size_t slash = argument.find_last_of('/');
+  place.block = slash == std::string::npos ? argument : argument.substr(slash + 1);
+  if (slash != std::string::npos) place.directory = slash == 0 ? "/" : argument.substr(0, slash);
+  if (place.block.empty() || place.block.find(';') != std::string::npos) {
+    std::cerr << "vocatix-lists: \"" << argument << "\" does not name a list (for example jobfile1)\n";
+    return std::nullopt;
+  }
+  if (place.block.size() > kLongestBlockName) {
+    std::cerr << "vocatix-lists: the list name \"" << place.block << "\" is longer than " << kLongestBlockName
+              << " characters\n";
+    return std::nullopt;
+  }
+  return place;
+}
+
+// A bar on standard error while a long import runs, when that is a terminal.
+std::function<void(size_t, size_t)> ProgressBar() {
+  if (!::isatty(STDERR_FILENO)) return nullptr;
+  auto shown = std::make_shared<int>(-1);
+  return [shown](size_t done, size_t total) {
+    const int percent = total ? static_cast<int>(done * 100 / total) : 100;
+    if (percent == *shown) return;
+    *shown = percent;
+    std::cerr << "\rimporting [" << std::string(static_cast<size_t>(percent / 4), '#')
+              << std::string(static_cast<size_t>(25 - percent / 4), '.') << "] " << percent << "% " << done << "/"
+              << total << (done == total ? "\n" : "") << std::flush;
+  };
 }
 
 }  // namespace
@@ -40,14 +85,24 @@ int main(int argc, char** argv) {
     std::cout << kHelp;
     return 0;
   }
-  vx::PosixDos dos(".");
   const std::string& command = args[0];
-  if (command == "import" && (args.size() == 3 || (args.size() == 4 && args[3] == "--journal"))) {
-    return vx::lists::Import(dos, args[1], args[2], vx::lists::ImportOptions{args.size() == 4}, std::cout, std::cerr);
+  const bool listCommand = (command == "import" && (args.size() == 3 || (args.size() == 4 && args[3] == "--journal"))) ||
+                           (command == "export" && args.size() == 3) ||
+                           ((command == "check" || command == "repair") && args.size() == 2);
+  if (listCommand) {
+    const auto place = PlaceOf(args[1]);
+    if (!place) return 2;
+    vx::PosixDos dos(place->directory);
+    if (command == "import") {
+      vx::lists::ImportOptions options;
+      options.journal = args.size() == 4;
+      options.progress = ProgressBar();
+      return vx::lists::Import(dos, place->block, args[2], options, std::cout, std::cerr);
+    }
+    if (command == "export") return vx::lists::Export(dos, place->block, args[2], std::cout, std::cerr);
+    if (command == "check") return vx::lists::Check(dos, place->block, std::cout, std::cerr);
+    return vx::lists::Repair(dos, place->block, std::cout, std::cerr);
   }
-  if (command == "export" && args.size() == 3) return vx::lists::Export(dos, args[1], args[2], std::cout, std::cerr);
-  if (command == "check" && args.size() == 2) return vx::lists::Check(dos, args[1], std::cout, std::cerr);
-  if (command == "repair" && args.size() == 2) return vx::lists::Repair(dos, args[1], std::cout, std::cerr);
   if (command == "sample" && (args.size() == 3 || (args.size() == 5 && args[3] == "--seed"))) {
     char* end = nullptr;
     const long count = std::strtol(args[1].c_str(), &end, 10);
@@ -55,7 +110,15 @@ int main(int argc, char** argv) {
       std::cerr << "vocatix-lists: N must be a number of employers, not \"" << args[1] << "\"\n";
       return 2;
     }
-    const unsigned long seed = args.size() == 5 ? std::strtoul(args[4].c_str(), nullptr, 10) : 1992;
+    unsigned long seed = 1992;
+    if (args.size() == 5) {
+      const std::string& text = args[4];
+      seed = std::strtoul(text.c_str(), &end, 10);
+      if (text.empty() || *end != 0 || text[0] == '-' || seed > 0xFFFFFFFFul) {
+        std::cerr << "vocatix-lists: the seed must be a number from 0 to 4294967295, not \"" << text << "\"\n";
+        return 2;
+      }
+    }
     return vx::lists::Sample(static_cast<int>(count), static_cast<uint32_t>(seed), args[2], std::cout, std::cerr);
   }
   std::cerr << "vocatix-lists: unknown command or wrong arguments: " << command << "\n\n";

@@ -1,6 +1,8 @@
 #include "list_tool/commands.h"
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -29,15 +31,6 @@ std::string OpenFailure(const std::string& block, const ListResult& opened) {
   if (opened.notAList) return block + " is not a list of employers (351-byte records, one index of key length 31)";
   return "cannot open " + block + ": " + ErrorMessage(opened.error) +
          (MayNeedRepair(opened.error) ? " (vocatix-lists repair " + block + " mends it)" : "");
-}
-
-bool ReadHostFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
 }
 
 // Writes beside the target and renames, so that a failure leaves no half-written file.
@@ -95,44 +88,54 @@ bool IsJournaledByDefault(const std::string& block) {
   return ::strcasecmp(data.substr(slash == std::string::npos ? 0 : slash + 1).c_str(), "jobfile2.DAT") == 0;
 }
 
+namespace {
+
+// One pass over the CSV file: every row is checked, and `each` gets every employer.
+// False (with the message written) at the first bad row or when `each` says stop.
+bool ReadEmployers(const std::string& csvPath, std::ostream& err,
+                   const std::function<bool(const EmployerRecord&, int line)>& each) {
+  std::ifstream in(csvPath, std::ios::binary);
+  if (!in) {
+    err << "vocatix-lists: cannot read " << csvPath << "\n";
+    return false;
+  }
+  CsvReader reader(in);
+  CsvRow row;
+  std::string error;
+  CsvReader::Result result = reader.Next(row, error);
+  if (result == CsvReader::Result::End) {
+    err << "vocatix-lists: " << csvPath << " has no header row\n";
+    return false;
+  }
+  std::optional<ColumnMap> columns;
+  if (result == CsvReader::Result::Row) columns = MapHeader(row, error);
+  while (columns && (result = reader.Next(row, error)) == CsvReader::Result::Row) {
+    const auto employer = RowToEmployer(row, *columns, error);
+    if (!employer) break;
+    if (!each(*employer, row.line)) return false;
+  }
+  if (columns && result == CsvReader::Result::End) return true;
+  err << "vocatix-lists: " << csvPath << ", " << error << "\n";
+  return false;
+}
+
+}  // namespace
+
 int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,
            std::ostream& out, std::ostream& err) {
-  std::string text, error;
-  if (!ReadHostFile(csvPath, text)) {
-    err << "vocatix-lists: cannot read " << csvPath << "\n";
-    return 1;
-  }
-  auto rows = ParseCsv(text, error);
-  if (!rows) {
-    err << "vocatix-lists: " << csvPath << ", " << error << "\n";
-    return 1;
-  }
-  if (rows->empty()) {
-    err << "vocatix-lists: " << csvPath << " has no header row\n";
-    return 1;
-  }
-  auto columns = MapHeader(rows->front(), error);
-  if (!columns) {
-    err << "vocatix-lists: " << csvPath << ", " << error << "\n";
-    return 1;
-  }
-  // The whole file is checked before anything is written.
-  std::vector<EmployerRecord> employers;
-  for (size_t i = 1; i < rows->size(); ++i) {
-    auto employer = RowToEmployer((*rows)[i], *columns, error);
-    if (!employer) {
-      err << "vocatix-lists: " << csvPath << ", " << error << "\n";
-      return 1;
-    }
-    employers.push_back(std::move(*employer));
-  }
+  // Two passes over the file, a row at a time: the whole file is checked before anything
+  // is written, and memory stays that of one row whatever the file's size.
+  size_t rows = 0;
+  if (!ReadEmployers(csvPath, err, [&](const EmployerRecord&, int) { return ++rows, true; })) return 1;
 
   Engine engine(dos);
   engine.StartEngine(30000, 0);
   const BlockFileNames names = FileNamesOf(block);
   if (!Exists(dos, names.data)) {
     if (const ListResult created = CreateEmployerList(engine, block); !created.ok()) {
-      err << "vocatix-lists: cannot create " << block << ": " << ErrorMessage(created.error) << "\n";
+      err << "vocatix-lists: " << (created.error == engine_error::kInUse ? InUseMessage(block)
+                                                                          : "cannot create " + block + ": " + ErrorMessage(created.error))
+          << "\n";
       return 1;
     }
   }
@@ -143,17 +146,19 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     return 1;
   }
   size_t added = 0;
-  for (const EmployerRecord& employer : employers) {
+  const bool read = ReadEmployers(csvPath, err, [&](const EmployerRecord& employer, int line) {
     int32_t number = 0;
     if (const ListResult result = AddEmployer(engine, handle, employer, number); !result.ok()) {
-      err << "vocatix-lists: adding the employer of line " << (*rows)[added + 1].line << " failed: "
-          << ErrorMessage(result.error) << "; " << added << " employers were added before it\n";
-      engine.CloseBlock(handle);
-      return 1;
+      err << "vocatix-lists: adding the employer of line " << line << " failed: " << ErrorMessage(result.error) << "; "
+          << added << " employers were added before it\n";
+      return false;
     }
     ++added;
-  }
+    if (options.progress) options.progress(added, rows);
+    return true;
+  });
   engine.CloseBlock(handle);
+  if (!read) return 1;
   if (!engine.EngineOk) {
     err << "vocatix-lists: closing " << block << " failed: " << EngineMessage(engine) << "\n";
     return 1;

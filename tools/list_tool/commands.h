@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -13,6 +14,8 @@ namespace vx::lists {
 
 struct ImportOptions {
   bool journal = false;  // jobfile2 is always journaled
+  // Called after each employer added, with the number of rows the file holds.
+  std::function<void(size_t added, size_t rows)> progress;
 };
 
 int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,

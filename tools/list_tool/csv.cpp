@@ -1,83 +1,101 @@
 #include "list_tool/csv.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "platform/cp437.h"
 
 namespace vx::lists {
 
+CsvReader::CsvReader(std::istream& in) : in_(*in.rdbuf()) {
+  // A byte-order mark says UTF-8 (skipped) or UTF-16 (refused at the first row).
+  if (in_.sgetc() == 0xEF) {
+    in_.sbumpc();
+    if (in_.sbumpc() != 0xBB || in_.sbumpc() != 0xBF) notUtf8_ = true;
+  } else if (in_.sgetc() == 0xFF || in_.sgetc() == 0xFE) {
+    notUtf8_ = true;
+  }
+}
+
+CsvReader::Result CsvReader::Fail(std::string& error, int line, const std::string& what) {
+  error = "line " + std::to_string(line) + ": " + what;
+  return Result::Error;
+}
+
+CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
+  constexpr int kEof = std::char_traits<char>::eof();
+  if (notUtf8_) {
+    error = "the file is not UTF-8 text (it looks like UTF-16): save it as UTF-8";
+    return Result::Error;
+  }
+  while (true) {  // blank lines carry no row
+    row.line = line_;
+    row.fields.clear();
+    std::string field;
+    bool fieldStarted = false, any = false;
+    while (true) {
+      int c = in_.sbumpc();
+      if (c == 0) return Fail(error, line_, "a NUL byte: the file is not UTF-8 text (UTF-16?); save it as UTF-8");
+      if (c == '"' && !fieldStarted) {
+        fieldStarted = any = true;
+        const int opened = line_;
+        while (true) {
+          c = in_.sbumpc();
+          if (c == kEof) return Fail(error, opened, "a quoted field is not closed");
+          if (c == 0) return Fail(error, line_, "a NUL byte: the file is not UTF-8 text (UTF-16?); save it as UTF-8");
+          if (c == '"') {
+            if (in_.sgetc() == '"') {
+              in_.sbumpc();
+              field.push_back('"');
+              continue;
+            }
+            break;
+          }
+          if (c == '\n') ++line_;
+          field.push_back(static_cast<char>(c));
+        }
+        const int next = in_.sgetc();
+        if (next != kEof && next != ',' && next != '\r' && next != '\n')
+          return Fail(error, line_, "text after a closing quote");
+        continue;
+      }
+      if (c == ',') {
+        row.fields.push_back(std::move(field));
+        field.clear();
+        fieldStarted = false;
+        any = true;
+        continue;
+      }
+      if (c == '\r' || c == '\n' || c == kEof) {
+        if (c == '\r' && in_.sgetc() == '\n') in_.sbumpc();
+        if (c != kEof) ++line_;
+        if (c == kEof && !any && !fieldStarted) return Result::End;
+        row.fields.push_back(std::move(field));
+        if (row.fields.size() == 1 && row.fields[0].empty()) {
+          if (c == kEof) return Result::End;
+          break;  // a blank line
+        }
+        return Result::Row;
+      }
+      if (c == '"') return Fail(error, line_, "a quote inside an unquoted field");
+      fieldStarted = any = true;
+      field.push_back(static_cast<char>(c));
+    }
+  }
+}
+
 std::optional<std::vector<CsvRow>> ParseCsv(std::string_view text, std::string& error) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
+  std::istringstream in{std::string(text)};
+  CsvReader reader(in);
   std::vector<CsvRow> rows;
   CsvRow row;
-  std::string field;
-  int line = 1;
-  row.line = 1;
-  size_t i = 0;
-  bool fieldStarted = false;
-  auto endRow = [&] {
-    row.fields.push_back(std::move(field));
-    field.clear();
-    rows.push_back(std::move(row));
-    row = CsvRow{};
-    fieldStarted = false;
-  };
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '"' && !fieldStarted) {
-      fieldStarted = true;
-      const int opened = line;
-      ++i;
-      while (true) {
-        if (i >= text.size()) {
-          error = "line " + std::to_string(opened) + ": a quoted field is not closed";
-          return std::nullopt;
-        }
-        if (text[i] == '"') {
-          if (i + 1 < text.size() && text[i + 1] == '"') {
-            field.push_back('"');
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        if (text[i] == '\n') ++line;
-        field.push_back(text[i++]);
-      }
-      if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-        error = "line " + std::to_string(line) + ": text after a closing quote";
-        return std::nullopt;
-      }
-      continue;
+  while (true) {
+    switch (reader.Next(row, error)) {
+      case CsvReader::Result::Row: rows.push_back(row); break;
+      case CsvReader::Result::End: return rows;
+      case CsvReader::Result::Error: return std::nullopt;
     }
-    if (c == ',') {
-      row.fields.push_back(std::move(field));
-      field.clear();
-      fieldStarted = false;
-      ++i;
-      continue;
-    }
-    if (c == '\r' || c == '\n') {
-      i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-      endRow();
-      row.line = ++line;
-      continue;
-    }
-    if (c == '"') {
-      error = "line " + std::to_string(line) + ": a quote inside an unquoted field";
-      return std::nullopt;
-    }
-    fieldStarted = true;
-    field.push_back(c);
-    ++i;
   }
-  if (fieldStarted || !row.fields.empty()) endRow();
-  // Blank lines (a lone empty field) carry no row.
-  std::vector<CsvRow> kept;
-  for (CsvRow& r : rows)
-    if (!(r.fields.size() == 1 && r.fields[0].empty())) kept.push_back(std::move(r));
-  return kept;
 }
 
 std::string CsvField(std::string_view utf8) {
@@ -126,6 +144,16 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::string& bad) 
       ch = (ch << 6) | (next & 0x3F);
     }
     i += 1 + static_cast<size_t>(extra);
+    // The shortest form only (an overlong C0 AF is no "/"), and no surrogates.
+    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (ch < kLeast[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
+      bad = "bytes that are not UTF-8";
+      return std::nullopt;
+    }
+    if (ch == '\n' || ch == '\r') {
+      bad = "a line break: fields cannot hold line breaks";
+      return std::nullopt;
+    }
     const auto byte = UnicodeToCp437(ch);
     if (!byte) {
       char name[32];

@@ -3,6 +3,7 @@
 // outside and CP437 inside.
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,23 @@ struct CsvRow {
   std::vector<std::string> fields;
 };
 
-// Splits a whole file into rows; nothing on error, with the message in `error`.
+// Reads rows one at a time, so that a file of any size costs one row of memory. Blank lines
+// carry no row; a byte-order mark of UTF-8 is skipped, one of UTF-16 (or a NUL byte) is
+// refused, as the file is not UTF-8.
+class CsvReader {
+ public:
+  explicit CsvReader(std::istream& in);
+  enum class Result { Row, End, Error };
+  Result Next(CsvRow& row, std::string& error);
+
+ private:
+  Result Fail(std::string& error, int line, const std::string& what);
+  std::streambuf& in_;
+  int line_ = 1;
+  bool notUtf8_ = false;
+};
+
+// Splits a whole text into rows; nothing on error, with the message in `error`.
 std::optional<std::vector<CsvRow>> ParseCsv(std::string_view text, std::string& error);
 
 std::string CsvField(std::string_view utf8);  // quoted when needed
