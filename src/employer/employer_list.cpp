@@ -10,7 +10,7 @@ const BlockShape kEmployerListShape{static_cast<int32_t>(kEmployerRecordSize), {
 
 ListResult CreateEmployerList(Engine& engine, const std::string& name) {
   engine.CreateBlock(name, static_cast<int32_t>(kEmployerRecordSize), 1, {KeyDefinition{kCompanyKeyLength, true}});
-  return {engine.EngineError};
+  return {engine.EngineError, false, engine.RollbackCause()};
 }
 
 ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::string& name, bool readOnly,
@@ -23,30 +23,30 @@ ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::strin
 ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& employer, int32_t& recordNumber) {
   const EmployerBytes bytes = EncodeEmployer(employer);
   engine.InsertRecord(list, recordNumber, bytes);
-  if (!engine.EngineOk) return {engine.EngineError};
+  if (!engine.EngineOk) return {engine.EngineError, false, engine.RollbackCause()};
   engine.InsertKey(list, kCompanyIndex, recordNumber, CompanyKey(employer, kCompanyIndex));
-  return {engine.EngineError};
+  return {engine.EngineError, false, engine.RollbackCause()};
 }
 
 ListResult ChangeEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& before,
                           const EmployerRecord& after) {
   const EmployerBytes bytes = EncodeEmployer(after);
   engine.WriteRecord(list, recordNumber, bytes);
-  if (!engine.EngineOk) return {engine.EngineError};
+  if (!engine.EngineOk) return {engine.EngineError, false, engine.RollbackCause()};
   const std::string oldKey = CompanyKey(before, kCompanyIndex);
   const std::string newKey = CompanyKey(after, kCompanyIndex);
   if (oldKey == newKey) return {};
   engine.RemoveKey(list, kCompanyIndex, recordNumber, oldKey);
-  if (!engine.EngineOk) return {engine.EngineError};
+  if (!engine.EngineOk) return {engine.EngineError, false, engine.RollbackCause()};
   engine.InsertKey(list, kCompanyIndex, recordNumber, newKey);
-  return {engine.EngineError};
+  return {engine.EngineError, false, engine.RollbackCause()};
 }
 
 ListResult RemoveEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& employer) {
   engine.RemoveRecord(list, recordNumber);
-  if (!engine.EngineOk) return {engine.EngineError};
+  if (!engine.EngineOk) return {engine.EngineError, false, engine.RollbackCause()};
   engine.RemoveKey(list, kCompanyIndex, recordNumber, CompanyKey(employer, kCompanyIndex));
-  return {engine.EngineError};
+  return {engine.EngineError, false, engine.RollbackCause()};
 }
 
 bool MayNeedRepair(uint16_t error) {

@@ -18,6 +18,7 @@ extern const BlockShape kEmployerListShape;
 struct [[nodiscard]] ListResult {
   uint16_t error = 0;
   bool notAList = false;  // the files hold a block of another shape (error is 10010)
+  uint16_t cause = 0;     // why a journaled change was undone (Engine::RollbackCause)
   bool ok() const { return error == 0; }
 };
 

@@ -75,6 +75,7 @@ bool Engine::IsOpen(const FileBlock* handle) const {
 bool Engine::Begin(FileBlock* handle, int index, bool needsHandle) {
   EngineOk = true;
   EngineError = 0;
+  rollbackCause_ = 0;
   if (!started_) {
     Finish(kNotStarted);
     return false;

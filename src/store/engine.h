@@ -66,6 +66,9 @@ class Engine {
   void OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,
                  const BlockShape* shape = nullptr);
   bool ShapeRefused() const { return shapeRefused_; }
+  // Why the last operation failed and was rolled back (10001 to 10004): the error of the
+  // write or flush that failed, such as 10075 for a full disk. 0 otherwise.
+  uint16_t RollbackCause() const { return EngineError >= 10001 && EngineError <= 10004 ? rollbackCause_ : 0; }
   void CloseBlock(FileBlock*& handle);
   void CloseAllBlocks();
   // Record numbers run from 1 to the allocated count; the caller's record must be exactly the
@@ -211,6 +214,7 @@ class Engine {
   std::unordered_map<HeldKey, int, HeldKeyHash> held_;
   uint64_t pageReads_ = 0;
   bool shapeRefused_ = false;
+  uint16_t rollbackCause_ = 0;
   std::vector<uint8_t> scratch_;  // one packed page on its way to or from the index file
 };
 

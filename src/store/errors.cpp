@@ -56,4 +56,10 @@ const char* EngineErrorMeaning(uint16_t error) {
   }
 }
 
+std::string EngineErrorMeaning(uint16_t error, uint16_t cause) {
+  std::string meaning = EngineErrorMeaning(error);
+  if (cause != 0) meaning += std::string(" (") + EngineErrorMeaning(cause) + ")";
+  return meaning;
+}
+
 }  // namespace vx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vx::engine_error {
 
@@ -59,4 +60,7 @@ constexpr uint16_t kNotStarted = 10455;
 namespace vx {
 // What an engine error number means, in plain words.
 const char* EngineErrorMeaning(uint16_t error);
+// The same, with the cause of a rollback when there is one: "adding a record failed and was
+// undone (the disk is full)".
+std::string EngineErrorMeaning(uint16_t error, uint16_t cause);
 }  // namespace vx

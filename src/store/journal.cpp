@@ -126,7 +126,9 @@ uint16_t Engine::CommitJournal(FileBlock& block) {
 uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t rolledBack, int index) {
   bool replayed = false;
   if (error == 0) {
-    if (CommitJournal(block) == 0) return 0;
+    const uint16_t committed = CommitJournal(block);
+    if (committed == 0) return 0;
+    rollbackCause_ = committed;
     // The commit failed. If the journal still holds the images, they are replayed; if it was
     // already cut, every change is on the disk and the replay's own commit makes that final.
     const uint16_t r = RollBack(block, &replayed);
@@ -139,6 +141,7 @@ uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t ro
     DecodeAreaHeader(block, index, block.operation.headerCopy.data());
     block.areas[static_cast<size_t>(index)].headerDirty = false;
   }
+  rollbackCause_ = error;
   const uint16_t r = RollBack(block, &replayed);
   return r != 0 ? r : rolledBack;
 }

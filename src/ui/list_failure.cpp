@@ -15,7 +15,7 @@ void WriteListFailure(Screen& screen, const ListFailure& failure) {
     screen.WriteCentred(6, "the files are not a list of employers", attr::kWhite);
     screen.WriteCentred(8, "Restore " + failure.block + ".DAT and " + failure.block + ".IX from a backup.", attr::kLightCyan);
   } else {
-    screen.WriteCentred(6, EngineErrorMeaning(failure.error), attr::kWhite);
+    screen.WriteCentred(6, EngineErrorMeaning(failure.error, failure.cause), attr::kWhite);
     if (MayNeedRepair(failure.error)) {
       screen.WriteCentred(8, "To repair the list, leave VOCATIX and type:", attr::kLightCyan);
       screen.WriteCentred(10, "vocatix-lists repair " + failure.block, attr::kLightGreen);

@@ -16,6 +16,7 @@ struct ListFailure {
   uint16_t error = 0;
   bool notAList = false;  // the files hold something other than a list of employers
   std::string block;      // jobfile1 or jobfile2
+  uint16_t cause = 0;     // why a journaled change was undone, when it was
 };
 
 // Into the window on the screen, cleared first.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "list_tool/commands.h"
+#include "platform/fault_dos.h"
 #include "platform/posix_dos.h"
 #include "support/temp_dir.h"
 
@@ -82,6 +83,25 @@ TEST(CommandLine, CsvFilesThatAreNotUtf8OrHoldLineBreaksAreRefused) {
     EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
     EXPECT_FALSE(dir.Exists("list.DAT")) << "nothing written";
   }
+}
+
+// A journaled change undone after a failed write says why as well as that it was undone, and
+// does not send the user to repair a list that is whole.
+TEST(CommandLine, AnUndoneChangeSaysWhy) {
+  test::TempDir dir;
+  PosixDos posix(dir.path());
+  FaultDos dos(posix);
+  dir.Write("rows.csv", SampleCsv(30, 5));
+  dos.FailNth(DosOp::Write, 60, dos_error::kDiskFull);
+  std::ostringstream out, err;
+  EXPECT_EQ(Import(dos, "jobfile2", dir.File("rows.csv"), {}, out, err), 1);
+  EXPECT_NE(err.str().find("failed and was undone (the disk is full)"), std::string::npos) << err.str();
+  EXPECT_EQ(err.str().find("repair"), std::string::npos) << err.str();
+  // Undone whole: at most the employer's record stands without its key (the order the
+  // program adds in), which repair keys.
+  std::ostringstream o, e;
+  EXPECT_EQ(Repair(dos, "jobfile2", o, e), 0) << e.str();
+  EXPECT_EQ(Check(dos, "jobfile2", o, e), 0) << e.str();
 }
 
 }  // namespace

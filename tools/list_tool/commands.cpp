@@ -22,7 +22,9 @@
 namespace vx::lists {
 namespace {
 
-std::string ErrorMessage(uint16_t error) { return "error " + std::to_string(error) + ": " + EngineErrorMeaning(error); }
+std::string ErrorMessage(uint16_t error, uint16_t cause = 0) {
+  return "error " + std::to_string(error) + ": " + EngineErrorMeaning(error, cause);
+}
 std::string EngineMessage(const Engine& engine) { return ErrorMessage(engine.EngineError); }
 
 // Why a list did not open, and what to do about it.
@@ -149,7 +151,7 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   const bool read = ReadEmployers(csvPath, err, [&](const EmployerRecord& employer, int line) {
     int32_t number = 0;
     if (const ListResult result = AddEmployer(engine, handle, employer, number); !result.ok()) {
-      err << "vocatix-lists: adding the employer of line " << line << " failed: " << ErrorMessage(result.error) << "; "
+      err << "vocatix-lists: adding the employer of line " << line << " failed: " << ErrorMessage(result.error, result.cause) << "; "
           << added << " employers were added before it\n";
       return false;
     }
