@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ui/conventions.h"
+#include "platform/write_probe.h"
 #include "store/bytes.h"
 #include "ui/program.h"
 
@@ -29,14 +30,6 @@ void ShowTitleScreen(Program& program) {
 
 namespace {
 
-// True when "j.j" could be created (and was removed again).
-bool ProbeDiskWritable(Dos& dos) {
-  const auto probe = dos.Create("j.j");
-  if (!probe.ok()) return false;
-  dos.Close(probe.value);
-  dos.Delete("j.j");
-  return true;
-}
 
 // The write-protect message; true when the user wants to try again.
 bool AskRetryWriteProtected(Program& program) {
@@ -150,7 +143,7 @@ int32_t AdvanceReferenceNumber(Dos& dos) {
 
 bool StartupWriteCheck(Program& program) {
   bool gaveUp = false;
-  while (!ProbeDiskWritable(program.dos)) {
+  while (!ProbeWritable(program.dos)) {
     if (!AskRetryWriteProtected(program)) {
       gaveUp = true;
       break;

@@ -13,7 +13,7 @@ class Dos;
 
 void ShowTitleScreen(Program& program);
 
-// Probes the current directory with "j.j" until it is writable or the user gives up, then
+// Probes the current directory (ProbeWritable) until it is writable or the user gives up, then
 // writes SAMPLE1.LET and, when writable, advances the reference number. True when the
 // user gave up (the program then ends at once).
 bool StartupWriteCheck(Program& program);

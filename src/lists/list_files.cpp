@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "employer/employer_list.h"
+#include "platform/write_probe.h"
 #include "ui/conventions.h"
 #include "ui/list_failure.h"
 #include "ui/program.h"
@@ -13,15 +14,10 @@ namespace {
 
 enum class ListKind { Shipped, Additional };
 
-// Creates and deletes "a.a"; on failure shows the write-protect message. Returns whether the
-// disk is writable; `key` receives the key that ended the message.
+// Probes the disk (a file made and removed); on failure shows the write-protect message.
+// Returns whether the disk is writable; `key` receives the key that ended the message.
 bool ProbeDisk(Program& program, WaitResult& key) {
-  const auto probe = program.dos.Create("a.a");
-  if (probe.ok()) {
-    program.dos.Close(probe.value);
-    program.dos.Delete("a.a");
-    return true;
-  }
+  if (ProbeWritable(program.dos)) return true;
   Screen& screen = program.screen();
   screen.ClearWindow();
   screen.WriteCentred(5, "ERROR!! Disk is Write-Protected.", attr::kWhite);

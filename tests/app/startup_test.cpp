@@ -5,6 +5,7 @@
 
 #include "ui/conventions.h"
 #include "app/vocatix.h"
+#include "platform/write_probe.h"
 #include "store/bytes.h"
 #include "support/test_program.h"
 
@@ -17,6 +18,18 @@ std::string Number(int32_t n) {
   uint8_t bytes[4];
   PutI32(bytes, n);
   return std::string(reinterpret_cast<const char*>(bytes), 4);
+}
+
+// The writability probes never replace or remove a file of the user's, whatever its name.
+TEST(Startup, TheWriteProbesLeaveUsersFilesAlone) {
+  TestProgram t;
+  for (const char* name : {"j.j", "J.J", "a.a", ".vocatix-write-test-0"}) t.dir.Write(name, std::string("mine: ") + name);
+  t.device.Press({key::kReturn, '7'});
+  EXPECT_EQ(RunVocatix(t.program), 0);
+  EXPECT_TRUE(ProbeWritable(t.dos));
+  for (const char* name : {"j.j", "J.J", "a.a", ".vocatix-write-test-0"})
+    EXPECT_EQ(t.dir.Read(name), std::string("mine: ") + name);
+  EXPECT_FALSE(t.dir.Exists(".vocatix-write-test-1")) << "the probe removes its own file";
 }
 
 TEST(Startup, FirstStartInAnEmptyDirectory) {
