@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "app/operations.h"
 #include "ui/program.h"
@@ -14,6 +15,11 @@
 int main() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "vocatix: needs a terminal: standard input and output must be a terminal\n");
+    return 1;
+  }
+  std::string why;
+  if (!vx::TerminalDevice::CanAddressCursor(why)) {
+    std::fprintf(stderr, "vocatix: needs a full-screen terminal: %s\n", why.c_str());
     return 1;
   }
   vx::TerminalDevice terminal;

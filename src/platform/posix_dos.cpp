@@ -42,6 +42,20 @@ namespace {
 
 uint16_t LastError() { return DosErrorFromErrno(errno); }
 
+// Opens without waiting (a FIFO would wait for a writer) and keeps the descriptor only for a
+// regular file: the program's files are never pipes or devices, which are "access denied".
+DosResult<DosHandle> OpenRegular(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return {errno == ENOENT && (flags & O_CREAT) ? dos_error::kPathNotFound : LastError(), -1};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {dos_error::kAccessDenied, -1};
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return {0, fd};
+}
+
 // Writing through a handle opened for reading is "access denied" on DOS, not a bad handle.
 uint16_t WriteError(int handle) {
   const int err = errno;
@@ -102,28 +116,30 @@ std::string PosixDos::Resolve(const std::string& name) const {
   return found.empty() ? path : found;
 }
 
+// Creating can only miss a directory on the way: DOS calls that "path not found".
 DosResult<DosHandle> PosixDos::Create(const std::string& name) {
-  const int fd = ::open(Resolve(name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  // Creating can only miss a directory on the way: DOS calls that "path not found".
-  if (fd < 0) return {errno == ENOENT ? dos_error::kPathNotFound : LastError(), -1};
-  return {0, fd};
+  // Not truncated through O_TRUNC, which would empty a device before it is refused.
+  auto created = OpenRegular(Resolve(name), O_RDWR | O_CREAT);
+  if (created.ok() && ::ftruncate(created.value, 0) != 0) {
+    const uint16_t error = LastError();
+    ::close(created.value);
+    return {error, -1};
+  }
+  return created;
 }
 
 DosResult<DosHandle> PosixDos::CreateNew(const std::string& name) {
   const int fd = ::open(Resolve(name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0 && errno == EEXIST) return {dos_error::kFileExists, -1};
   if (fd < 0) return {errno == ENOENT ? dos_error::kPathNotFound : LastError(), -1};
-  return {0, fd};
+  return {0, fd};  // made just now: a regular file
 }
 
 DosResult<DosHandle> PosixDos::Open(const std::string& name, OpenMode mode) {
   const std::string path = Resolve(name);
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {dos_error::kAccessDenied, -1};
-  const int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  const int fd = ::open(path.c_str(), flags);
-  if (fd < 0) return {LastError(), -1};
-  return {0, fd};
+  return OpenRegular(path, mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR);
 }
 
 uint16_t PosixDos::Close(DosHandle handle) {

@@ -10,7 +10,7 @@ unset NO_COLOR ESCDELAY
 work="$(mktemp -d)"
 sock="vocatix-e2e-$$"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work" "$status_file"; }
+cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work" "$status_file" "$stty_file"; }
 trap cleanup EXIT
 
 failures=0
@@ -44,10 +44,14 @@ await_exit() {
   return 1
 }
 status_file="$(mktemp -u)"
+stty_file="$(mktemp -u)"
+# Starts the program in a fresh pane (TERM as given, tmux-256color by default); when it has
+# ended, its exit status goes to $status_file and the pane's terminal modes to $stty_file.
 start() {
   tm kill-server >/dev/null 2>&1
-  rm -f "$status_file"
-  tm -u new-session -d -s e2e -x 80 -y 25 -c "$work" -e TERM=tmux-256color -e LANG=C.UTF-8 "'$bin'; echo \$? > '$status_file'" \; \
+  rm -f "$status_file" "$stty_file"
+  tm -u new-session -d -s e2e -x 80 -y 25 -c "$work" -e TERM="${1:-tmux-256color}" -e LANG=C.UTF-8 \
+    "env TERM='${1:-tmux-256color}' '$bin'; echo \$? > '$stty_file.status'; stty -a > '$stty_file'; mv '$stty_file.status' '$status_file'" \; \
     set-option -g remain-on-exit on >/dev/null
 }
 # Column (1-based) of text on a pane line, 0 when absent.
@@ -135,6 +139,50 @@ if await_exit; then
 else
   fail "SIGTERM did not end the program"
 fi
+
+# --- A crash: the terminal's modes are given back too, not left raw.
+start
+await "V O C A T I X (TM)" >/dev/null || fail "start before the crash"
+shell="$(tm list-panes -t e2e -F '#{pane_pid}')"
+pkill -SEGV -P "$shell"
+if await_exit; then
+  status="$(cat "$status_file")"
+  [ "$status" = 139 ] && pass "SIGSEGV: ended by the signal" || fail "SIGSEGV: exit status $status"
+  modes="$(cat "$stty_file")"
+  if grep -qw -- '-echo' <<<"$modes" || grep -qw -- '-icanon' <<<"$modes"; then
+    fail "SIGSEGV: terminal left raw: $(grep -oE -- '-?(echo|icanon)\b' <<<"$modes" | tr '\n' ' ')"
+  else
+    pass "SIGSEGV: echo and line editing restored"
+  fi
+else
+  fail "SIGSEGV did not end the program"
+fi
+
+# --- A terminal that cannot place the cursor is refused with a message.
+start dumb
+if await_exit; then
+  [ "$(cat "$status_file")" = 1 ] && pass "TERM=dumb: exit code 1" || fail "TERM=dumb: exit code $(cat "$status_file")"
+  screen -J | grep -qF "needs a full-screen terminal: the terminal type dumb cannot place the cursor" \
+    && pass "TERM=dumb: says why" || fail "TERM=dumb: '$(screen | head -3)'"
+else
+  fail "TERM=dumb: the program did not end"
+fi
+
+# --- jobrefer.dat a FIFO: treated as a file that cannot be opened, no hang; SIGTERM ends it.
+mv "$work/jobrefer.dat" "$work/jobrefer.keep"
+mkfifo "$work/jobrefer.dat"
+start
+if await "V O C A T I X (TM)"; then
+  tm send-keys -t e2e Enter
+  await "VOCATIX MAIN MENU" >/dev/null && pass "FIFO jobrefer.dat: no hang" || fail "FIFO jobrefer.dat: no main menu"
+else
+  fail "FIFO jobrefer.dat: no title screen"
+fi
+shell="$(tm list-panes -t e2e -F '#{pane_pid}')"
+pkill -TERM -P "$shell"
+await_exit && [ "$(cat "$status_file")" = 143 ] && pass "FIFO jobrefer.dat: SIGTERM ends it" || fail "FIFO: SIGTERM"
+rm -f "$work/jobrefer.dat"
+mv "$work/jobrefer.keep" "$work/jobrefer.dat"
 
 # --- A criteria screen in the real terminal: the form, F12 doing what F10 does, the count.
 "$lists" sample 50 "$work/sample.csv" >/dev/null && (cd "$work" && "$lists" import jobfile1 sample.csv >/dev/null) \

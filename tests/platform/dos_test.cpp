@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,27 @@
 
 namespace vx {
 namespace {
+
+// A pipe or a device where the program expects one of its files is refused at once as
+// "access denied" (a FIFO would otherwise hang the open or the first read).
+TEST(PosixDos, OnlyRegularFilesAreOpened) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("jobrefer.dat").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", dir.File("jobaddr.dat").c_str()), 0);
+  dir.Write("plain.dat", "x");
+  PosixDos dos(dir.path());
+  for (const char* name : {"jobrefer.dat", "jobaddr.dat"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(dos.Open(name, OpenMode::ReadWrite).error, dos_error::kAccessDenied);
+    EXPECT_EQ(dos.Open(name, OpenMode::ReadOnly).error, dos_error::kAccessDenied);
+    EXPECT_EQ(dos.Create(name).error, dos_error::kAccessDenied);
+  }
+  auto plain = dos.Open("plain.dat", OpenMode::ReadWrite);
+  ASSERT_TRUE(plain.ok());
+  char byte = 0;
+  EXPECT_EQ(dos.Read(plain.value, &byte, 1).value, 1u) << "a regular file reads as before";
+  dos.Close(plain.value);
+}
 
 TEST(PosixDos, NamesAreLookedUpCaseInsensitively) {
   test::TempDir dir;

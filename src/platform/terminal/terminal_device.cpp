@@ -1,7 +1,9 @@
 #include "platform/terminal/terminal_device.h"
 
 #include <curses.h>
+#include <term.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -18,17 +20,36 @@ namespace {
 volatile sig_atomic_t gPendingSignal = 0;
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr unsigned kSecondsToEndCleanly = 2;
 
-void OnEndingSignal(int sig) { gPendingSignal = sig; }
+// The terminal's modes as the program found them, for the handlers to put back.
+struct termios gSavedModes {};
+volatile sig_atomic_t gHaveSavedModes = 0;
 
-void OnCrashSignal(int sig) {
-  // Only async-signal-safe calls: leave the alternate screen, show the cursor, reset colours.
+// Only async-signal-safe calls: the terminal's modes back, out of the alternate screen, the
+// cursor shown, colours reset; then the signal's own way out.
+[[noreturn]] void RestoreTerminalAndEnd(int sig) {
+  if (gHaveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
   static const char kReset[] = "\033[0m\033[?25h\033[?1049l\r\n";
   ssize_t ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
   (void)ignored;
   ::signal(sig, SIG_DFL);
   ::raise(sig);
+  ::_exit(128 + sig);
 }
+
+// The program ends at its next look at the keyboard, where it can close the terminal the
+// ordinary way. Should it not get there (a read that never returns), the alarm ends it here,
+// and so does a second signal.
+void OnEndingSignal(int sig) {
+  if (gPendingSignal != 0) RestoreTerminalAndEnd(gPendingSignal);
+  gPendingSignal = sig;
+  ::alarm(kSecondsToEndCleanly);
+}
+
+void OnAlarm(int) { RestoreTerminalAndEnd(gPendingSignal != 0 ? gPendingSignal : SIGTERM); }
+
+void OnCrashSignal(int sig) { RestoreTerminalAndEnd(sig); }
 
 // DOS colour order (blue = 1, red = 4) to curses order (red = 1, blue = 4).
 short CursesColour(int dos) { return static_cast<short>(((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2)); }
@@ -87,10 +108,25 @@ std::optional<KeyCode> TranslateTerminalKey(bool isFunctionKey, unsigned ch) {
   }
 }
 
+bool TerminalDevice::CanAddressCursor(std::string& why) {
+  const char* term = std::getenv("TERM");
+  int error = 0;
+  if (!term || !*term || setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+    why = std::string("the terminal type ") + (term && *term ? term : "(TERM is not set)") + " is not known";
+    return false;
+  }
+  const char* cup = tigetstr(const_cast<char*>("cup"));
+  const bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!addressable) why = std::string("the terminal type ") + term + " cannot place the cursor";
+  return addressable;
+}
+
 TerminalDevice::TerminalDevice() {
   std::setlocale(LC_ALL, "");
   const char* noColour = std::getenv("NO_COLOR");
   if (!std::getenv("ESCDELAY")) set_escdelay(25);
+  if (::tcgetattr(STDIN_FILENO, &gSavedModes) == 0) gHaveSavedModes = 1;
   initscr();
   open_ = true;
   raw();
@@ -108,6 +144,10 @@ TerminalDevice::TerminalDevice() {
   ending.sa_handler = OnEndingSignal;
   sigemptyset(&ending.sa_mask);
   for (int sig : kEndingSignals) sigaction(sig, &ending, nullptr);
+  struct sigaction alarmed {};
+  alarmed.sa_handler = OnAlarm;
+  sigemptyset(&alarmed.sa_mask);
+  sigaction(SIGALRM, &alarmed, nullptr);
   struct sigaction crash {};
   crash.sa_handler = OnCrashSignal;
   sigemptyset(&crash.sa_mask);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "platform/console.h"
 
@@ -22,6 +23,9 @@ std::optional<KeyCode> TranslateTerminalKey(bool isFunctionKey, unsigned ch);
 
 class TerminalDevice : public ConsoleDevice {
  public:
+  // A full-screen terminal: its type is known and it can place the cursor. `why` says what
+  // is missing (TERM=dumb, say). Asked before a device is made.
+  static bool CanAddressCursor(std::string& why);
   TerminalDevice();
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
