@@ -164,31 +164,26 @@ uint16_t CrashDos::Delete(const std::string& name) {
   return error;
 }
 
+void CrashDos::MoveName(const std::string& from, const std::string& to) {
+  const auto it = names_.find(Key(from));
+  if (it != names_.end()) {
+    names_[Key(to)] = it->second;
+    names_.erase(Key(from));
+  }
+  spelling_[Key(to)] = to;
+}
+
 uint16_t CrashDos::Rename(const std::string& from, const std::string& to) {
   if (!Change()) return kStopped;
   const uint16_t error = inner_.Rename(from, to);
-  if (error == 0) {
-    const auto it = names_.find(Key(from));
-    if (it != names_.end()) {
-      names_[Key(to)] = it->second;
-      names_.erase(Key(from));
-    }
-    spelling_[Key(to)] = to;
-  }
+  if (error == 0) MoveName(from, to);
   return error;
 }
 
 uint16_t CrashDos::Replace(const std::string& from, const std::string& to) {
   if (!Change()) return kStopped;
   const uint16_t error = inner_.Replace(from, to);
-  if (error == 0) {
-    const auto it = names_.find(Key(from));
-    if (it != names_.end()) {
-      names_[Key(to)] = it->second;
-      names_.erase(Key(from));
-    }
-    if (!spelling_.count(Key(to))) spelling_[Key(to)] = to;
-  }
+  if (error == 0) MoveName(from, to);
   return error;
 }
 

@@ -64,6 +64,7 @@ class CrashDos : public Dos {
 
   bool Change();  // counts a changing call; false when the machine has stopped
   static std::string Key(const std::string& name);
+  void MoveName(const std::string& from, const std::string& to);  // the names as a rename leaves them
 
   PosixDos& inner_;
   Names names_;         // as the directory stands

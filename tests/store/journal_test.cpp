@@ -79,6 +79,27 @@ struct Journal : test::StoreFixture {
   void AddKeys(const std::vector<std::string>& keys) {
     for (const std::string& k : keys) Insert(block, k);
   }
+
+  struct Files {
+    std::string dat, ix, dia;
+  };
+  // A new journaled block as `build` makes it, closed: its state and its files.
+  void Prepare(const std::function<void(Journal&)>& build, BlockState& state, Files& files) {
+    Restart();
+    engine->CreateBlock("list", 32, 1, {{10, true}});
+    engine->OpenBlock(block, "list", false, true);
+    build(*this);
+    ASSERT_TRUE(engine->EngineOk) << Error();
+    state = State(block);
+    ASSERT_EQ(state.tree, "");
+    engine->CloseBlock(block);
+    files = {dir.Read("list.DAT"), dir.Read("list.IX"), dir.Read("list.DIA")};
+  }
+  void Restore(const Files& files) {
+    dir.Write("list.DAT", files.dat);
+    dir.Write("list.IX", files.ix);
+    dir.Write("list.DIA", files.dia);
+  }
 };
 
 struct Scenario {
@@ -157,22 +178,14 @@ TEST_F(Journal, EveryFailedWriteOrFlushRollsBack) {
       SCOPED_TRACE(std::string(scenario.name) + (flushes ? ", failing flushes" : ", failing writes"));
       // Build the starting state, then keep its files.
       dos.Heal();
-      Restart();
-      engine->CreateBlock("list", 32, 1, {{10, true}});
-      engine->OpenBlock(block, "list", false, true);
-      scenario.build(*this);
-      ASSERT_TRUE(engine->EngineOk) << Error();
-      const BlockState before = State(block);
-      ASSERT_EQ(before.tree, "");
-      engine->CloseBlock(block);
-      const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX"), dia = dir.Read("list.DIA");
+      BlockState before;
+      Files files;
+      ASSERT_NO_FATAL_FAILURE(Prepare(scenario.build, before, files));
 
       int failures = 0;
       for (int n = 1; n < 200; ++n) {
         SCOPED_TRACE("call " + std::to_string(n));
-        dir.Write("list.DAT", dat);
-        dir.Write("list.IX", ix);
-        dir.Write("list.DIA", dia);
+        Restore(files);
         Reopen();
         const int writes = dos.Calls(DosOp::Write), commits = dos.Calls(DosOp::Commit);
         if (flushes) dos.FailFlushNth(n, dos_error::kWriteFault);
@@ -212,14 +225,9 @@ TEST_F(Journal, EveryFailedWriteOrFlushRollsBack) {
 TEST_F(Journal, ACrashLosingUnflushedWritesLeavesTheBlockBeforeOrAfter) {
   for (const Scenario& scenario : kScenarios) {
     SCOPED_TRACE(scenario.name);
-    Restart();
-    engine->CreateBlock("list", 32, 1, {{10, true}});
-    engine->OpenBlock(block, "list", false, true);
-    scenario.build(*this);
-    ASSERT_TRUE(engine->EngineOk) << Error();
-    const BlockState before = State(block);
-    engine->CloseBlock(block);
-    const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX"), dia = dir.Read("list.DIA");
+    BlockState before;
+    Files files;
+    ASSERT_NO_FATAL_FAILURE(Prepare(scenario.build, before, files));
     Reopen();
     scenario.operation(*this);
     ASSERT_TRUE(engine->EngineOk) << Error();
@@ -229,9 +237,7 @@ TEST_F(Journal, ACrashLosingUnflushedWritesLeavesTheBlockBeforeOrAfter) {
     int crashes = 0;
     for (int n = 1; n < 300; ++n) {
       SCOPED_TRACE("stopped at change " + std::to_string(n));
-      dir.Write("list.DAT", dat);
-      dir.Write("list.IX", ix);
-      dir.Write("list.DIA", dia);
+      Restore(files);
       bool stopped = false;
       {
         CrashDos crash(posix);
