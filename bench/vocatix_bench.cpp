@@ -302,7 +302,11 @@ EngineTimes SqliteSide(const std::string& home, int count, const std::vector<std
   EngineTimes t{};
   sqlite3* db = nullptr;
   if (sqlite3_open((home + "/engine.db").c_str(), &db) != SQLITE_OK) std::exit(1);
-  sqlite3_exec(db, "CREATE TABLE employer(company TEXT, record BLOB); CREATE INDEX company ON employer(company);",
+  // SQLite gets the memory the engine takes (it holds a list's files in memory): a page
+  // cache and a mapping large enough for the whole database.
+  sqlite3_exec(db,
+               "PRAGMA cache_size=-131072; PRAGMA mmap_size=268435456;"
+               "CREATE TABLE employer(company TEXT, record BLOB); CREATE INDEX company ON employer(company);",
                nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO employer VALUES(?, ?)", -1, &insert, nullptr);
