@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "browse/browser.h"
 #include "ui/program.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
@@ -19,7 +20,7 @@ Operation CriteriaThenClose(std::string title, AddMode addMode) {
 }  // namespace
 
 void InstallOperations(Program& program) {
-  program.operations[0] = CriteriaThenClose(" To VIEW/SEARCH/ADD Employers ", AddMode::Offered);
+  program.operations[0] = ViewSearchAdd;
   program.operations[1] = CriteriaThenClose(" To PRINT the List of Employers ", AddMode::NotOffered);
   program.operations[3] = CriteriaThenClose(" To PRINT LETTERS to Employers on the List ", AddMode::NotOffered);
   program.operations[4] = CriteriaThenClose(" To PRINT LABELS for Employers on the List ", AddMode::NotOffered);

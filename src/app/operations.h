@@ -1,5 +1,5 @@
 // What each main-menu item does. Items whose own screens are not built yet run the criteria
-// screen under their title and return to the menu with the list closed.
+// screen under their title and return to the menu with the list closed; item 1 is the browser.
 #pragma once
 
 namespace vx {

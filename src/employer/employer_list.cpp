@@ -25,7 +25,10 @@ ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& em
   engine.InsertRecord(list, recordNumber, bytes);
   if (!engine.EngineOk) return {engine.EngineError, false, engine.RollbackCause()};
   engine.InsertKey(list, kCompanyIndex, recordNumber, CompanyKey(employer, kCompanyIndex));
-  return {engine.EngineError, false, engine.RollbackCause()};
+  const ListResult keyed{engine.EngineError, false, engine.RollbackCause()};
+  // A record whose key could not go in would be found by no walk: take it out again.
+  if (!keyed.ok()) engine.RemoveRecord(list, recordNumber);
+  return keyed;
 }
 
 ListResult ChangeEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& before,
@@ -39,7 +42,10 @@ ListResult ChangeEmployer(Engine& engine, FileBlock* list, int32_t recordNumber,
   engine.RemoveKey(list, kCompanyIndex, recordNumber, oldKey);
   if (!engine.EngineOk) return {engine.EngineError, false, engine.RollbackCause()};
   engine.InsertKey(list, kCompanyIndex, recordNumber, newKey);
-  return {engine.EngineError, false, engine.RollbackCause()};
+  const ListResult keyed{engine.EngineError, false, engine.RollbackCause()};
+  // The entry goes back where it was, so that the record can still be found.
+  if (!keyed.ok()) engine.InsertKey(list, kCompanyIndex, recordNumber, oldKey);
+  return keyed;
 }
 
 ListResult RemoveEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& employer) {

@@ -27,9 +27,10 @@ ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::strin
                             bool journaled);
 
 // Stores the record, then its company key; `recordNumber` receives the record's number.
-// A failed key leaves the record stored (the next repair keys it).
+// When the key cannot go in, the record is removed again (no record without its entry).
 ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& employer, int32_t& recordNumber);
-// Writes the record; moves its entry when the company key changed (old key out, new key in).
+// Writes the record; moves its entry when the company key changed (old key out, new key in;
+// should the new one fail, the old one goes back in).
 ListResult ChangeEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& before,
                           const EmployerRecord& after);
 // Frees the record, then removes its key (`employer` is the record as it was stored).

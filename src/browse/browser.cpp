@@ -1,0 +1,386 @@
+#include "browse/browser.h"
+
+#include "employer/employer_list.h"
+#include "lists/criteria_screen.h"
+#include "lists/list_files.h"
+#include "lists/matching.h"
+#include "store/errors.h"
+#include "ui/conventions.h"
+#include "ui/list_failure.h"
+#include "ui/program.h"
+
+namespace vx {
+namespace {
+
+constexpr Rect kWholeScreen{1, 1, 80, 25};
+constexpr uint8_t kOtherPanel = 0x03;
+constexpr uint8_t kOtherLocked = 0x83;
+constexpr uint8_t kCurrentHeading = 0x0E;
+constexpr uint8_t kCurrentLocked = 0x8E;
+constexpr uint8_t kCurrentText = 0x0F;
+constexpr uint8_t kEmptyPhone = 0x0B;
+constexpr uint8_t kKeyBar = 0x4E;
+constexpr uint8_t kMarker = 0x74;
+
+std::string KeyBar() {
+  std::string bar = "    \x18\x19";
+  for (const char* item : {"<PgUp>", "<PgDn>", "<Home>", "<End>", "(A)dd", "(R)emove", "(E)dit", "(L)ock", "(U)nlock", "<Esc>"})
+    bar += std::string("\x07") + item;
+  return bar + "   ";
+}
+
+// "P: " and the number, 15 wide; 15 blanks when there is none or it starts with a blank.
+std::string PhonePart(const char* label, const std::string& number) {
+  if (number.empty() || number[0] == ' ') return std::string(15, ' ');
+  return PadToWidth(label + number, 15);
+}
+
+bool Bounded(const std::string& bound, const char* none) {
+  const std::string trimmed = TrimTrailingBlanks(bound);
+  return !trimmed.empty() && trimmed != none;
+}
+
+}  // namespace
+
+bool IsEmptyRecord(const EmployerRecord& r) {
+  return TrimTrailingBlanks(r.FirstName + r.LastName + r.Title + r.Company).empty();
+}
+
+std::string NameLine(const EmployerRecord& r) {
+  std::string line;
+  if (!r.Salutation.empty()) line += r.Salutation + ". ";
+  line += r.FirstName + " ";
+  if (!r.MiddleInitial.empty()) line += r.MiddleInitial + ". ";
+  line += r.LastName;
+  return line.substr(0, 50);
+}
+
+Browser::Browser(Program& program) : form(program), program_(program) {}
+
+Browser::~Browser() {
+  if (browseShown_) HideBrowseWindow();
+}
+
+// --- Walk steps ------------------------------------------------------------------------------
+
+void Browser::Step(bool forward, EmployerRecord& buffer) {
+  Engine& engine = program_.engine;
+  SearchCriteria& c = program_.criteria;
+  FileBlock* list = program_.listBlock;
+  // The saved pair always describes the middle record, whatever buffer is being filled.
+  const std::string savedKey = CompanyKey(current, kCompanyIndex);
+  const int32_t savedNumber = program_.currentRecordNumber;
+  const uint16_t end = forward ? engine_error::kEndOfIndex : engine_error::kBeginningOfIndex;
+  EmployerBytes bytes{};
+  while (true) {
+    if (forward) engine.StepForward(list, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
+    else engine.StepBack(list, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
+    c.PastRange = false;
+    if (engine.EngineOk) engine.ReadRecord(list, program_.currentRecordNumber, bytes);
+    if (engine.EngineOk) {
+      DecodeEmployerInto(bytes, buffer);
+    } else {
+      // An end of the index ends the walk; so does any other error, which is shown once
+      // instead of testing whatever the buffer held.
+      if (engine.EngineError != end && walkFailure_ == 0) walkFailure_ = engine.EngineError;
+      c.PastRange = true;
+      ClearEmployer(buffer);
+    }
+    if (MatchesCriteria(c, buffer) || c.PastRange) break;
+  }
+  if (c.PastRange) {
+    ClearEmployer(buffer);
+    program_.currentRecordNumber = savedNumber;
+    program_.currentKey = savedKey;
+    engine.LocateKey(list, kCompanyIndex, program_.currentRecordNumber, program_.currentKey, 0);
+  }
+}
+
+void Browser::NextMatching(EmployerRecord& buffer) { Step(true, buffer); }
+void Browser::PreviousMatching(EmployerRecord& buffer) { Step(false, buffer); }
+
+// --- Window moves ----------------------------------------------------------------------------
+
+void Browser::ScrollDown() {
+  NextMatching(scratch_);
+  if (program_.criteria.PastRange) return;
+  previous = current;
+  current = scratch_;
+  NextMatching(next);
+  if (program_.criteria.PastRange) ClearEmployer(next);
+  else PreviousMatching(current);
+}
+
+void Browser::ScrollUp() {
+  PreviousMatching(scratch_);
+  if (program_.criteria.PastRange) return;
+  next = current;
+  current = scratch_;
+  PreviousMatching(previous);
+  if (program_.criteria.PastRange) ClearEmployer(previous);
+  else NextMatching(current);
+}
+
+void Browser::PageDown() {
+  for (int i = 0; i < 3; ++i) ScrollDown();
+}
+
+void Browser::PageUp() {
+  for (int i = 0; i < 3; ++i) ScrollUp();
+}
+
+void Browser::GoToStart() {
+  ClearEmployer(previous);
+  ClearEmployer(current);
+  ClearEmployer(next);
+  const SearchCriteria& c = program_.criteria;
+  if (static_cast<uint64_t>(c.PrintableCount) + c.NonPrintableCount == 0) return;
+  Engine& engine = program_.engine;
+  engine.ResetPosition(program_.listBlock, kCompanyIndex);
+  if (Bounded(c.StartCompany, "A")) {
+    program_.currentKey = PadToWidth(c.StartCompany, kCompanyKeyLength);
+    engine.LocateAtLeast(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
+    engine.StepBack(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
+  }
+  NextMatching(current);
+  if (!program_.criteria.PastRange) {
+    NextMatching(next);
+    PreviousMatching(scratch_);
+  }
+}
+
+void Browser::GoToEnd() {
+  Engine& engine = program_.engine;
+  const SearchCriteria& c = program_.criteria;
+  engine.ResetPosition(program_.listBlock, kCompanyIndex);
+  if (Bounded(c.EndCompany, "Z")) {
+    program_.currentKey = PadWithBlocks(c.EndCompany, kCompanyKeyLength);
+    engine.LocateAfter(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
+  }
+  ClearEmployer(previous);
+  ClearEmployer(current);
+  ClearEmployer(next);
+  PreviousMatching(current);
+  if (!program_.criteria.PastRange) {
+    PreviousMatching(previous);
+    NextMatching(scratch_);
+  }
+}
+
+// --- Drawing ---------------------------------------------------------------------------------
+
+void Browser::ShowBrowseWindow() {
+  Screen& screen = program_.screen();
+  screen.OpenWindow(kWholeScreen, WindowStyle{false, attr::kWhite, attr::kFrame, attr::kHeader, ""});
+  screen.ClearWindow();
+  browseShown_ = true;
+  DrawSeparators();
+}
+
+void Browser::HideBrowseWindow() {
+  program_.screen().CloseWindow();
+  browseShown_ = false;
+}
+
+void Browser::DrawSeparators() {
+  Screen& screen = program_.screen();
+  std::string line(80, '\xC4');
+  for (int row : {8, 16, 24}) {
+    screen.WriteAbs(1, row, line, attr::kLightCyan);
+    if (row == 8) screen.WriteAbs(27, row, " \x19 Current Record Below \x19 ", attr::kLightCyan);
+  }
+}
+
+void Browser::ClearRows(int first, int last) {
+  for (int row = first; row <= last; ++row) program_.screen().WriteAbs(1, row, std::string(80, ' '), attr::kWhite);
+}
+
+void Browser::DrawHelp(int firstRow) {
+  Screen& screen = program_.screen();
+  screen.WriteAbs(25, firstRow, "Arrow \x18\x19 : Scroll ONE Record", attr::kYellow);
+  screen.WriteAbs(20, firstRow + 1, "<PgUp>,<PgDn> : Scroll THREE Records", attr::kYellow);
+  screen.WriteAbs(21, firstRow + 2, "<Home>,<End> : Beginning or End of List", attr::kYellow);
+  screen.WriteAbs(28, firstRow + 3, "<Esc> : Main Menu", attr::kYellow);
+  screen.WriteCentred(firstRow + 4, "Middle record is always the current record", attr::kYellow);
+}
+
+void Browser::DrawPanel(const EmployerRecord& r, int row, bool isCurrent) {
+  Screen& screen = program_.screen();
+  ClearRows(row, row + 6);
+  const uint8_t heading = isCurrent ? kCurrentHeading : kOtherPanel;
+  const uint8_t text = isCurrent ? kCurrentText : kOtherPanel;
+  if (r.IsLocked()) {
+    screen.WriteAbs(1, row, "Locked", isCurrent ? kCurrentLocked : kOtherLocked);
+    screen.WriteAbs(7, row, " (Non-Printable) Address", heading);
+    screen.WriteAbs(1, row + 1, std::string(30, '-'), heading);
+  } else {
+    screen.WriteAbs(1, row, "Unlocked (Printable) Address  ", heading);
+    screen.WriteAbs(1, row + 1, std::string(28, '-') + "  ", heading);
+  }
+  screen.WriteAbs(1, row + 2, NameLine(r), text);
+  const std::string phone = PhonePart("P: ", r.Phone), fax = PhonePart("F: ", r.Fax);
+  screen.WriteAbs(35, row + 2, phone, isCurrent && phone[0] == ' ' ? kEmptyPhone : text);
+  screen.WriteAbs(52, row + 2, fax, isCurrent && fax[0] == ' ' ? kEmptyPhone : text);
+  screen.WriteAbs(1, row + 3, r.Title, text);
+  screen.WriteAbs(35, row + 3, r.Notes1, text);
+  screen.WriteAbs(1, row + 4, r.Company, text);
+  screen.WriteAbs(35, row + 4, r.Notes2, text);
+  screen.WriteAbs(1, row + 5, r.Address1, text);
+  screen.WriteAbs(35, row + 5, r.Notes3, text);
+  screen.WriteAbs(1, row + 6, r.Address2, text);
+}
+
+bool Browser::DrawWindow() {
+  Screen& screen = program_.screen();
+  bool result = true;
+  if (IsEmptyRecord(current)) {
+    result = false;
+    const bool additional = program_.criteria.ListChoice == 2;
+    HideBrowseWindow();
+    bool found = false;
+    while (true) {
+      bool add = false;
+      {
+        MessageWindow window(screen, Rect{19, 9, 61, additional ? 17 : 16});
+        screen.WriteCentred(2, "No records found that meet your", attr::kWhite);
+        screen.WriteCentred(3, "search criteria.  Try again.", attr::kWhite);
+        screen.WriteCentred(5, additional ? "Hit <Return> to continue," : "Hit <Return> to continue", attr::kYellow);
+        if (additional) screen.WriteCentred(6, "or press 'A' to add an address", attr::kYellow);
+        screen.GotoWindowStart();
+        while (true) {
+          const uint8_t k = program_.console.ReadKey();
+          if (k == key::kReturn) break;
+          if (additional && (k == 'A' || k == 'a')) {
+            add = true;
+            break;
+          }
+        }
+      }
+      if (!add) break;
+      // The counts taken before the add would make GoToStart find nothing.
+      if (AddAddresses() && static_cast<uint64_t>(program_.criteria.PrintableCount) + program_.criteria.NonPrintableCount == 0)
+        program_.criteria.PrintableCount = 1;
+      GoToStart();
+      ReportWalkFailure();
+      if (!IsEmptyRecord(current)) {
+        found = true;
+        break;
+      }
+    }
+    result = found;
+    ShowBrowseWindow();
+  }
+  if (IsEmptyRecord(current)) return result;
+
+  if (IsEmptyRecord(previous)) {
+    ClearRows(1, 7);
+    screen.WriteCentred(1, " LIST BEGINS HERE ", kMarker);
+    DrawHelp(3);
+  } else {
+    DrawPanel(previous, 1, false);
+  }
+  DrawPanel(current, 9, true);
+  if (IsEmptyRecord(next)) {
+    ClearRows(17, 23);
+    if (IsEmptyRecord(previous)) {
+      screen.WriteCentred(20, " LIST ENDS HERE ", kMarker);
+    } else {
+      screen.WriteCentred(17, " LIST ENDS HERE ", kMarker);
+      DrawHelp(19);
+    }
+  } else {
+    DrawPanel(next, 17, false);
+  }
+  return true;
+}
+
+// --- The loop --------------------------------------------------------------------------------
+
+void Browser::ReportWalkFailure() {
+  if (walkFailure_ == 0) return;
+  const uint16_t error = walkFailure_;
+  walkFailure_ = 0;
+  ReportFailure("The list could not be read to its end.", error);
+}
+
+void Browser::Run() {
+  Screen& screen = program_.screen();
+  Console& console = program_.console;
+  GoToStart();
+  ShowBrowseWindow();
+  ReportWalkFailure();
+  screen.WriteCentred(25, "Working...", kCurrentLocked);
+  uint8_t byte = 0;
+  do {
+    if (!DrawWindow()) break;
+    screen.WriteCentred(25, KeyBar(), kKeyBar);
+    screen.SetCursor(1, 25);
+    byte = console.ReadKey();
+    screen.SetCursor(1, 25);
+    screen.WriteAbs(1, 25, std::string(80, ' '), attr::kWhite);
+    if (byte == 0 || byte == 'L' || byte == 'U' || byte == 'l' || byte == 'u')
+      screen.WriteCentred(25, "Working...", kCurrentLocked);
+    switch (byte) {
+      case 'L':
+      case 'l': SetLock(true); break;
+      case 'U':
+      case 'u': SetLock(false); break;
+      case 'E':
+      case 'e': EditCurrentRecord(); break;
+      case 'A':
+      case 'a': AddFromBrowser(); break;
+      case 'R':
+      case 'r': RemoveCurrentRecord(); break;
+      case kModifyKey: listModifiable = true; break;
+      case 0:
+        byte = console.ReadKey();
+        switch (byte) {
+          case key::kScanDown: ScrollDown(); break;
+          case key::kScanUp: ScrollUp(); break;
+          case key::kScanHome: GoToStart(); break;
+          case key::kScanEnd: GoToEnd(); break;
+          case key::kScanPgUp: PageUp(); break;
+          case key::kScanPgDn: PageDown(); break;
+          default: break;
+        }
+        break;
+      default: break;
+    }
+    ReportWalkFailure();
+  } while (byte != key::kEsc);
+  if (browseShown_) HideBrowseWindow();
+}
+
+void Browser::ReportFailure(const char* what, uint16_t error, uint16_t cause) {
+  ReportListFailure(program_, ListFailure{what, error, false, ChosenListBlock(program_), cause});
+}
+
+void Browser::Rebuild() {
+  Engine& engine = program_.engine;
+  program_.currentKey = CompanyKey(current, kCompanyIndex);
+  engine.LocateKey(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey, 0);
+  if (!engine.EngineOk || IsEmptyRecord(current)) {
+    GoToStart();
+    return;
+  }
+  ScrollUp();
+  ScrollDown();
+}
+
+// --- Main-menu item 1 ------------------------------------------------------------------------
+
+void ViewSearchAdd(Program& program) {
+  Screen& screen = program.screen();
+  screen.SetCursorShape(CursorShape::Hidden);
+  if (!GetSearchCriteria(program, " To VIEW/SEARCH/ADD Employers ", AddMode::Offered)) return;
+  screen.WriteCentred(12, " Working...", attr::kBlinkWhite);
+  {
+    Browser browser(program);
+    browser.listModifiable = program.criteria.ListChoice == 2;
+    if (program.criteria.ListChoice == 2 && program.criteria.Mode == 2) browser.AddAddresses();
+    else browser.Run();
+  }
+  CloseListAndBlocks(program);
+}
+
+}  // namespace vx

@@ -1,0 +1,48 @@
+// The record entry form: the one screen on which an employer address is typed, when adding
+// and when editing. Its fields are bound to the working record, which it edits in place.
+// Three checks open a pick list instead of refusing a wrong value: salutation, job functions
+// and state. It draws inside the edit or add window (inside: columns 5-75, rows 4-21).
+#pragma once
+
+#include <memory>
+
+#include "platform/form.h"
+
+namespace vx {
+
+struct Program;
+
+enum class FormMode { Adding = 1, Editing = 2 };
+
+class EntryForm {
+ public:
+  explicit EntryForm(Program& program);  // SetUpEntryForm
+  ~EntryForm();                          // DisposeEntryForm
+  EntryForm(const EntryForm&) = delete;
+  EntryForm& operator=(const EntryForm&) = delete;
+
+  // Edits the working record until F10 (done) or Esc (cancelled).
+  FormExit Run();
+  // The marks for the record now in the working record: the periods after a salutation and a
+  // middle initial, "HER" after the state OT.
+  void ShowFieldMarks();
+  // The prompt lines of the current mode (window rows 17 and 18).
+  void WritePromptLines();
+
+  FormMode mode = FormMode::Adding;
+
+  // The checks, as the form runs them on leaving their fields.
+  bool SalutationCheck(std::string& text);
+  bool JobFunctionCheck(std::string& text);
+  bool StateCheck(std::string& text);
+
+ private:
+  void FieldExitHook(int field);
+  void ClearPromptLines();
+  void RestorePromptLines(bool salutationWording);
+
+  Program& program_;
+  std::unique_ptr<Form> form_;
+};
+
+}  // namespace vx
