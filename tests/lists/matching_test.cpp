@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/conventions.h"
-#include "list_fixture.h"
+#include "support/list_fixture.h"
 #include "lists/list_files.h"
 #include "employer/employer_list.h"
 

@@ -1,4 +1,4 @@
-#include "list_fixture.h"
+#include "support/list_fixture.h"
 
 #include <gtest/gtest.h>
 

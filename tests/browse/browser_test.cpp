@@ -1,0 +1,180 @@
+// The browser: what it shows and how it moves, on real list files.
+#include "browse_fixture.h"
+
+#include <cctype>
+
+namespace vx {
+namespace {
+
+using test::Browse;
+
+std::vector<test::Employer> Companies(std::initializer_list<const char*> names) {
+  std::vector<test::Employer> list;
+  for (const char* name : names) list.push_back({name, "Lee", "OH", "A"});
+  return list;
+}
+
+TEST_F(Browse, OneRecordSelection) {
+  test::WriteList(t.program, "jobfile1", {{"Acme", "Smith", "OH", "A"}});
+  ShippedList();
+  const Screen& s = WaitingScreen();
+  EXPECT_EQ(test::FindOnRow(s, 1, " LIST BEGINS HERE "), 32);
+  EXPECT_EQ(s.At(32, 1).attr, 0x74);
+  EXPECT_EQ(s.TextAt(25, 3, 28), "Arrow \x18\x19 : Scroll ONE Record");
+  EXPECT_EQ(s.TextAt(20, 4, 36), "<PgUp>,<PgDn> : Scroll THREE Records");
+  EXPECT_EQ(s.TextAt(21, 5, 39), "<Home>,<End> : Beginning or End of List");
+  EXPECT_EQ(s.TextAt(28, 6, 17), "<Esc> : Main Menu");
+  EXPECT_NE(test::FindOnRow(s, 7, "Middle record is always the current record"), 0);
+  EXPECT_EQ(s.At(25, 3).attr, 0x0E);
+  EXPECT_EQ(s.TextAt(1, 8, 30), std::string(26, '\xC4') + " \x19 C");
+  EXPECT_EQ(s.At(1, 8).attr, 0x0B);
+  EXPECT_EQ(s.TextAt(1, 9, 30), "Unlocked (Printable) Address  ");
+  EXPECT_EQ(s.At(1, 9).attr, 0x0E);
+  EXPECT_EQ(CurrentCompany(s), "Acme");
+  EXPECT_EQ(s.At(1, 13).attr, 0x0F);
+  EXPECT_EQ(test::FindOnRow(s, 17, "LIST ENDS HERE"), 0) << "only on row 20 when nothing is above either";
+  EXPECT_EQ(test::FindOnRow(s, 20, " LIST ENDS HERE "), 33);
+  EXPECT_EQ(test::FindOnRow(s, 21, "Arrow"), 0);
+  std::string bar = "    \x18\x19";
+  for (const char* item : {"<PgUp>", "<PgDn>", "<Home>", "<End>", "(A)dd", "(R)emove", "(E)dit", "(L)ock", "(U)nlock", "<Esc>"})
+    bar += std::string("\x07") + item;
+  EXPECT_EQ(s.RowText(25), bar + "   ");
+  EXPECT_EQ(s.At(1, 25).attr, 0x4E);
+}
+
+TEST_F(Browse, MovesStopAtTheEnds) {
+  test::WriteList(t.program, "jobfile1", Companies({"Acme", "Baker", "Cobalt", "Delta", "Echo"}));
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> keys;
+    const char* previous;
+    const char* current;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"as it opens", {}, "", "Acme", "Baker"},
+      {"Up on the first", {key::kUp}, "", "Acme", "Baker"},
+      {"Down", {key::kDown}, "Acme", "Baker", "Cobalt"},
+      {"End", {key::kEnd}, "Delta", "Echo", ""},
+      {"Down on the last", {key::kEnd, key::kDown}, "Delta", "Echo", ""},
+      {"PgDn two before the end", {key::kDown, key::kDown, key::kPgDn}, "Delta", "Echo", ""},
+      {"PgUp from the end", {key::kEnd, key::kPgUp}, "Acme", "Baker", "Cobalt"},
+      {"Home", {key::kEnd, key::kHome}, "", "Acme", "Baker"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShippedList();
+    for (KeyCode k : c.keys) t.device.Press(k);
+    const Screen& s = WaitingScreen();
+    EXPECT_EQ(PreviousCompany(s), c.previous);
+    EXPECT_EQ(CurrentCompany(s), c.current);
+    EXPECT_EQ(NextCompany(s), c.next);
+    std::string key = c.current;
+    for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(TrimTrailingBlanks(t.program.currentKey), key) << "the position stands on the current record";
+    t.program.engine.CloseAllBlocks();
+    t.program.listBlock = nullptr;
+  }
+}
+
+TEST_F(Browse, TheCompanyRangeBoundsTheWalk) {
+  test::WriteList(t.program, "jobfile1",
+                  Companies({"Acme", "Lark", "Mason", "Nimbus", "Smith & Sons", "Smithy", "Sparrow", "Zeta"}));
+  // Home with start M: the first key not below M; End with end SMITH: the last key that
+  // begins with SMITH or sorts below it; a record outside the range ends the walk.
+  t.device.Press({key::kDown, key::kDown});
+  t.device.Type("M");
+  t.device.Press({key::kDown});
+  t.device.Type("SMITH");
+  t.device.Press(key::kF10);
+  t.device.Press({key::kEnd, key::kDown});
+  const Screen& s = WaitingScreen();
+  EXPECT_EQ(CurrentCompany(s), "Smithy");
+  EXPECT_EQ(PreviousCompany(s), "Smith & Sons");
+  EXPECT_EQ(test::FindOnRow(s, 17, " LIST ENDS HERE "), 33) << "Sparrow lies past the range";
+  t.program.engine.CloseAllBlocks();
+  t.program.listBlock = nullptr;
+
+  t.device.Press({key::kDown, key::kDown});
+  t.device.Type("M");
+  t.device.Press(key::kF10);
+  t.device.Press({key::kEnd, key::kHome, key::kUp});
+  const Screen& home = WaitingScreen();
+  EXPECT_EQ(CurrentCompany(home), "Mason");
+  EXPECT_EQ(test::FindOnRow(home, 1, " LIST BEGINS HERE "), 32) << "Lark lies before the range";
+  t.program.engine.CloseAllBlocks();
+  t.program.listBlock = nullptr;
+}
+
+TEST_F(Browse, AnExtendedKeyWithScanCode27EndsTheBrowser) {
+  test::WriteList(t.program, "jobfile1", Companies({"Acme", "Baker"}));
+  ShippedList();
+  t.device.Press(Extended(27));
+  RunToEnd();
+}
+
+TEST_F(Browse, APanelAsItIsDrawn) {
+  test::WriteList(t.program, "jobfile1", Companies({"Acme", "Baker", "Cobalt"}));
+  {
+    // Baker: a blank-first phone, a fax, locked; Cobalt: salutation and initial.
+    Engine& engine = t.program.engine;
+    FileBlock* list = nullptr;
+    engine.OpenBlock(list, "jobfile1", false, false);
+    EmployerBytes bytes{};
+    engine.ReadRecord(list, 2, bytes);
+    EmployerRecord baker = DecodeEmployer(bytes);
+    baker.Phone = " 55-555-1234";
+    baker.Fax = "614-555-0000";
+    baker.Locked = 1;
+    engine.WriteRecord(list, 2, EncodeEmployer(baker));
+    engine.ReadRecord(list, 3, bytes);
+    EmployerRecord cobalt = DecodeEmployer(bytes);
+    cobalt.Salutation = "Mr";
+    cobalt.FirstName = "John";
+    cobalt.MiddleInitial = "Q";
+    cobalt.LastName = "Smith";
+    engine.WriteRecord(list, 3, EncodeEmployer(cobalt));
+    engine.CloseBlock(list);
+    ASSERT_TRUE(engine.EngineOk);
+  }
+  ShippedList();
+  t.device.Press(key::kDown);
+  const Screen& s = WaitingScreen();
+  EXPECT_EQ(s.TextAt(1, 9, 6), "Locked");
+  EXPECT_EQ(s.At(1, 9).attr, 0x8E) << "blinking on the current panel";
+  EXPECT_EQ(s.TextAt(7, 9, 24), " (Non-Printable) Address");
+  EXPECT_EQ(s.TextAt(1, 10, 30), std::string(30, '-'));
+  EXPECT_EQ(s.TextAt(35, 11, 15), std::string(15, ' ')) << "a phone starting with a blank";
+  EXPECT_EQ(s.At(35, 11).attr, 0x0B);
+  EXPECT_EQ(s.TextAt(52, 11, 15), "F: 614-555-0000");
+  EXPECT_EQ(s.At(52, 11).attr, 0x0F);
+  EXPECT_EQ(s.TextAt(1, 19, 17), "Mr. John Q. Smith");
+  EXPECT_EQ(s.At(1, 19).attr, 0x03);
+  EXPECT_EQ(s.TextAt(1, 17, 28), "Unlocked (Printable) Address");
+  EXPECT_EQ(s.At(1, 17).attr, 0x03);
+  t.program.engine.CloseAllBlocks();
+  t.program.listBlock = nullptr;
+}
+
+TEST_F(Browse, NoRecordsOnTheShippedListOffersOnlyReturn) {
+  test::WriteList(t.program, "jobfile1", Companies({"Acme"}));
+  t.device.Press({key::kDown, key::kDown});
+  t.device.Type("ZZ");
+  t.device.Press(key::kF10);
+  t.device.Type("Aa");
+  const Screen& s = WaitingScreen();
+  EXPECT_NE(test::FindOnRow(s, 11, "No records found that meet your"), 0);
+  EXPECT_NE(test::FindOnRow(s, 12, "search criteria.  Try again."), 0);
+  EXPECT_NE(test::FindOnRow(s, 14, "Hit <Return> to continue"), 0);
+  EXPECT_EQ(s.At(19, 16).ch, 219) << "the shipped list's window ends on row 16";
+  t.program.engine.CloseAllBlocks();
+  t.program.listBlock = nullptr;
+  t.device.Press({key::kDown, key::kDown});
+  t.device.Type("ZZ");
+  t.device.Press(key::kF10);
+  t.device.Type("A\r");
+  RunToEnd();
+}
+
+}  // namespace
+}  // namespace vx
