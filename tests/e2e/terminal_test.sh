@@ -158,15 +158,13 @@ else
   fail "SIGSEGV did not end the program"
 fi
 
-# --- A terminal that cannot place the cursor is refused with a message.
-start dumb
-if await_exit; then
-  [ "$(cat "$status_file")" = 1 ] && pass "TERM=dumb: exit code 1" || fail "TERM=dumb: exit code $(cat "$status_file")"
-  screen -J | grep -qF "needs a full-screen terminal: the terminal type dumb cannot place the cursor" \
-    && pass "TERM=dumb: says why" || fail "TERM=dumb: '$(screen | head -3)'"
-else
-  fail "TERM=dumb: the program did not end"
-fi
+# --- A terminal that cannot place the cursor is refused with a message (run under script(1)
+# for a terminal of its own, its output read whole).
+out="$(cd "$work" && TERM=dumb script -qec "'$bin'" /dev/null </dev/null 2>&1)"
+code=$?
+[ "$code" = 1 ] && pass "TERM=dumb: exit code 1" || fail "TERM=dumb: exit code $code"
+grep -qF "needs a full-screen terminal: the terminal type dumb cannot place the cursor" <<<"$out" \
+  && pass "TERM=dumb: says why" || fail "TERM=dumb: '$out'"
 
 # --- jobrefer.dat a FIFO: treated as a file that cannot be opened, no hang; SIGTERM ends it.
 mv "$work/jobrefer.dat" "$work/jobrefer.keep"
@@ -207,6 +205,70 @@ else
 fi
 tm send-keys -t e2e 7
 await_exit || fail "did not end"
+
+# --- Item 1 in a real terminal: three employers added to a new additional list, browsed,
+# one edited so that it moves, one removed; the list tool then finds exactly the other two.
+rm -f "$work"/jobfile2.*
+keys() { for k in "$@"; do tm send-keys -t e2e "$k"; sleep 0.05; done; }
+type_address() { keys Down Down Down Down Down; tm send-keys -t e2e -l "$1"; keys F12; await "Press <F10> to Add This Address" >/dev/null; }
+start
+await "V O C A T I X (TM)" >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null
+keys 1
+await "To VIEW/SEARCH/ADD Employers" >/dev/null
+keys Enter A
+await "Select Mode" >/dev/null
+keys A
+if await "<F10> to create a new file,"; then
+  keys F12
+  await "Adding Record" >/dev/null || fail "browse e2e: no add form"
+  type_address Zulu
+  type_address Alpha
+  type_address Mike
+  keys Escape
+  await "VOCATIX MAIN MENU" >/dev/null || fail "browse e2e: no menu after adding"
+  keys 1
+  await "To VIEW/SEARCH/ADD Employers" >/dev/null
+  keys Enter A
+  await "Select Mode" >/dev/null
+  keys V F12
+  if await "Current Record Below"; then
+    [ "$(line 13 | cut -c1-5)" = "Alpha" ] && pass "browse e2e: Alpha current first" || fail "browse e2e: current '$(line 13)'"
+    keys Down
+    await_line() { for _ in $(seq 50); do [ "$(line "$1" | cut -c1-${#2})" = "$2" ] && return 0; sleep 0.1; done; return 1; }
+    await_line 13 Mike || fail "browse e2e: Down did not reach Mike"
+    keys e
+    await "Editing Record" >/dev/null
+    keys Down Down Down Down Down
+    tm send-keys -t e2e -l Bravo
+    keys F12
+    await_line 13 Bravo && [ "$(line 5 | cut -c1-5)" = "Alpha" ] && pass "browse e2e: the edited company moved" \
+      || fail "browse e2e: after the edit '$(line 5)' / '$(line 13)'"
+    keys r
+    await "Do you really want to delete this record?" >/dev/null
+    tm send-keys -t e2e -l y
+    keys Enter
+    # Down, Up, Up, Down from the removed middle record of three: Zulu current, Alpha above.
+    await_line 13 Zulu && [ "$(line 5 | cut -c1-5)" = "Alpha" ] && pass "browse e2e: removed" \
+      || fail "browse e2e: after removal '$(line 5)' / '$(line 13)'"
+    keys Escape
+    await "VOCATIX MAIN MENU" >/dev/null || fail "browse e2e: no menu after browsing"
+  else
+    fail "browse e2e: no browser"
+  fi
+else
+  fail "browse e2e: the additional list was not offered for creation"
+fi
+keys 7
+await_exit || fail "browse e2e: did not end"
+if (cd "$work" && "$lists" export jobfile2 "$work/two.csv" >/dev/null); then
+  companies="$(tail -n +2 "$work/two.csv" | cut -d, -f7 | tr -d '\r' | tr '\n' ' ')"
+  [ "$companies" = "Alpha Zulu " ] && pass "browse e2e: the export holds Alpha and Zulu" || fail "browse e2e: export '$companies'"
+  (cd "$work" && "$lists" check jobfile2 >/dev/null) && pass "browse e2e: the list checks sound" || fail "browse e2e: check"
+else
+  fail "browse e2e: export failed"
+fi
 
 echo "e2e: $failures failure(s)"
 [ "$failures" -eq 0 ]
