@@ -12,6 +12,12 @@
 //                               "figure: NAME vocatix=SECONDS sqlite=SECONDS ratio=R".
 //   vocatix-bench import [N]    a journaled vocatix-lists import of an N-row CSV (default
 //                               200,000) in a child process: time and peak memory.
+//   vocatix-bench browse [N]    the browser on an N-employer shipped list (default 100,000),
+//                               headless: the mean time of a Down key (walk and redraw) over
+//                               the whole selection, of Home and of End, for region 5 (about
+//                               2 % of the employers) and for All; SQLite fetches the same
+//                               rows for each move (the next and previous matching row after a
+//                               key, through an index on it, prepared statements).
 //   vocatix-bench count [N]     counting an N-employer shipped list (default 100,000) by region
 //                               and by job function with the counting walk, against one SQLite
 //                               query with the same predicates over the same data.
@@ -35,6 +41,7 @@
 #include "employer/employer.h"
 #include "employer/employer_list.h"
 #include "list_tool/commands.h"
+#include "browse/browser.h"
 #include "lists/matching.h"
 #include "platform/headless.h"
 #include "platform/posix_dos.h"
@@ -239,7 +246,7 @@ int Count(int count) {
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void Figure(const char* name, double ours, double theirs) {
-  std::printf("figure: %s vocatix=%.4f sqlite=%.4f ratio=%.2f\n", name, ours, theirs, ours / theirs);
+  std::printf("figure: %s vocatix=%.6f sqlite=%.6f ratio=%.2f\n", name, ours, theirs, ours / theirs);
 }
 
 // The keys the locates look for: company names as Employer() makes them, some present.
@@ -406,6 +413,170 @@ int EngineBench(int count) {
 
 }  // namespace
 
+// --- vocatix-bench browse ---------------------------------------------------------------
+
+struct BrowseTimes {
+  double down, home, end;
+  int downs;
+};
+
+// The browser itself on the headless console: Down through the whole selection, then Home
+// and End, each key one pass of the browser loop (the move and the redraw).
+BrowseTimes BrowseWithBrowser(const std::string& home, uint16_t option, uint16_t region, int homeEndKeys) {
+  vx::HeadlessDevice device;
+  vx::Console console(device);
+  vx::PosixDos dos(home);
+  vx::FixedClock clock(vx::Date{1992, 6, 15});
+  vx::Program program(console, dos, clock);
+  vx::SetUpColours(program);
+  program.engine.StartEngine(30000, 0);
+  if (!vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false).ok()) std::exit(1);
+  program.criteria.SearchOption = option;
+  program.criteria.Region = region;
+  vx::Browser browser(program);
+  BrowseTimes t{};
+  // Down until the window stops moving: each key is timed as the loop reads the next one.
+  int downs = 0;
+  auto start = Clock::now();
+  std::string last;
+  device.OnWait([&](const vx::Screen& screen) {
+    std::string shown;
+    for (int row = 9; row <= 15; ++row) shown += screen.RowText(row);
+    if (shown == last) {
+      device.Press(27);
+      return;
+    }
+    last = shown;
+    ++downs;
+    device.Press(vx::key::kDown);
+  });
+  start = Clock::now();
+  browser.BrowseList();
+  t.down = SecondsSince(start) / std::max(downs, 1);
+  t.downs = downs;
+  int presses = 0;
+  device.OnWait([&](const vx::Screen&) {
+    if (presses++ == 2 * homeEndKeys) {
+      device.Press(27);
+      return;
+    }
+    device.Press(presses % 2 ? vx::key::kHome : vx::key::kEnd);
+  });
+  start = Clock::now();
+  browser.BrowseList();
+  const double both = SecondsSince(start) / std::max(homeEndKeys, 1);
+  t.home = t.end = both / 2;  // alternating keys: each the mean of the pair
+  program.engine.CloseAllBlocks();
+  return t;
+}
+
+BrowseTimes BrowseWithSqlite(sqlite3* db, const std::string& where, int downs, int homeEndKeys) {
+  const std::string filter = where.empty() ? "" : " AND " + where;
+  auto prepare = [&](const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+      std::exit(1);
+    }
+    return statement;
+  };
+  sqlite3_stmt* after = prepare("SELECT company, rowid, record FROM employer WHERE (company, rowid) > (?, ?)" + filter +
+                                " ORDER BY company, rowid LIMIT 1");
+  sqlite3_stmt* before = prepare("SELECT company, rowid, record FROM employer WHERE (company, rowid) < (?, ?)" + filter +
+                                 " ORDER BY company DESC, rowid DESC LIMIT 1");
+  struct Row {
+    std::string company;
+    int64_t rowid = 0;
+    bool found = false;
+  };
+  vx::EmployerBytes bytes{};
+  auto step = [&](sqlite3_stmt* q, const Row& from) {
+    sqlite3_bind_text(q, 1, from.company.c_str(), static_cast<int>(from.company.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(q, 2, from.rowid);
+    Row row;
+    if (sqlite3_step(q) == SQLITE_ROW) {
+      row.company = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+      row.rowid = sqlite3_column_int64(q, 1);
+      std::memcpy(bytes.data(), sqlite3_column_blob(q, 2), bytes.size());
+      row.found = true;
+    }
+    sqlite3_reset(q);
+    return row;
+  };
+  const Row beginning{"", 0, false};
+  const Row ending{std::string(40, '\xFF'), INT64_MAX, false};
+  BrowseTimes t{};
+  // Down: the next row after the current one, the row after that (the next panel) and the
+  // row before it (the previous panel), as the browser's three steps.
+  Row current = step(after, beginning);
+  auto start = Clock::now();
+  int moves = 0;
+  while (moves < downs) {
+    const Row next = step(after, current);
+    if (!next.found) break;
+    current = next;
+    step(after, current);
+    step(before, current);
+    ++moves;
+  }
+  t.down = SecondsSince(start) / std::max(moves, 1);
+  start = Clock::now();
+  for (int i = 0; i < homeEndKeys; ++i) {
+    const Row first = step(after, beginning);  // Home: the first, the one after it
+    step(after, first);
+    const Row last = step(before, ending);  // End: the last, the one before it
+    step(before, last);
+  }
+  t.home = t.end = SecondsSince(start) / std::max(homeEndKeys, 1) / 2;
+  sqlite3_finalize(after);
+  sqlite3_finalize(before);
+  return t;
+}
+
+int BrowseBench(int count) {
+  const std::string home = ScratchDirectory();
+  AddEmployers(home, "jobfile1", count, false);
+  sqlite3* db = nullptr;
+  sqlite3_open((home + "/browse.db").c_str(), &db);
+  sqlite3_exec(db,
+               "PRAGMA cache_size=-131072; PRAGMA mmap_size=268435456;"
+               "CREATE TABLE employer(company TEXT, statenumber INT, record BLOB);"
+               "CREATE INDEX company ON employer(company); BEGIN;",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO employer VALUES(?, ?, ?)", -1, &insert, nullptr);
+  for (int i = 0; i < count; ++i) {
+    const vx::EmployerRecord e = Employer(i);
+    const vx::EmployerBytes bytes = vx::EncodeEmployer(e);
+    const std::string key = vx::CompanyKey(e, 1);
+    sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 2, e.StateNumber & 0xFF);
+    sqlite3_bind_blob(insert, 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  struct Selection {
+    const char* name;
+    uint16_t option, region;
+    std::string where;
+  };
+  const Selection selections[] = {{"region", 2, 5, "statenumber = 52"}, {"all", 1, 1, ""}};
+  constexpr int kHomeEndKeys = 200;
+  for (const Selection& s : selections) {
+    const BrowseTimes ours = BrowseWithBrowser(home, s.option, s.region, kHomeEndKeys);
+    const BrowseTimes theirs = BrowseWithSqlite(db, s.where, ours.downs, kHomeEndKeys);
+    std::printf("figure: browse_%s_down vocatix=%.6f sqlite=%.6f ratio=%.2f (%d keys)\n", s.name, ours.down, theirs.down,
+                ours.down / theirs.down, ours.downs);
+    Figure((std::string("browse_") + s.name + "_home").c_str(), ours.home, theirs.home);
+    Figure((std::string("browse_") + s.name + "_end").c_str(), ours.end, theirs.end);
+  }
+  sqlite3_close(db);
+  std::filesystem::remove_all(home);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   const int count = argc > 2 ? std::atoi(argv[2]) : 0;
@@ -413,6 +584,7 @@ int main(int argc, char** argv) {
   if (what == "count") return Count(count > 0 ? count : 100000);
   if (what == "engine") return EngineBench(count > 0 ? count : 100000);
   if (what == "import") return ImportBench(count > 0 ? count : 200000);
-  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N]\n");
+  if (what == "browse") return BrowseBench(count > 0 ? count : 100000);
+  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N]\n");
   return 2;
 }

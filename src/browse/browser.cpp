@@ -303,7 +303,7 @@ void Browser::ReportWalkFailure() {
   ReportFailure("The list could not be read to its end.", error);
 }
 
-void Browser::Run() {
+void Browser::BrowseList() {
   Screen& screen = program_.screen();
   Console& console = program_.console;
   GoToStart();
@@ -378,7 +378,7 @@ void ViewSearchAdd(Program& program) {
     Browser browser(program);
     browser.listModifiable = program.criteria.ListChoice == 2;
     if (program.criteria.ListChoice == 2 && program.criteria.Mode == 2) browser.AddAddresses();
-    else browser.Run();
+    else browser.BrowseList();
   }
   CloseListAndBlocks(program);
 }

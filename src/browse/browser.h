@@ -25,8 +25,8 @@ class Browser {
   explicit Browser(Program& program);
   ~Browser();
 
-  // The browser loop (BrowseList); returns when the user leaves it.
-  void Run();
+  // The browser loop; returns when the user leaves it.
+  void BrowseList();
 
   // Walk steps: the next or previous record the criteria accept, into `buffer`; at an end
   // (or an engine error, which is reported) the buffer is empty, PastRange is set and the

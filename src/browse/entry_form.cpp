@@ -58,7 +58,7 @@ EntryForm::EntryForm(Program& program) : program_(program) {
 
 EntryForm::~EntryForm() = default;
 
-FormExit EntryForm::Run() {
+FormExit EntryForm::RunEntryForm() {
   form_->SetCurrentField(0);
   form_->Draw();
   return form_->Run();

@@ -22,7 +22,7 @@ class EntryForm {
   EntryForm& operator=(const EntryForm&) = delete;
 
   // Edits the working record until F10 (done) or Esc (cancelled).
-  FormExit Run();
+  FormExit RunEntryForm();
   // The marks for the record now in the working record: the periods after a salutation and a
   // middle initial, "HER" after the state OT.
   void ShowFieldMarks();

@@ -100,7 +100,7 @@ bool Browser::AddAddresses() {
     ClearEmployer(record);
     record.JobFunctions = std::string(kAllJobFunctions);
     form.ShowFieldMarks();
-    exit = form.Run();
+    exit = form.RunEntryForm();
     if (exit != FormExit::Done || IsEmptyRecord(record)) continue;
     SetStateNumber(record);
     const ListResult added = AddEmployer(program_.engine, program_.listBlock, record, program_.currentRecordNumber);
@@ -137,7 +137,7 @@ void Browser::EditCurrentRecord() {
     const EmployerRecord old = current;
     form.WritePromptLines();
     form.ShowFieldMarks();
-    while (form.Run() != FormExit::Done) {  // Esc does not end editing
+    while (form.RunEntryForm() != FormExit::Done) {  // Esc does not end editing
     }
     SetStateNumber(record);
     const ListResult changed = ChangeEmployer(program_.engine, program_.listBlock, program_.currentRecordNumber, old, record);

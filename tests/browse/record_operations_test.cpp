@@ -119,6 +119,7 @@ TEST_F(Operations, TheModifyKeyOpensTheShippedList) {
   t.device.Press({key::kF10, key::kEsc});
   RunToEnd();
   EXPECT_EQ(Companies("jobfile1"), (std::vector<std::string>{"Bolt"}));
+  EXPECT_EQ(Check("jobfile1"), "");
 }
 
 // After adding from the no-records message the window shows what was added, even when the
@@ -139,6 +140,7 @@ TEST_F(Operations, AddingFromTheNoRecordsMessageShowsTheNewRecord) {
   EXPECT_EQ(message, 1);
   EXPECT_EQ(CurrentCompany(s), "Acme");
   Abandon();
+  EXPECT_EQ(Check("jobfile2"), "");
 }
 
 // --- Engine failures the operations used to pass over -------------------------------------
