@@ -363,8 +363,11 @@ void Browser::Rebuild() {
     GoToStart();
     return;
   }
-  ScrollUp();
-  ScrollDown();
+  // The neighbours as the list now has them; the current record read again on the way back.
+  PreviousMatching(previous);
+  if (!program_.criteria.PastRange) NextMatching(current);
+  NextMatching(next);
+  if (!program_.criteria.PastRange) PreviousMatching(current);
 }
 
 // --- Main-menu item 1 ------------------------------------------------------------------------

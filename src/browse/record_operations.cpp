@@ -121,8 +121,12 @@ void Browser::AddFromBrowser() {
   HideBrowseWindow();
   AddAddresses();
   ShowBrowseWindow();
+  // The window rebuilt around the record that was current, with the neighbours it now has.
+  program_.currentKey = CompanyKey(current, kCompanyIndex);
   program_.currentRecordNumber = remembered;
-  Rebuild();
+  program_.engine.LocateKey(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey, 0);
+  ScrollUp();
+  ScrollDown();
 }
 
 void Browser::EditCurrentRecord() {

@@ -39,6 +39,7 @@ class FaultDos : public Dos {
   void OnCall(std::function<void(DosOp, int)> hook) { hook_ = std::move(hook); }
   int Calls(DosOp op) const { return calls_[static_cast<size_t>(op)]; }
   void SetHandlesInUse(int count) { handlesInUse_ = count; }
+  void SetFreeSpace(uint64_t bytes) { freeSpace_ = bytes; }
 
   DosResult<DosHandle> Create(const std::string& name) override;
   DosResult<DosHandle> CreateNew(const std::string& name) override;
@@ -56,7 +57,9 @@ class FaultDos : public Dos {
   uint16_t CommitDirectory(const std::string& name) override;
   uint16_t Lock(DosHandle handle, bool exclusive) override;
   DosResult<FileAttributes> GetAttributes(const std::string& name) override { return inner_.GetAttributes(name); }
-  DosResult<uint64_t> FreeSpace() override { return inner_.FreeSpace(); }
+  DosResult<uint64_t> FreeSpace() override {
+    return freeSpace_ ? DosResult<uint64_t>{0, *freeSpace_} : inner_.FreeSpace();
+  }
   std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
   DosResult<std::vector<DirEntry>> FindFiles(const std::string& directory, const std::string& mask) override {
     return inner_.FindFiles(directory, mask);
@@ -78,6 +81,7 @@ class FaultDos : public Dos {
   std::vector<Rule> rules_;
   std::array<int, static_cast<size_t>(DosOp::kCount)> calls_{};
   std::optional<int> handlesInUse_;
+  std::optional<uint64_t> freeSpace_;
   std::vector<int> flushFaults_;  // commit call numbers whose flush must fail as a whole
   uint16_t flushError_ = 0;
   bool breakFlushFallbacks_ = false;

@@ -122,6 +122,36 @@ TEST_F(Operations, TheModifyKeyOpensTheShippedList) {
   EXPECT_EQ(Check("jobfile1"), "");
 }
 
+TEST_F(Operations, AfterAddingFromTheBrowserTheCurrentRecordStays) {
+  AdditionalList();
+  t.device.Press(key::kDown);
+  t.device.Type("a");
+  TypeAddress("Bz");
+  t.device.Press(key::kEsc);
+  const Screen& s = WaitingScreen();
+  EXPECT_EQ(PreviousCompany(s), "Acme");
+  EXPECT_EQ(CurrentCompany(s), "Baker");
+  EXPECT_EQ(NextCompany(s), "Bz") << "its new neighbour";
+  Abandon();
+  EXPECT_EQ(Check("jobfile2"), "");
+}
+
+TEST_F(Operations, TooLittleDiskSpaceAddsNothing) {
+  t.dos.SetFreeSpace(2499);
+  AdditionalList(true);
+  const Screen& s = WaitingScreen();
+  EXPECT_NE(test::FindOnRow(s, 5, " Warning!! "), 0);
+  EXPECT_NE(test::FindOnRow(s, 7, "There is not enough space available on this"), 0);
+  EXPECT_NE(test::FindOnRow(s, 13, "Hit <Return> to continue"), 0);
+  Abandon();
+  t.dos.SetFreeSpace(2500);
+  AdditionalList(true);
+  TypeAddress("Delta");
+  t.device.Press(key::kEsc);
+  RunToEnd();
+  EXPECT_EQ(Companies("jobfile2"), (std::vector<std::string>{"Acme", "Baker", "Cobalt", "Delta"}));
+}
+
 // After adding from the no-records message the window shows what was added, even when the
 // count taken before found nothing.
 TEST_F(Operations, AddingFromTheNoRecordsMessageShowsTheNewRecord) {
@@ -189,6 +219,26 @@ TEST_F(Operations, ARecordThatCannotBeWrittenKeepsItsKey) {
   EXPECT_EQ(CurrentCompany(s), "Acme") << "the window shows what the list holds";
   Abandon();
   EXPECT_EQ(t.dir.Read("jobfile2.IX"), index) << "the key did not move";
+  EXPECT_EQ(Companies("jobfile2"), (std::vector<std::string>{"Acme", "Baker", "Cobalt"}));
+  EXPECT_EQ(Check("jobfile2"), "");
+}
+
+TEST_F(Operations, ARemovalThatFailsRemovesNothing) {
+  bool armed = false;
+  std::string shown;
+  t.device.OnWait([&](const Screen& s) {
+    if (!armed && test::FindOnRow(s, 12, "Do you really want to delete this record?")) {
+      armed = true;
+      t.dos.FailNth(DosOp::Write, 1, dos_error::kWriteFault);
+    }
+    if (test::FindOnRow(s, 7, "The address could not be removed.")) shown = s.RowText(9) + s.RowText(10);
+  });
+  AdditionalList();
+  t.device.Type("ry\r\r");
+  const Screen& s = WaitingScreen();
+  EXPECT_NE(shown.find("Error 10002:"), std::string::npos) << shown;
+  EXPECT_EQ(CurrentCompany(s), "Acme") << "still there, still current";
+  Abandon();
   EXPECT_EQ(Companies("jobfile2"), (std::vector<std::string>{"Acme", "Baker", "Cobalt"}));
   EXPECT_EQ(Check("jobfile2"), "");
 }
