@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -28,6 +29,7 @@ int main() {
     vx::PosixDos dos(".");
     vx::SystemClock clock;
     vx::Program program(console, dos, clock);
+    program.printers = vx::PortsFromEnvironment(dos.CurrentDirectory(), [](const char* name) { return std::getenv(name); });
     vx::InstallOperations(program);
     const int code = vx::RunVocatix(program);
     terminal.Close(program.leaveScreenBehind ? &console.screen() : nullptr);

@@ -15,6 +15,7 @@
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/printer_ports.h"
 #include "store/engine.h"
 
 namespace vx {
@@ -40,6 +41,7 @@ struct Program {
   Dos& dos;
   Clock& clock;
   Engine engine;
+  PrinterPorts printers;  // LPT1-LPT3; none until main (or a test) sets them
 
   Colours colours;
   std::vector<KeyCode> formDoneKeys;  // keys that end a data-entry form as done (F10)

@@ -1,0 +1,168 @@
+#include "platform/printer_ports.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vx {
+namespace {
+
+std::string Reason(int err) { return std::strerror(err); }
+
+std::string Absolute(const std::string& path, const std::string& home) {
+  return !path.empty() && path[0] == '/' ? path : home + "/" + path;
+}
+
+std::string Parent(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A job written straight to a descriptor.
+class DescriptorJob : public PrinterJob {
+ public:
+  explicit DescriptorJob(int fd) : fd_(fd) {}
+  ~DescriptorJob() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Write(const void* bytes, size_t count, std::string& why) override {
+    const auto* in = static_cast<const char*>(bytes);
+    while (count > 0) {
+      const ssize_t n = ::write(fd_, in, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        why = Reason(n < 0 ? errno : ENOSPC);
+        return false;
+      }
+      in += n;
+      count -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+  bool Finish(std::string& why) override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+      why = Reason(errno);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+// A port whose destination is a folder: one new numbered file a job.
+class FolderPort : public PrinterPort {
+ public:
+  explicit FolderPort(std::string path) : path_(std::move(path)) {}
+  uint8_t Status() override {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0)
+      return S_ISDIR(st.st_mode) && ::access(path_.c_str(), W_OK) == 0 ? printer_status::kReady : printer_status::kIoError;
+    return ::access(Parent(path_).c_str(), W_OK) == 0 ? printer_status::kReady : printer_status::kIoError;
+  }
+  std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) override {
+    if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) {
+      why = Reason(errno);
+      return nullptr;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%04d-", NextNumber());
+      const std::string file = path_ + "/" + name + what + ".prn";
+      const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd >= 0) return std::make_unique<DescriptorJob>(fd);
+      if (errno != EEXIST) {
+        why = Reason(errno);
+        return nullptr;
+      }
+    }
+    why = "no free file name in " + path_;
+    return nullptr;
+  }
+  std::string Describe() const override { return "the folder " + path_; }
+
+ private:
+  // One more than the highest number a job file of the folder has.
+  int NextNumber() const {
+    int highest = 0;
+    if (DIR* d = ::opendir(path_.c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        int n = 0;
+        if (std::sscanf(e->d_name, "%4d-", &n) == 1 && n > highest) highest = n;
+      }
+      ::closedir(d);
+    }
+    return highest + 1;
+  }
+  std::string path_;
+};
+
+// A port whose destination is one file (or device) that every job is appended to.
+class FilePort : public PrinterPort {
+ public:
+  explicit FilePort(std::string path) : path_(std::move(path)) {}
+  uint8_t Status() override {
+    if (::access(path_.c_str(), F_OK) == 0)
+      return ::access(path_.c_str(), W_OK) == 0 ? printer_status::kReady : printer_status::kIoError;
+    return ::access(Parent(path_).c_str(), W_OK) == 0 ? printer_status::kReady : printer_status::kIoError;
+  }
+  std::unique_ptr<PrinterJob> StartJob(const std::string&, std::string& why) override {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      why = Reason(errno);
+      return nullptr;
+    }
+    return std::make_unique<DescriptorJob>(fd);
+  }
+  std::string Describe() const override { return "the file " + path_; }
+
+ private:
+  std::string path_;
+};
+
+// A destination that could not be understood: an I/O error, never ready.
+class BrokenPort : public PrinterPort {
+ public:
+  explicit BrokenPort(std::string text) : text_(std::move(text)) {}
+  uint8_t Status() override { return printer_status::kReady | printer_status::kIoError; }
+  std::unique_ptr<PrinterJob> StartJob(const std::string&, std::string& why) override {
+    why = "the printer port setting \"" + text_ + "\" is not understood";
+    return nullptr;
+  }
+  std::string Describe() const override { return "\"" + text_ + "\""; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::string& home) {
+  if (destination == "none") return nullptr;
+  if (destination.rfind("dir:", 0) == 0 && destination.size() > 4)
+    return std::make_unique<FolderPort>(Absolute(destination.substr(4), home));
+  if (destination.rfind("file:", 0) == 0 && destination.size() > 5)
+    return std::make_unique<FilePort>(Absolute(destination.substr(5), home));
+  return std::make_unique<BrokenPort>(destination);
+}
+
+PrinterPorts PortsFromEnvironment(const std::string& home, const std::function<const char*(const char*)>& variable) {
+  PrinterPorts ports;
+  const char* names[] = {"VOCATIX_LPT1", "VOCATIX_LPT2", "VOCATIX_LPT3"};
+  for (size_t i = 0; i < 3; ++i) {
+    const char* value = variable(names[i]);
+    const std::string destination = value ? value : i == 0 ? "dir:PRINTOUT" : "none";
+    ports.port[i] = PortFor(destination, home);
+  }
+  return ports;
+}
+
+}  // namespace vx

@@ -1,0 +1,63 @@
+// The three parallel ports LPT1-LPT3 as this host has them: each has a status byte with the
+// bits a PC printer port reports (only not busy, selected and I/O error are looked at) and a
+// destination that takes a print job's bytes exactly as the program writes them.
+//
+// Destinations, from VOCATIX_LPT1 ... VOCATIX_LPT3:
+//   dir:PATH   each job a new file in PATH (made when missing), numbered in the order printed
+//              and named for what it is: 0007-letters.prn; an existing file is never replaced
+//   file:PATH  each job appended to PATH (a printer's device node works the same way)
+//   none       no printer on the port
+// Unset: LPT1 is dir:PRINTOUT (in the program's directory), LPT2 and LPT3 none. A value that
+// cannot be understood makes its port report an I/O error.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vx {
+
+namespace printer_status {
+constexpr uint8_t kNotBusy = 128;
+constexpr uint8_t kOutOfPaper = 32;
+constexpr uint8_t kSelected = 16;
+constexpr uint8_t kIoError = 8;
+constexpr uint8_t kReady = kNotBusy | kSelected;
+}  // namespace printer_status
+
+// One job's byte stream. Every write says whether all of it went out; `why` is the host's
+// reason in plain words when not.
+class PrinterJob {
+ public:
+  virtual ~PrinterJob() = default;
+  virtual bool Write(const void* bytes, size_t count, std::string& why) = 0;
+  // The end of the job: whatever the destination still holds goes out.
+  virtual bool Finish(std::string& why) = 0;
+};
+
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  virtual uint8_t Status() = 0;
+  // A new job named for what it prints ("list", "order-form"); nothing, with `why`, when the
+  // destination cannot take one.
+  virtual std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) = 0;
+  // What the port prints to, for messages ("the folder PRINTOUT").
+  virtual std::string Describe() const = 0;
+};
+
+struct PrinterPorts {
+  std::array<std::unique_ptr<PrinterPort>, 3> port;  // LPT1, LPT2, LPT3; null: none
+};
+
+// The port a destination text stands for ("dir:PRINTOUT", "file:/dev/usb/lp0", "none").
+// Relative paths are taken from `home`.
+std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::string& home);
+
+// The three ports as the environment sets them (`variable` reads one, null when unset).
+PrinterPorts PortsFromEnvironment(const std::string& home,
+                                  const std::function<const char*(const char*)>& variable);
+
+}  // namespace vx

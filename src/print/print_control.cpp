@@ -1,0 +1,166 @@
+#include "print/print_control.h"
+
+#include "lists/matching.h"
+#include "store/errors.h"
+#include "ui/conventions.h"
+#include "ui/list_failure.h"
+#include "ui/program.h"
+
+namespace vx {
+namespace {
+
+// The cursor waits on the window's top-left frame corner.
+void CursorToCorner(Screen& screen) {
+  const Rect inside = screen.Inside();
+  screen.SetCursor(inside.left - 1, inside.top - 1);
+}
+
+bool InRange(const std::string& key, const std::string& start, const std::string& end) {
+  const std::string s = TrimTrailingBlanks(start), e = TrimTrailingBlanks(end);
+  if (!s.empty() && s != "A" && key.substr(0, start.size()) < start) return false;
+  if (!e.empty() && e != "Z" && key.substr(0, end.size()) > end) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string FindPrinter(Program& program) {
+  using namespace printer_status;
+  for (size_t i = 0; i < program.printers.port.size(); ++i) {
+    PrinterPort* port = program.printers.port[i].get();
+    if (!port) continue;
+    const uint8_t status = port->Status();
+    if ((status & kNotBusy) && (status & kSelected) && !(status & kIoError)) return "lpt" + std::to_string(i + 1);
+  }
+  return "";
+}
+
+bool ConfirmPrinterReady(Program& program) {
+  Screen& screen = program.screen();
+  screen.ClearWindow();
+  screen.WriteCentred(3, "Please make sure that the printer is ON", attr::kWhite);
+  screen.WriteCentred(4, "and the paper is aligned correctly.", attr::kWhite);
+  screen.WriteCentred(6, "Hit <Return> to begin printing, or <Esc>", attr::kYellow);
+  screen.WriteCentred(7, "to return to the Main Menu.", attr::kYellow);
+  CursorToCorner(screen);
+  while (true) {
+    const uint8_t k = program.console.ReadKey();
+    if (k == key::kReturn) return true;
+    if (k == key::kEsc) return false;
+  }
+}
+
+void ReportNoPrinter(Program& program) {
+  Screen& screen = program.screen();
+  screen.ClearWindow();
+  screen.WriteCentred(3, "A printer could not be found on your system.", attr::kWhite);
+  screen.WriteCentred(4, "If you have a printer, please check the", attr::kWhite);
+  screen.WriteCentred(5, "connection and try printing again.", attr::kWhite);
+  screen.WriteCentred(8, "Hit <Esc> to return to the Main Menu", attr::kYellow);
+  CursorToCorner(screen);
+  while (program.console.ReadKey() != key::kEsc) {
+  }
+}
+
+void ShowPrinting(Program& program) {
+  Screen& screen = program.screen();
+  screen.ClearWindow();
+  screen.WriteCentred(4, "Printing...", attr::kBlinkWhite);
+  screen.WriteCentred(6, "Press <Esc> to interrupt", attr::kYellow);
+  CursorToCorner(screen);
+}
+
+bool CheckSuspend(Program& program) {
+  if (program.console.ReadKey() != key::kEsc) return true;
+  Screen& screen = program.screen();
+  screen.ClearWindow();
+  screen.WriteCentred(4, "Printing has been suspended.", attr::kWhite);
+  screen.WriteCentred(5, "Hit <Return> to resume printing, or", attr::kYellow);
+  screen.WriteCentred(6, "<Esc> to return to the Main Menu", attr::kYellow);
+  CursorToCorner(screen);
+  while (true) {
+    const uint8_t k = program.console.ReadKey();
+    if (k == key::kReturn) return true;
+    if (k == key::kEsc) return false;
+  }
+}
+
+bool PrinterChannel::Open(Program& program, const std::string& device, const std::string& what) {
+  const size_t index = device.size() == 4 ? static_cast<size_t>(device[3] - '1') : 99;
+  PrinterPort* port = index < program.printers.port.size() ? program.printers.port[index].get() : nullptr;
+  failure_.clear();
+  sent_ = 0;
+  if (!port) {
+    failure_ = "there is no printer on " + device;
+    return false;
+  }
+  job_ = port->StartJob(what, failure_);
+  if (!job_ && failure_.empty()) failure_ = "the printer did not take the job";
+  return job_ != nullptr;
+}
+
+void PrinterChannel::Close() {
+  if (!job_) return;
+  std::string why;
+  if (!job_->Finish(why) && failure_.empty()) failure_ = why;
+  job_.reset();
+}
+
+bool PrinterChannel::Write(const std::string& bytes) {
+  if (!job_ || Failed()) return false;
+  if (!job_->Write(bytes.data(), bytes.size(), failure_)) return false;
+  sent_ += bytes.size();
+  return true;
+}
+
+void ReportPrintFailure(Program& program, const PrinterChannel& channel) {
+  Screen& screen = program.screen();
+  screen.ClearWindow();
+  screen.WriteCentred(2, "Printing failed:", attr::kWhite);
+  screen.WriteCentred(3, channel.Failure().substr(0, 47), attr::kWhite);
+  screen.WriteCentred(5, std::to_string(channel.BytesSent()) + " bytes were sent before it stopped.", attr::kLightCyan);
+  screen.WriteCentred(8, "Hit <Return> or <Esc> to return to the Main Menu", attr::kYellow);
+  CursorToCorner(screen);
+  WaitForReturnOrEsc(program.console);
+}
+
+WalkEnd PrintWalk(Program& program, PrinterChannel& channel, const std::function<bool(const EmployerRecord&)>& action,
+                  bool skipLocked) {
+  Engine& engine = program.engine;
+  SearchCriteria& c = program.criteria;
+  FileBlock* list = program.listBlock;
+  engine.ResetPosition(list, kCompanyIndex);
+  engine.StepForward(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
+  bool going = true;
+  WalkEnd end = WalkEnd::Completed;
+  EmployerBytes bytes{};
+  uint16_t failure = 0;
+  while (engine.EngineOk && going) {
+    if (program.console.KeyPressed()) {
+      if (CheckSuspend(program)) ShowPrinting(program);
+      else going = false;
+    }
+    if (InRange(program.currentKey, c.StartCompany, c.EndCompany)) {
+      engine.ReadRecord(list, program.currentRecordNumber, bytes);
+      if (!engine.EngineOk) {
+        failure = engine.EngineError;
+        break;
+      }
+      DecodeEmployerInto(bytes, program.workingRecord);
+      if (MatchesCriteria(c, program.workingRecord) && (!skipLocked || program.workingRecord.Locked == 0) &&
+          !action(program.workingRecord))
+        going = false;
+      if (channel.Failed()) return WalkEnd::WriteFailed;
+    }
+    engine.StepForward(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
+  }
+  if (!going) end = WalkEnd::Cancelled;
+  if (failure == 0 && !engine.EngineOk && engine.EngineError != engine_error::kEndOfIndex) failure = engine.EngineError;
+  if (failure != 0) {
+    ReportListFailure(program, ListFailure{"The list could not be printed to its end.", failure, false, ChosenListBlock(program)});
+    return WalkEnd::EngineFailed;
+  }
+  return end;
+}
+
+}  // namespace vx

@@ -1,0 +1,65 @@
+// What every print job shares: finding a ready printer port, the screens that frame a job
+// (ready prompt, no-printer message, "Printing...", the suspension prompt), the printer
+// channel, and the print walk over the chosen list. All screens are drawn in the job's window
+// (columns 15-65, rows 7-18). Output is CP437 with CR LF line ends and form feeds where the
+// jobs put them; nothing else is ever sent.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/printer_ports.h"
+
+namespace vx {
+
+struct Program;
+struct EmployerRecord;
+
+constexpr uint8_t kFormFeed = 12;
+
+// "lpt1", "lpt2", "lpt3" for the first ready port, "" when none is.
+std::string FindPrinter(Program& program);
+bool ConfirmPrinterReady(Program& program);
+void ReportNoPrinter(Program& program);
+void ShowPrinting(Program& program);
+// A key is waiting: any but Esc is ignored (true); Esc asks to resume (true) or stop (false).
+bool CheckSuspend(Program& program);
+
+// The printer channel of one job. Every write is checked: after a failure nothing more is
+// sent, and Failed() says why and how much had gone out.
+class PrinterChannel {
+ public:
+  // Opens a job named `what` on the port of `device` ("lpt1"...).
+  bool Open(Program& program, const std::string& device, const std::string& what);
+  void Close();
+  ~PrinterChannel() { Close(); }
+
+  bool Write(const std::string& bytes);
+  bool Line(const std::string& text) { return Write(text + "\r\n"); }
+
+  bool Failed() const { return !failure_.empty(); }
+  const std::string& Failure() const { return failure_; }
+  uint64_t BytesSent() const { return sent_; }
+
+ private:
+  std::unique_ptr<PrinterJob> job_;
+  std::string failure_;
+  uint64_t sent_ = 0;
+};
+
+// Shows in the job's window that printing failed, why and how much was sent; waits for
+// Return or Esc.
+void ReportPrintFailure(Program& program, const PrinterChannel& channel);
+
+enum class WalkEnd { Completed, Cancelled, WriteFailed, EngineFailed };
+
+// Visits the records of the open list in company order: the range test on the key, then the
+// criteria, locked records skipped when asked; `action` prints one record and returns false
+// to end the walk after it. Esc between records suspends. An engine error other than the end
+// of the index ends the walk and is shown (error, meaning, repair command) before returning.
+WalkEnd PrintWalk(Program& program, PrinterChannel& channel, const std::function<bool(const EmployerRecord&)>& action,
+                  bool skipLocked);
+
+}  // namespace vx

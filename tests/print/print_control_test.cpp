@@ -1,0 +1,219 @@
+// Finding a printer, the job screens, the channel and the print walk, with ports whose status
+// bits and received bytes the tests control, and the real dir:, file: and none ports.
+#include "print/print_control.h"
+
+#include <gtest/gtest.h>
+
+#include "employer/employer_list.h"
+#include "support/list_fixture.h"
+#include "ui/conventions.h"
+
+namespace vx {
+namespace {
+
+// A port whose status the test sets and whose jobs it reads; writes fail once `room` bytes
+// have gone out.
+struct FakePort : PrinterPort {
+  uint8_t status = printer_status::kReady;
+  std::vector<std::string> jobs;
+  size_t room = SIZE_MAX;
+  int finished = 0;
+
+  struct Job : PrinterJob {
+    FakePort& port;
+    explicit Job(FakePort& p) : port(p) {}
+    bool Write(const void* bytes, size_t count, std::string& why) override {
+      if (port.jobs.back().size() + count > port.room) {
+        why = "No space left on device";
+        return false;
+      }
+      port.jobs.back().append(static_cast<const char*>(bytes), count);
+      return true;
+    }
+    bool Finish(std::string&) override { return ++port.finished, true; }
+  };
+  uint8_t Status() override { return status; }
+  std::unique_ptr<PrinterJob> StartJob(const std::string&, std::string&) override {
+    jobs.emplace_back();
+    return std::make_unique<Job>(*this);
+  }
+  std::string Describe() const override { return "a test port"; }
+};
+
+struct Printing : ::testing::Test {
+  test::TestProgram t;
+  std::array<FakePort*, 3> ports{};
+  void SetUp() override {
+    SetUpColours(t.program);
+    t.program.engine.StartEngine(30000, 0);
+    for (size_t i = 0; i < 3; ++i) {
+      auto port = std::make_unique<FakePort>();
+      ports[i] = port.get();
+      t.program.printers.port[i] = std::move(port);
+    }
+  }
+  // Walks the shipped list printing each company on a line; the companies printed.
+  std::vector<std::string> Walk(WalkEnd expected, bool skipLocked = false) {
+    EXPECT_TRUE(OpenEmployerList(t.program.engine, t.program.listBlock, "jobfile1", false, false).ok());
+    MessageWindow window(t.screen(), Rect{15, 7, 65, 18});
+    PrinterChannel channel;
+    EXPECT_TRUE(channel.Open(t.program, "lpt1", "list"));
+    std::vector<std::string> printed;
+    const WalkEnd end = PrintWalk(t.program, channel, [&](const EmployerRecord& r) {
+      printed.push_back(r.Company);
+      channel.Line(r.Company);
+      return true;
+    }, skipLocked);
+    EXPECT_EQ(end, expected);
+    if (channel.Failed()) ReportPrintFailure(t.program, channel);
+    channel.Close();
+    t.program.engine.CloseAllBlocks();
+    t.program.listBlock = nullptr;
+    return printed;
+  }
+};
+
+TEST_F(Printing, FindPrinterTakesTheFirstReadyPort) {
+  using namespace printer_status;
+  struct Case {
+    const char* what;
+    std::array<uint8_t, 3> status;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"only the second", {0, kReady, 0}, "lpt2"},
+      {"the first and the third", {kReady, 0, kReady}, "lpt1"},
+      {"an I/O error is skipped", {kReady | kIoError, 0, kReady}, "lpt3"},
+      {"out of paper is taken", {kReady | kOutOfPaper, 0, 0}, "lpt1"},
+      {"busy is not ready", {kSelected, kNotBusy, 0}, ""},
+  };
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < 3; ++i) ports[i]->status = c.status[i];
+    EXPECT_EQ(FindPrinter(t.program), c.found) << c.what;
+  }
+  t.program.printers.port[0].reset();
+  EXPECT_EQ(FindPrinter(t.program), "") << "none on any port";
+}
+
+TEST_F(Printing, TheReadyPromptAndTheNoPrinterMessage) {
+  MessageWindow window(t.screen(), Rect{15, 7, 65, 18});
+  t.device.Press({'x', key::kReturn});
+  EXPECT_TRUE(ConfirmPrinterReady(t.program));
+  const Screen& s = t.device.LastWaitScreen();
+  EXPECT_NE(test::FindOnRow(s, 10, "Please make sure that the printer is ON"), 0);
+  EXPECT_NE(test::FindOnRow(s, 13, "Hit <Return> to begin printing, or <Esc>"), 0);
+  EXPECT_EQ(s.CursorCol(), 15);
+  EXPECT_EQ(s.CursorRow(), 7);
+  t.device.Press(key::kEsc);
+  EXPECT_FALSE(ConfirmPrinterReady(t.program));
+  t.device.Press({key::kReturn, key::kReturn, key::kEsc});  // Return does nothing there
+  ReportNoPrinter(t.program);
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+  EXPECT_NE(test::FindOnRow(t.device.LastWaitScreen(), 10, "A printer could not be found on your system."), 0);
+}
+
+TEST_F(Printing, SuspendingBetweenRecords) {
+  test::WriteList(t.program, "jobfile1",
+                  {{"Acme", "", "OH", "A"}, {"Baker", "", "OH", "A", 1}, {"Cobalt", "", "OH", "A"}});
+  const std::vector<std::string> all{"Acme", "Baker", "Cobalt"};
+  t.device.Press('x');  // any other key: no effect
+  EXPECT_EQ(Walk(WalkEnd::Completed), all);
+  t.device.Press({key::kEsc, key::kReturn});  // the record at hand once, nothing skipped
+  EXPECT_EQ(Walk(WalkEnd::Completed), all);
+  t.device.Press({key::kEsc, key::kEsc});  // on the first record: it is still printed
+  EXPECT_EQ(Walk(WalkEnd::Cancelled), std::vector<std::string>{"Acme"});
+  EXPECT_EQ(Walk(WalkEnd::Completed, true), (std::vector<std::string>{"Acme", "Cobalt"})) << "locked skipped";
+  EXPECT_EQ(ports[0]->jobs.back(), "Acme\r\nCobalt\r\n");
+}
+
+TEST_F(Printing, AnEmptyRangeOpensAndClosesTheChannel) {
+  test::WriteList(t.program, "jobfile1", {{"Acme", "", "OH", "A"}});
+  t.program.criteria.StartCompany = "ZZ";
+  EXPECT_TRUE(Walk(WalkEnd::Completed).empty());
+  EXPECT_EQ(ports[0]->jobs.size(), 1u);
+  EXPECT_EQ(ports[0]->jobs[0], "");
+  EXPECT_EQ(ports[0]->finished, 1);
+}
+
+// A failed write is not printing: the job stops after the record at hand and says why and
+// how much went out.
+TEST_F(Printing, AWriteThatFailsStopsTheJobAndSaysSo) {
+  test::WriteList(t.program, "jobfile1", {{"Acme", "", "OH", "A"}, {"Baker", "", "OH", "A"}, {"Cobalt", "", "OH", "A"}});
+  ports[0]->room = 8;
+  t.device.PressAtWait(key::kReturn);  // for the failure message, not the walk's polls
+  EXPECT_EQ(Walk(WalkEnd::WriteFailed), (std::vector<std::string>{"Acme", "Baker"}));
+  const Screen& s = t.device.LastWaitScreen();
+  EXPECT_NE(test::FindOnRow(s, 9, "Printing failed:"), 0);
+  EXPECT_NE(test::FindOnRow(s, 10, "No space left on device"), 0);
+  EXPECT_NE(test::FindOnRow(s, 12, "6 bytes were sent before it stopped."), 0);
+}
+
+TEST_F(Printing, AnEngineErrorEndsTheWalkAndIsShown) {
+  test::WriteList(t.program, "jobfile1", {{"Acme", "", "OH", "A"}, {"Cobalt", "", "OH", "A"}});
+  FileBlock* list = nullptr;
+  ASSERT_TRUE(OpenEmployerList(t.program.engine, list, "jobfile1", false, false).ok());
+  t.program.engine.InsertKey(list, kCompanyIndex, 9999, "BZZZ");
+  t.program.engine.CloseBlock(list);
+  bool shown = false;
+  t.device.OnWait([&](const Screen& s) {
+    shown |= test::FindOnRow(s, 7, "The list could not be printed to its end.") != 0 &&
+             test::FindOnRow(s, 14, "vocatix-lists repair jobfile1") != 0;
+  });
+  t.device.PressAtWait(key::kReturn);
+  EXPECT_EQ(Walk(WalkEnd::EngineFailed), std::vector<std::string>{"Acme"});
+  EXPECT_TRUE(shown);
+}
+
+TEST(PrinterPorts, TheRealDestinations) {
+  test::TempDir dir;
+  auto folder = PortFor("dir:PRINTOUT", dir.path());
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->Status(), printer_status::kReady) << "a folder that can be made";
+  std::string why;
+  for (const char* bytes : {"one", "two"}) {
+    auto job = folder->StartJob("list", why);
+    ASSERT_TRUE(job) << why;
+    EXPECT_TRUE(job->Write(bytes, 3, why));
+    EXPECT_TRUE(job->Finish(why));
+  }
+  EXPECT_EQ(dir.Read("PRINTOUT/0001-list.prn"), "one");
+  EXPECT_EQ(dir.Read("PRINTOUT/0002-list.prn"), "two");
+  dir.Write("PRINTOUT/0007-letters.prn", "kept");
+  auto job = folder->StartJob("order-form", why);
+  ASSERT_TRUE(job);
+  EXPECT_TRUE(job->Finish(why));
+  EXPECT_TRUE(dir.Exists("PRINTOUT/0008-order-form.prn")) << "numbered after the highest";
+  EXPECT_EQ(dir.Read("PRINTOUT/0007-letters.prn"), "kept") << "never overwritten";
+
+  auto file = PortFor("file:out.prn", dir.path());
+  for (const char* bytes : {"ab", "cd"}) {
+    auto appended = file->StartJob("list", why);
+    ASSERT_TRUE(appended);
+    EXPECT_TRUE(appended->Write(bytes, 2, why));
+    EXPECT_TRUE(appended->Finish(why));
+  }
+  EXPECT_EQ(dir.Read("out.prn"), "abcd") << "appended";
+  EXPECT_FALSE(PortFor("none", dir.path())) << "no printer";
+  EXPECT_TRUE(PortFor("lpt9", dir.path())->Status() & printer_status::kIoError);
+  EXPECT_TRUE(PortFor("dir:out.prn", dir.path())->Status() & printer_status::kIoError) << "a file is no folder";
+
+  // Unset: LPT1 prints into PRINTOUT, the others are none.
+  const PrinterPorts ports = PortsFromEnvironment(dir.path(), [](const char*) -> const char* { return nullptr; });
+  EXPECT_TRUE(ports.port[0]);
+  EXPECT_EQ(ports.port[0]->Describe(), "the folder " + dir.path() + "/PRINTOUT");
+  EXPECT_FALSE(ports.port[1]);
+  EXPECT_FALSE(ports.port[2]);
+}
+
+TEST(PrinterPorts, AFullFileSystemIsAFailedWrite) {
+  // /dev/full takes no byte: the write says why.
+  auto port = PortFor("file:/dev/full", "/");
+  std::string why;
+  auto job = port->StartJob("list", why);
+  ASSERT_TRUE(job) << why;
+  EXPECT_FALSE(job->Write("x", 1, why));
+  EXPECT_EQ(why, "No space left on device");
+}
+
+}  // namespace
+}  // namespace vx
