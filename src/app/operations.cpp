@@ -3,6 +3,8 @@
 #include <string>
 
 #include "browse/browser.h"
+#include "print/employer_list_printout.h"
+#include "print/order_form.h"
 #include "ui/program.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
@@ -21,9 +23,10 @@ Operation CriteriaThenClose(std::string title, AddMode addMode) {
 
 void InstallOperations(Program& program) {
   program.operations[0] = ViewSearchAdd;
-  program.operations[1] = CriteriaThenClose(" To PRINT the List of Employers ", AddMode::NotOffered);
+  program.operations[1] = PrintEmployerList;
   program.operations[3] = CriteriaThenClose(" To PRINT LETTERS to Employers on the List ", AddMode::NotOffered);
   program.operations[4] = CriteriaThenClose(" To PRINT LABELS for Employers on the List ", AddMode::NotOffered);
+  program.operations[5] = PrintOrderForm;
 }
 
 }  // namespace vx

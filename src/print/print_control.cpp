@@ -124,15 +124,14 @@ void ReportPrintFailure(Program& program, const PrinterChannel& channel) {
   WaitForReturnOrEsc(program.console);
 }
 
-WalkEnd PrintWalk(Program& program, PrinterChannel& channel, const std::function<bool(const EmployerRecord&)>& action,
-                  bool skipLocked) {
+WalkResult PrintWalk(Program& program, PrinterChannel& channel,
+                     const std::function<bool(const EmployerRecord&)>& action, bool skipLocked) {
   Engine& engine = program.engine;
   SearchCriteria& c = program.criteria;
   FileBlock* list = program.listBlock;
   engine.ResetPosition(list, kCompanyIndex);
   engine.StepForward(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
   bool going = true;
-  WalkEnd end = WalkEnd::Completed;
   EmployerBytes bytes{};
   uint16_t failure = 0;
   while (engine.EngineOk && going) {
@@ -150,17 +149,20 @@ WalkEnd PrintWalk(Program& program, PrinterChannel& channel, const std::function
       if (MatchesCriteria(c, program.workingRecord) && (!skipLocked || program.workingRecord.Locked == 0) &&
           !action(program.workingRecord))
         going = false;
-      if (channel.Failed()) return WalkEnd::WriteFailed;
+      if (channel.Failed()) return {WalkEnd::WriteFailed, 0};
     }
     engine.StepForward(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
   }
-  if (!going) end = WalkEnd::Cancelled;
   if (failure == 0 && !engine.EngineOk && engine.EngineError != engine_error::kEndOfIndex) failure = engine.EngineError;
-  if (failure != 0) {
-    ReportListFailure(program, ListFailure{"The list could not be printed to its end.", failure, false, ChosenListBlock(program)});
-    return WalkEnd::EngineFailed;
-  }
-  return end;
+  if (failure != 0) return {WalkEnd::EngineFailed, failure};
+  return {going ? WalkEnd::Completed : WalkEnd::Cancelled, 0};
+}
+
+void ReportWalkFailure(Program& program, const PrinterChannel& channel, const WalkResult& walk) {
+  if (channel.Failed()) ReportPrintFailure(program, channel);
+  else if (walk.end == WalkEnd::EngineFailed)
+    ReportListFailure(program,
+                      ListFailure{"The list could not be printed to its end.", walk.engineError, false, ChosenListBlock(program)});
 }
 
 }  // namespace vx

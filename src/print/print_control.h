@@ -55,11 +55,21 @@ void ReportPrintFailure(Program& program, const PrinterChannel& channel);
 
 enum class WalkEnd { Completed, Cancelled, WriteFailed, EngineFailed };
 
+struct WalkResult {
+  WalkEnd end = WalkEnd::Completed;
+  uint16_t engineError = 0;  // with EngineFailed
+};
+
 // Visits the records of the open list in company order: the range test on the key, then the
 // criteria, locked records skipped when asked; `action` prints one record and returns false
-// to end the walk after it. Esc between records suspends. An engine error other than the end
-// of the index ends the walk and is shown (error, meaning, repair command) before returning.
-WalkEnd PrintWalk(Program& program, PrinterChannel& channel, const std::function<bool(const EmployerRecord&)>& action,
-                  bool skipLocked);
+// to end the walk after it. Esc between records suspends. A failed write ends the walk after
+// the record at hand; an engine error other than the end of the index ends it as the end
+// would (the job finishes its output, then ReportWalkFailure says what happened).
+WalkResult PrintWalk(Program& program, PrinterChannel& channel,
+                     const std::function<bool(const EmployerRecord&)>& action, bool skipLocked);
+
+// After a job's output: a failed write or an engine error of the walk, shown; nothing for a
+// walk that ended well.
+void ReportWalkFailure(Program& program, const PrinterChannel& channel, const WalkResult& walk);
 
 }  // namespace vx

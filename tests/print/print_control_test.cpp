@@ -59,14 +59,14 @@ struct Printing : ::testing::Test {
     PrinterChannel channel;
     EXPECT_TRUE(channel.Open(t.program, "lpt1", "list"));
     std::vector<std::string> printed;
-    const WalkEnd end = PrintWalk(t.program, channel, [&](const EmployerRecord& r) {
+    const WalkResult walk = PrintWalk(t.program, channel, [&](const EmployerRecord& r) {
       printed.push_back(r.Company);
       channel.Line(r.Company);
       return true;
     }, skipLocked);
-    EXPECT_EQ(end, expected);
-    if (channel.Failed()) ReportPrintFailure(t.program, channel);
+    EXPECT_EQ(walk.end, expected);
     channel.Close();
+    ReportWalkFailure(t.program, channel, walk);
     t.program.engine.CloseAllBlocks();
     t.program.listBlock = nullptr;
     return printed;
