@@ -196,7 +196,9 @@ if await "To PRINT the List of Employers"; then
   if await "Total Addresses"; then
     line 15 | grep -qE "From Beginning to End: +50" && pass "F12 ends the form; 50 employers counted" || fail "count: '$(line 15)'"
     tm send-keys -t e2e Enter
-    await "VOCATIX MAIN MENU" >/dev/null && pass "back to the main menu" || fail "no menu after the count"
+    await "Please make sure that the printer is ON" >/dev/null || fail "no ready prompt after the count"
+    tm send-keys -t e2e Escape
+    await "VOCATIX MAIN MENU" >/dev/null && pass "Esc at the ready prompt: back to the main menu" || fail "no menu after Esc"
   else
     fail "F12 did not end the form"
   fi
@@ -269,6 +271,61 @@ if (cd "$work" && "$lists" export jobfile2 "$work/two.csv" >/dev/null); then
 else
   fail "browse e2e: export failed"
 fi
+
+# --- Items 2 and 6 on the shipped demo list with the default ports: the list and the order
+# form land in PRINTOUT/, byte for byte as the printouts' rules make them (rebuilt here from
+# the list's export, independently of the program).
+demo_csv="$(dirname "$(realpath "$0")")/../../data/jobfile1.csv"
+rm -rf "$work/PRINTOUT" "$work"/jobfile1.*
+(cd "$work" && "$lists" import jobfile1 "$demo_csv" >/dev/null) || fail "print e2e: no demo list"
+start
+await "V O C A T I X (TM)" >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null
+keys 2
+await "To PRINT the List of Employers" >/dev/null
+keys F12
+await "Please make sure that the printer is ON" >/dev/null || fail "print e2e: no ready prompt"
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null || fail "print e2e: no menu after the list"
+keys 6
+await "Please make sure that the printer is ON" >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null || fail "print e2e: no menu after the order form"
+keys 7
+await_exit || fail "print e2e: did not end"
+(cd "$work" && "$lists" export jobfile1 "$work/demo.csv" >/dev/null)
+verdict="$(python3 - "$work" <<'PY'
+import csv, sys, datetime
+work = sys.argv[1]
+rows = list(csv.DictReader(open(f"{work}/demo.csv", encoding="utf-8", newline="")))
+def fit(t, n): return (t + " " * n)[:n]
+def part(label, n): return " " * 17 if not n or n[0] == " " or not n.strip() else label + fit(n, 14)
+out = "=" * 31 + " LIST BEGINS HERE " + "=" * 30 + "\r\n"
+for i, r in enumerate(rows):
+    if i and i % 5 == 0: out += "\f\r\n"
+    head = "UNLOCKED (PRINTABLE) ADDRESS" if r["Locked"] == "0" else "LOCKED (NON-PRINTABLE) ADDRESS"
+    name = (r["Salutation"] + ". " if r["Salutation"].strip() else "") + r["FirstName"] + " " + \
+           (r["MiddleInitial"] + ". " if r["MiddleInitial"] else "") + r["LastName"]
+    lines = [head, "-" * len(head), fit(name, 33) + part("P: ", r["Phone"]) + part("F: ", r["Fax"]),
+             fit(r["Title"], 33) + r["Notes1"], fit(r["Company"], 33) + r["Notes2"], fit(r["Address1"], 33) + r["Notes3"],
+             fit(r["Address2"], 32) + "[N] [E] [I] " + "_" * 36] + ["_" * 80] * 3 + [""]
+    out += "".join(l + "\r\n" for l in lines)
+out += "#" * 32 + " LIST ENDS HERE " + "#" * 31 + "\r\n\f"
+listed = open(f"{work}/PRINTOUT/0001-list.prn", "rb").read()
+if listed != out.encode("cp437"): print("the list differs"); sys.exit()
+form = open(f"{work}/PRINTOUT/0002-order-form.prn", "rb").read().decode("cp437")
+lines = form[:-1].split("\r\n")[:-1]
+ref = open(f"{work}/jobrefer.dat", "rb").read()
+today = datetime.date.today().strftime("%m%d%y")
+expected = f"      Your Reference #: 3.1-{int.from_bytes(ref, 'little', signed=True)}-{today}"
+if not form.endswith("\r\n\f") or len(lines) != 60: print(f"the order form has {len(lines)} lines")
+elif lines[59] != expected: print(f"reference line {lines[59]!r}, expected {expected!r}")
+elif lines[36] != "      " + "     |__|  VISA   |__|  M/CARD  # ____________________, EXP ______": print("line 37")
+else: print("ok")
+PY
+)"
+[ "$verdict" = ok ] && pass "print e2e: PRINTOUT/ holds the list and the order form as expected" || fail "print e2e: $verdict"
 
 echo "e2e: $failures failure(s)"
 [ "$failures" -eq 0 ]
