@@ -18,6 +18,10 @@
 //                               2 % of the employers) and for All; SQLite fetches the same
 //                               rows for each move (the next and previous matching row after a
 //                               key, through an index on it, prepared statements).
+//   vocatix-bench print [N]     the employer list of an N-employer shipped list (default
+//                               100,000) printed to a dir: port, headless, against the floor:
+//                               the same bytes written to the same file system by one buffered
+//                               write loop. "figure: print_list vocatix=S floor=S ratio=R".
 //   vocatix-bench count [N]     counting an N-employer shipped list (default 100,000) by region
 //                               and by job function with the counting walk, against one SQLite
 //                               query with the same predicates over the same data.
@@ -32,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -43,6 +48,7 @@
 #include "list_tool/commands.h"
 #include "browse/browser.h"
 #include "lists/matching.h"
+#include "print/employer_list_printout.h"
 #include "platform/headless.h"
 #include "platform/posix_dos.h"
 #include "store/engine.h"
@@ -577,6 +583,53 @@ int BrowseBench(int count) {
   return 0;
 }
 
+// --- vocatix-bench print ----------------------------------------------------------------
+
+int PrintBench(int count) {
+  const std::string home = ScratchDirectory();
+  AddEmployers(home, "jobfile1", count, false);
+  double ours = 0;
+  {
+    vx::HeadlessDevice device;
+    vx::Console console(device);
+    vx::PosixDos dos(home);
+    vx::FixedClock clock(vx::Date{1992, 6, 15});
+    vx::Program program(console, dos, clock);
+    vx::SetUpColours(program);
+    program.engine.StartEngine(30000, 0);
+    program.printers.port[0] = vx::PortFor("dir:PRINTOUT", home);
+    device.PressAtWait(vx::key::kF10);     // the criteria as they open
+    device.PressAtWait(vx::key::kReturn);  // the ready prompt
+    const auto start = Clock::now();
+    vx::PrintEmployerList(program);
+    ours = SecondsSince(start);
+  }
+  const std::string printed = home + "/PRINTOUT/0001-list.prn";
+  std::string bytes;
+  {
+    std::ifstream in(printed, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    bytes = all.str();
+  }
+  if (bytes.size() < static_cast<size_t>(count) * 500) {
+    std::fprintf(stderr, "the list holds %zu bytes\n", bytes.size());
+    return 1;
+  }
+  const auto start = Clock::now();
+  {
+    std::FILE* out = std::fopen((home + "/PRINTOUT/floor.prn").c_str(), "wb");
+    constexpr size_t kBuffer = 64 * 1024;
+    for (size_t at = 0; at < bytes.size(); at += kBuffer)
+      std::fwrite(bytes.data() + at, 1, std::min(kBuffer, bytes.size() - at), out);
+    std::fclose(out);
+  }
+  const double floor = SecondsSince(start);
+  std::filesystem::remove_all(home);
+  std::printf("figure: print_list vocatix=%.3f floor=%.3f ratio=%.2f (%zu bytes)\n", ours, floor, ours / floor, bytes.size());
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   const int count = argc > 2 ? std::atoi(argv[2]) : 0;
@@ -585,6 +638,7 @@ int main(int argc, char** argv) {
   if (what == "engine") return EngineBench(count > 0 ? count : 100000);
   if (what == "import") return ImportBench(count > 0 ? count : 200000);
   if (what == "browse") return BrowseBench(count > 0 ? count : 100000);
-  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N]\n");
+  if (what == "print") return PrintBench(count > 0 ? count : 100000);
+  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N]\n");
   return 2;
 }

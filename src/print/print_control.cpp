@@ -101,6 +101,7 @@ bool PrinterChannel::Open(Program& program, const std::string& device, const std
 
 void PrinterChannel::Close() {
   if (!job_) return;
+  Flush();
   std::string why;
   if (!job_->Finish(why) && failure_.empty()) failure_ = why;
   job_.reset();
@@ -108,8 +109,16 @@ void PrinterChannel::Close() {
 
 bool PrinterChannel::Write(const std::string& bytes) {
   if (!job_ || Failed()) return false;
-  if (!job_->Write(bytes.data(), bytes.size(), failure_)) return false;
-  sent_ += bytes.size();
+  held_ += bytes;
+  return held_.size() < buffer_ || Flush();
+}
+
+bool PrinterChannel::Flush() {
+  if (!job_ || Failed()) return false;
+  if (held_.empty()) return true;
+  if (!job_->Write(held_.data(), held_.size(), failure_)) return false;
+  sent_ += held_.size();
+  held_.clear();
   return true;
 }
 
@@ -136,6 +145,7 @@ WalkResult PrintWalk(Program& program, PrinterChannel& channel,
   uint16_t failure = 0;
   while (engine.EngineOk && going) {
     if (program.console.KeyPressed()) {
+      channel.Flush();  // the printer has everything so far while the job waits
       if (CheckSuspend(program)) ShowPrinting(program);
       else going = false;
     }

@@ -27,16 +27,21 @@ void ShowPrinting(Program& program);
 // A key is waiting: any but Esc is ignored (true); Esc asks to resume (true) or stop (false).
 bool CheckSuspend(Program& program);
 
-// The printer channel of one job. Every write is checked: after a failure nothing more is
-// sent, and Failed() says why and how much had gone out.
+// The printer channel of one job. Output goes out in pieces of up to `buffer` bytes (a
+// system call per record of a long list would cost more than the rest of the job); every
+// piece is checked: after a failure nothing more is sent, and Failed() says why and how much
+// had gone out. Flush() sends what is held at once (before the job pauses).
 class PrinterChannel {
  public:
+  static constexpr size_t kBuffer = 32 * 1024;
+  explicit PrinterChannel(size_t buffer = kBuffer) : buffer_(buffer) {}
   // Opens a job named `what` on the port of `device` ("lpt1"...).
   bool Open(Program& program, const std::string& device, const std::string& what);
   void Close();
   ~PrinterChannel() { Close(); }
 
   bool Write(const std::string& bytes);
+  bool Flush();
   bool Line(const std::string& text) { return Write(text + "\r\n"); }
 
   bool Failed() const { return !failure_.empty(); }
@@ -45,6 +50,8 @@ class PrinterChannel {
 
  private:
   std::unique_ptr<PrinterJob> job_;
+  size_t buffer_;
+  std::string held_;
   std::string failure_;
   uint64_t sent_ = 0;
 };

@@ -56,7 +56,7 @@ struct Printing : ::testing::Test {
   std::vector<std::string> Walk(WalkEnd expected, bool skipLocked = false) {
     EXPECT_TRUE(OpenEmployerList(t.program.engine, t.program.listBlock, "jobfile1", false, false).ok());
     MessageWindow window(t.screen(), Rect{15, 7, 65, 18});
-    PrinterChannel channel;
+    PrinterChannel channel(0);  // every write goes out at once
     EXPECT_TRUE(channel.Open(t.program, "lpt1", "list"));
     std::vector<std::string> printed;
     const WalkResult walk = PrintWalk(t.program, channel, [&](const EmployerRecord& r) {

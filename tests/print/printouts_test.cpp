@@ -143,6 +143,23 @@ TEST_F(FolderPrinter, NothingSelectedPrintsNothing) {
   EXPECT_EQ(t.program.listBlock, nullptr);
 }
 
+// A full file system: the job says it failed, why, and that nothing went out.
+TEST_F(FolderPrinter, AFullDiskIsAFailureNotAPrintout) {
+  WriteCompanies(7);
+  t.program.printers.port[0] = PortFor("file:/dev/full", "/");
+  std::string shown;
+  t.device.OnWait([&](const Screen& s) {
+    if (test::FindOnRow(s, 9, "Printing failed:")) shown = s.RowText(10) + "|" + s.RowText(12);
+  });
+  t.device.Press({key::kF10, key::kReturn});
+  t.device.PressAtWait(key::kReturn);
+  PrintEmployerList(t.program);
+  EXPECT_NE(shown.find("No space left on device"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("0 bytes were sent before it stopped."), std::string::npos) << shown;
+  EXPECT_EQ(t.program.listBlock, nullptr);
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
 TEST(OrderForm, ThePageByteForByte) {
   const std::string page = OrderFormPage(0, Date{1992, 3, 5});
   ASSERT_EQ(page.back(), '\x0C') << "a form feed, without CR LF";
