@@ -58,7 +58,7 @@ void PrintListPages(Program& program) {
     return;
   }
   PrinterChannel channel;
-  if (!channel.Open(program, device, "list")) {
+  if (!OpenPrinterChannel(program, channel, device, "list")) {
     ReportPrintFailure(program, channel);
     return;
   }
@@ -82,7 +82,7 @@ void PrintListPages(Program& program) {
     channel.Line(kEndBanner);
     channel.Write(std::string(1, static_cast<char>(kFormFeed)));
   }
-  channel.Close();
+  ClosePrinterChannel(channel);
   ReportWalkFailure(program, channel, walk);
 }
 

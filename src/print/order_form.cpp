@@ -100,8 +100,9 @@ void PrintOrderForm(Program& program) {
   screen.ClearWindow();
   screen.WriteCentred(6, "Printing...", attr::kBlinkWhite);
   PrinterChannel channel;
-  if (channel.Open(program, device, "order-form")) channel.Write(OrderFormPage(program.ReferenceNumber, program.clock.Today()));
-  channel.Close();
+  if (OpenPrinterChannel(program, channel, device, "order-form"))
+    channel.Write(OrderFormPage(program.ReferenceNumber, program.clock.Today()));
+  ClosePrinterChannel(channel);
   if (channel.Failed()) ReportPrintFailure(program, channel);
 }
 

@@ -122,6 +122,12 @@ bool PrinterChannel::Flush() {
   return true;
 }
 
+bool OpenPrinterChannel(Program& program, PrinterChannel& channel, const std::string& device, const std::string& what) {
+  return channel.Open(program, device, what);
+}
+
+void ClosePrinterChannel(PrinterChannel& channel) { channel.Close(); }
+
 void ReportPrintFailure(Program& program, const PrinterChannel& channel) {
   Screen& screen = program.screen();
   screen.ClearWindow();

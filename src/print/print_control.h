@@ -56,6 +56,10 @@ class PrinterChannel {
   uint64_t sent_ = 0;
 };
 
+// Binds the channel to the port of `device` for a job named `what`, and ends it.
+bool OpenPrinterChannel(Program& program, PrinterChannel& channel, const std::string& device, const std::string& what);
+void ClosePrinterChannel(PrinterChannel& channel);
+
 // Shows in the job's window that printing failed, why and how much was sent; waits for
 // Return or Esc.
 void ReportPrintFailure(Program& program, const PrinterChannel& channel);
