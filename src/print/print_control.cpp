@@ -15,6 +15,28 @@ void CursorToCorner(Screen& screen) {
   screen.SetCursor(inside.left - 1, inside.top - 1);
 }
 
+// A job screen: centred lines (row, text, attribute) in the cleared window, the cursor on its
+// corner.
+struct JobLine {
+  int row;
+  const char* text;
+  uint8_t attr;
+};
+void ShowJobScreen(Screen& screen, std::initializer_list<JobLine> lines) {
+  screen.ClearWindow();
+  for (const JobLine& line : lines) screen.WriteCentred(line.row, line.text, line.attr);
+  CursorToCorner(screen);
+}
+
+// Reads keys until Return (true) or Esc (false).
+bool ReturnOrEsc(Console& console) {
+  while (true) {
+    const uint8_t k = console.ReadKey();
+    if (k == key::kReturn) return true;
+    if (k == key::kEsc) return false;
+  }
+}
+
 bool InRange(const std::string& key, const std::string& start, const std::string& end) {
   const std::string s = TrimTrailingBlanks(start), e = TrimTrailingBlanks(end);
   if (!s.empty() && s != "A" && key.substr(0, start.size()) < start) return false;
@@ -36,53 +58,33 @@ std::string FindPrinter(Program& program) {
 }
 
 bool ConfirmPrinterReady(Program& program) {
-  Screen& screen = program.screen();
-  screen.ClearWindow();
-  screen.WriteCentred(3, "Please make sure that the printer is ON", attr::kWhite);
-  screen.WriteCentred(4, "and the paper is aligned correctly.", attr::kWhite);
-  screen.WriteCentred(6, "Hit <Return> to begin printing, or <Esc>", attr::kYellow);
-  screen.WriteCentred(7, "to return to the Main Menu.", attr::kYellow);
-  CursorToCorner(screen);
-  while (true) {
-    const uint8_t k = program.console.ReadKey();
-    if (k == key::kReturn) return true;
-    if (k == key::kEsc) return false;
-  }
+  ShowJobScreen(program.screen(), {{3, "Please make sure that the printer is ON", attr::kWhite},
+                                   {4, "and the paper is aligned correctly.", attr::kWhite},
+                                   {6, "Hit <Return> to begin printing, or <Esc>", attr::kYellow},
+                                   {7, "to return to the Main Menu.", attr::kYellow}});
+  return ReturnOrEsc(program.console);
 }
 
 void ReportNoPrinter(Program& program) {
-  Screen& screen = program.screen();
-  screen.ClearWindow();
-  screen.WriteCentred(3, "A printer could not be found on your system.", attr::kWhite);
-  screen.WriteCentred(4, "If you have a printer, please check the", attr::kWhite);
-  screen.WriteCentred(5, "connection and try printing again.", attr::kWhite);
-  screen.WriteCentred(8, "Hit <Esc> to return to the Main Menu", attr::kYellow);
-  CursorToCorner(screen);
+  ShowJobScreen(program.screen(), {{3, "A printer could not be found on your system.", attr::kWhite},
+                                   {4, "If you have a printer, please check the", attr::kWhite},
+                                   {5, "connection and try printing again.", attr::kWhite},
+                                   {8, "Hit <Esc> to return to the Main Menu", attr::kYellow}});
   while (program.console.ReadKey() != key::kEsc) {
   }
 }
 
 void ShowPrinting(Program& program) {
-  Screen& screen = program.screen();
-  screen.ClearWindow();
-  screen.WriteCentred(4, "Printing...", attr::kBlinkWhite);
-  screen.WriteCentred(6, "Press <Esc> to interrupt", attr::kYellow);
-  CursorToCorner(screen);
+  ShowJobScreen(program.screen(),
+                {{4, "Printing...", attr::kBlinkWhite}, {6, "Press <Esc> to interrupt", attr::kYellow}});
 }
 
 bool CheckSuspend(Program& program) {
   if (program.console.ReadKey() != key::kEsc) return true;
-  Screen& screen = program.screen();
-  screen.ClearWindow();
-  screen.WriteCentred(4, "Printing has been suspended.", attr::kWhite);
-  screen.WriteCentred(5, "Hit <Return> to resume printing, or", attr::kYellow);
-  screen.WriteCentred(6, "<Esc> to return to the Main Menu", attr::kYellow);
-  CursorToCorner(screen);
-  while (true) {
-    const uint8_t k = program.console.ReadKey();
-    if (k == key::kReturn) return true;
-    if (k == key::kEsc) return false;
-  }
+  ShowJobScreen(program.screen(), {{4, "Printing has been suspended.", attr::kWhite},
+                                   {5, "Hit <Return> to resume printing, or", attr::kYellow},
+                                   {6, "<Esc> to return to the Main Menu", attr::kYellow}});
+  return ReturnOrEsc(program.console);
 }
 
 bool PrinterChannel::Open(Program& program, const std::string& device, const std::string& what) {
