@@ -189,13 +189,15 @@ Counted CountWithSqlite(sqlite3* db, const std::string& where) {
   return counted;
 }
 
-int Count(int count) {
-  const std::string home = ScratchDirectory();
-  AddEmployers(home, "jobfile1", count, false);  // the shipped list, not journaled
+// The same N employers in an SQLite table (the fields the predicates read, and the whole
+// record), indexed on the company key, inserted in one transaction.
+sqlite3* SqliteEmployers(const std::string& path, int count, const std::string& pragmas) {
   sqlite3* db = nullptr;
-  sqlite3_open((home + "/bench.db").c_str(), &db);
-  sqlite3_exec(db, "CREATE TABLE employer(company TEXT, statenumber INT, jobfunctions TEXT, locked INT, record BLOB);"
-                   "CREATE INDEX company ON employer(company); BEGIN;",
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db,
+               (pragmas + "CREATE TABLE employer(company TEXT, statenumber INT, jobfunctions TEXT, locked INT, record BLOB);"
+                          "CREATE INDEX company ON employer(company); BEGIN;")
+                   .c_str(),
                nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO employer VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
@@ -213,6 +215,13 @@ int Count(int count) {
   }
   sqlite3_finalize(insert);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  return db;
+}
+
+int Count(int count) {
+  const std::string home = ScratchDirectory();
+  AddEmployers(home, "jobfile1", count, false);  // the shipped list, not journaled
+  sqlite3* db = SqliteEmployers(home + "/bench.db", count, "");
 
   // Region 2 (the Mid-West) and job function 2 (C), the same predicates in both.
   std::string midWest;
@@ -542,27 +551,7 @@ BrowseTimes BrowseWithSqlite(sqlite3* db, const std::string& where, int downs, i
 int BrowseBench(int count) {
   const std::string home = ScratchDirectory();
   AddEmployers(home, "jobfile1", count, false);
-  sqlite3* db = nullptr;
-  sqlite3_open((home + "/browse.db").c_str(), &db);
-  sqlite3_exec(db,
-               "PRAGMA cache_size=-131072; PRAGMA mmap_size=268435456;"
-               "CREATE TABLE employer(company TEXT, statenumber INT, record BLOB);"
-               "CREATE INDEX company ON employer(company); BEGIN;",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO employer VALUES(?, ?, ?)", -1, &insert, nullptr);
-  for (int i = 0; i < count; ++i) {
-    const vx::EmployerRecord e = Employer(i);
-    const vx::EmployerBytes bytes = vx::EncodeEmployer(e);
-    const std::string key = vx::CompanyKey(e, 1);
-    sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 2, e.StateNumber & 0xFF);
-    sqlite3_bind_blob(insert, 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3* db = SqliteEmployers(home + "/browse.db", count, "PRAGMA cache_size=-131072; PRAGMA mmap_size=268435456;");
   struct Selection {
     const char* name;
     uint16_t option, region;
