@@ -4,6 +4,7 @@
 
 #include "browse/browser.h"
 #include "print/employer_list_printout.h"
+#include "print/labels_and_envelopes.h"
 #include "print/order_form.h"
 #include "ui/program.h"
 #include "lists/criteria_screen.h"
@@ -25,7 +26,7 @@ void InstallOperations(Program& program) {
   program.operations[0] = ViewSearchAdd;
   program.operations[1] = PrintEmployerList;
   program.operations[3] = CriteriaThenClose(" To PRINT LETTERS to Employers on the List ", AddMode::NotOffered);
-  program.operations[4] = CriteriaThenClose(" To PRINT LABELS for Employers on the List ", AddMode::NotOffered);
+  program.operations[4] = PrintLabelsAndEnvelopes;
   program.operations[5] = PrintOrderForm;
 }
 

@@ -1,0 +1,295 @@
+#include "print/labels_and_envelopes.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "lists/criteria_screen.h"
+#include "lists/list_files.h"
+#include "platform/form.h"
+#include "platform/menu.h"
+#include "platform/prompt.h"
+#include "platform/text_file.h"
+#include "print/print_control.h"
+#include "ui/conventions.h"
+#include "ui/program.h"
+
+namespace vx {
+namespace {
+
+constexpr const char* kAddressFile = "jobaddr.dat";
+constexpr size_t kLineWidth = 31;
+constexpr Rect kJobWindow{15, 7, 65, 18};
+
+bool Blank(const std::string& text) { return TrimTrailingBlanks(text).empty(); }
+
+// The name line of a label or envelope; nothing when there is no last name.
+std::optional<std::string> NameLine(const EmployerRecord& r) {
+  if (Blank(r.LastName)) return std::nullopt;
+  std::string line;
+  if (!Blank(r.Salutation)) line += r.Salutation + ". ";
+  line += r.FirstName + " ";
+  if (!Blank(r.MiddleInitial)) line += r.MiddleInitial + ". ";
+  return line + r.LastName;
+}
+
+void CursorToCorner(Screen& screen) {
+  const Rect inside = screen.Inside();
+  screen.SetCursor(inside.left - 1, inside.top - 1);
+}
+
+// The job's run: the option, the windows and what is open, cleaned up on every way out.
+class LabelJob {
+ public:
+  explicit LabelJob(Program& program) : program_(program), screen_(program.screen()) {}
+  ~LabelJob() {
+    if (window_) screen_.CloseWindow();
+    if (listOpened_) CloseListAndBlocks(program_);
+  }
+  void Run();
+
+ private:
+  bool SelectPrintOption();
+  bool ShowLabelAdvice();
+  bool SelectLabelList();
+  bool EditReturnAddress();
+  bool PrintAlignmentSamples(PrinterChannel& channel);
+  void Print(PrinterChannel& channel, int returnLabels);
+  void Window(const Rect& outer, const std::string& header = "") {
+    if (window_) screen_.CloseWindow();
+    screen_.OpenWindow(outer, WindowStyle{true, attr::kWhite, attr::kFrame, attr::kHeader, header});
+    window_ = true;
+  }
+
+  Program& program_;
+  Screen& screen_;
+  LabelOption option_ = LabelOption::ReturnLabels;
+  ReturnAddress address_;
+  bool window_ = false;
+  bool listOpened_ = false;
+};
+
+bool LabelJob::SelectPrintOption() {
+  screen_.FillRect(Rect{1, 25, kColumns, 25}, ' ', screen_.TextAttr());
+  const std::string hint = std::string("Use arrow keys \x18\x19") + " or enter a number 1 thru 4";
+  screen_.WriteAbs(Screen::CentredColumn(1, kColumns, static_cast<int>(hint.size())), 25, hint, attr::kYellow);
+  MenuChoice choice;
+  {
+    PullDownMenu menu(program_.console, 18, 8, 50, 11, " Select Print Option ", program_.colours.menu);
+    menu.AddItem(2, "1 - Self-Addressed Return Labels", 1);
+    menu.AddItem(4, "2 - Employers' Address Labels", 2);
+    menu.AddItem(6, "3 - Combined Return and Mailing Labels", 3);
+    menu.AddItem(8, "4 - Pin-Feed Envelopes (from Corvanta)", 4);
+    menu.SetHighlight(1);
+    choice = menu.Choose();
+    menu.Remove();
+  }
+  ClearWithBackground(screen_);
+  option_ = static_cast<LabelOption>(choice.key);
+  return choice.chosen;
+}
+
+bool LabelJob::ShowLabelAdvice() {
+  if (option_ == LabelOption::ReturnLabels) return true;
+  screen_.ClearWindow();
+  const char* lines[] = {"Consult the  report that printed at the end, after you",
+                         "printed your letters.  When asked later, type the same",
+                         "parameters  (List, Search-Option, etc.)  so that  your",
+                         "labels match the letters one-to-one, provided no other",
+                         "changes have  been made.  \"Locked (Non-Printable)\"",
+                         "addresses will not print on labels or envelopes."};
+  int row = 2;
+  for (const char* line : lines) screen_.WriteCentred(row++, line, attr::kLightCyan);
+  screen_.WriteCentred(10, "Hit <Return> to Continue", attr::kYellow);
+  CursorToCorner(screen_);
+  bool go = false;
+  while (true) {
+    const uint8_t k = program_.console.ReadKey();
+    if (k == key::kReturn || k == key::kEsc) {
+      go = k == key::kReturn;
+      break;
+    }
+  }
+  screen_.ClearWindow();
+  return go;
+}
+
+bool LabelJob::SelectLabelList() {
+  if (option_ == LabelOption::ReturnLabels) return true;
+  const char* title = option_ == LabelOption::Envelopes ? " To PRINT ENVELOPES for Employers on the List "
+                                                        : " To PRINT LABELS for Employers on the List ";
+  if (!GetSearchCriteria(program_, title, AddMode::NotOffered)) return false;
+  listOpened_ = true;
+  return program_.criteria.PrintableCount != 0;
+}
+
+bool LabelJob::EditReturnAddress() {
+  if (option_ == LabelOption::AddressLabels) return true;
+  address_ = ReadReturnAddress(program_);
+  Form form(program_.console, Rect{6, 5, 74, 20}, program_.colours.entry, program_.formDoneKeys);
+  const char* prompts[] = {"Address Line 1", "        Line 2", "        Line 3", "        Line 4", "        Line 5"};
+  for (int i = 0; i < 5; ++i)
+    form.AddText(FieldPlace{prompts[i], 2, 4 + i, 20, 4 + i}, std::string(kLineWidth, 'X'), address_[static_cast<size_t>(i)]);
+  screen_.WriteCentred(12, std::string("Use arrow keys \x18\x19") + " or <Return>", attr::kYellow);
+  screen_.WriteCentred(13, "Press <F10> when done", attr::kYellow);
+  form.Draw();
+  const FormExit exit = form.Run();
+  // Saved whichever way the screen was left; a failure is said, and the job goes on with the
+  // address as typed.
+  const std::string failure = WriteTextLines(program_.dos, kAddressFile, {address_.begin(), address_.end()});
+  if (!failure.empty()) {
+    MessageWindow window(screen_, kStandardMessageWindow);
+    screen_.WriteCentred(5, "The return address could not be saved", attr::kWhite);
+    screen_.WriteCentred(6, std::string("in ") + kAddressFile + ":", attr::kWhite);
+    screen_.WriteCentred(8, failure, attr::kWhite);
+    screen_.WriteCentred(11, "It is used as typed for this run.", attr::kLightCyan);
+    screen_.WriteCentred(13, "Hit <Return> to continue", attr::kYellow);
+    WaitForReturn(program_.console);
+  }
+  screen_.ClearWindow();
+  return exit == FormExit::Done;
+}
+
+bool LabelJob::PrintAlignmentSamples(PrinterChannel& channel) {
+  screen_.ClearWindow();
+  screen_.WriteCentred(3, "Print sample to test alignment? (Y/N)", attr::kWhite);
+  screen_.WriteCentred(4, "(Type N for actual run when ready)", attr::kLightCyan);
+  while (true) {
+    CursorToCorner(screen_);
+    const uint8_t k = program_.console.ReadKey();
+    if (k == key::kEsc) return false;
+    if (k == 'N' || k == 'n') return true;
+    if (k != 'Y' && k != 'y') continue;
+    switch (option_) {
+      case LabelOption::ReturnLabels:
+      case LabelOption::Combined: channel.Write(ReturnLabel(address_)); break;
+      case LabelOption::AddressLabels: {
+        ReturnAddress sample;
+        for (int i = 0; i < 5; ++i) sample[static_cast<size_t>(i)] = "This is  Line " + std::to_string(i + 1) + " of Sample-Label";
+        channel.Write(ReturnLabel(sample));
+        break;
+      }
+      case LabelOption::Envelopes: {
+        EmployerRecord& r = program_.workingRecord;
+        ClearEmployer(r);
+        r.Salutation = "Mr";
+        r.FirstName = "John";
+        r.MiddleInitial = "A";
+        r.LastName = "Doe";
+        r.Title = r.Company = r.Address1 = r.Address2 = "Sample Address: Alignment Test";
+        channel.Write(Envelope(address_, r));
+        break;
+      }
+    }
+    screen_.WriteCentred(3, "Print another sample to test alignment? (Y/N)", attr::kWhite);
+  }
+}
+
+void LabelJob::Print(PrinterChannel& channel, int returnLabels) {
+  WalkResult walk;
+  if (option_ == LabelOption::ReturnLabels) {
+    bool going = true;
+    for (int label = 1; label <= returnLabels && going && !channel.Failed(); ++label) {
+      if (program_.console.KeyPressed()) {
+        channel.Flush();
+        if (CheckSuspend(program_)) ShowPrinting(program_);
+        else going = false;
+      }
+      channel.Write(ReturnLabel(address_));
+    }
+  } else {
+    walk = PrintWalk(program_, channel, [&](const EmployerRecord& r) {
+      if (option_ == LabelOption::AddressLabels) channel.Write(AddressLabel(r));
+      if (option_ == LabelOption::Combined) channel.Write(ReturnLabel(address_) + AddressLabel(r));
+      if (option_ == LabelOption::Envelopes) channel.Write(Envelope(address_, r));
+      return true;
+    }, true);
+  }
+  ClosePrinterChannel(channel);
+  ReportWalkFailure(program_, channel, walk);
+}
+
+void LabelJob::Run() {
+  screen_.SetCursorShape(CursorShape::Hidden);
+  if (!SelectPrintOption()) return;
+  Window(Rect{7, 7, 73, 19});
+  if (!ShowLabelAdvice()) return;
+  screen_.CloseWindow();
+  window_ = false;
+  if (!SelectLabelList()) return;
+  Window(Rect{4, 5, 75, 21}, " Enter Return Address ");
+  if (!EditReturnAddress()) return;
+  Window(kJobWindow);
+  screen_.SetCursorShape(CursorShape::Hidden);
+  if (!ConfirmPrinterReady(program_)) return;
+  const std::string device = FindPrinter(program_);
+  if (device.empty()) {
+    ReportNoPrinter(program_);
+    return;
+  }
+  PrinterChannel channel;
+  const char* what = option_ == LabelOption::Envelopes ? "envelopes" : "labels";
+  if (!OpenPrinterChannel(program_, channel, device, what)) {
+    ReportPrintFailure(program_, channel);
+    return;
+  }
+  Window(Rect{15, 9, 65, 16});
+  screen_.SetCursorShape(CursorShape::Hidden);
+  if (!PrintAlignmentSamples(channel)) return;  // the channel closes as it goes
+  int returnLabels = 0;
+  if (option_ == LabelOption::ReturnLabels) {
+    Window(Rect{15, 10, 65, 16});
+    screen_.ClearWindow();
+    const PromptResult typed = RunPrompt(program_.console, 17, 13, "Enter Number of Return Labels to Print ", "9999", 4, "",
+                                         program_.colours.entry);
+    returnLabels = std::atoi(TrimTrailingBlanks(typed.value).c_str());
+  }
+  Window(kJobWindow);
+  screen_.SetCursorShape(CursorShape::Hidden);
+  ShowPrinting(program_);
+  Print(channel, returnLabels);
+}
+
+}  // namespace
+
+std::string ReturnLabel(const ReturnAddress& address) {
+  std::string label;
+  for (const std::string& line : address) label += line + "\r\n";
+  return label + "\r\n";
+}
+
+std::string AddressLabel(const EmployerRecord& r) {
+  std::string label;
+  int missing = 0;
+  if (const auto name = NameLine(r)) label += *name + "\r\n";
+  else ++missing;
+  if (!Blank(r.Title)) label += r.Title + "\r\n";
+  else ++missing;
+  for (const std::string* line : {&r.Company, &r.Address1, &r.Address2}) label += *line + "\r\n";
+  label += "\r\n";
+  for (int i = 0; i < missing; ++i) label += "\r\n";
+  return label;
+}
+
+std::string Envelope(const ReturnAddress& address, const EmployerRecord& r) {
+  const std::string indent(37, ' ');
+  std::string envelope;
+  for (const std::string& line : address) envelope += " " + line + "\r\n";
+  envelope += "\r\n\r\n\r\n\r\n";
+  const auto name = NameLine(r);
+  envelope += (name ? indent + *name : std::string()) + "\r\n";
+  envelope += (Blank(r.Title) ? std::string() : indent + r.Title) + "\r\n";
+  for (const std::string* line : {&r.Company, &r.Address1, &r.Address2}) envelope += indent + *line + "\r\n";
+  for (int i = 0; i < 28; ++i) envelope += "\r\n";
+  return envelope;
+}
+
+ReturnAddress ReadReturnAddress(Program& program) {
+  ReturnAddress address;
+  if (const auto lines = ReadTextLines(program.dos, kAddressFile))
+    for (size_t i = 0; i < address.size() && i < lines->size(); ++i) address[i] = (*lines)[i].substr(0, kLineWidth);
+  return address;
+}
+
+void PrintLabelsAndEnvelopes(Program& program) { LabelJob(program).Run(); }
+
+}  // namespace vx
