@@ -327,5 +327,59 @@ PY
 )"
 [ "$verdict" = ok ] && pass "print e2e: PRINTOUT/ holds the list and the order form as expected" || fail "print e2e: $verdict"
 
+# --- Item 5, option 3 (combined labels) for region 2 on the demo list, to the default port:
+# the labels file is byte for byte an independent rebuild from the list's export.
+start
+await "V O C A T I X (TM)" >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null
+keys 5
+await "Select Print Option" >/dev/null || fail "labels e2e: no option menu"
+keys 3
+await "Consult the  report that printed" >/dev/null || fail "labels e2e: no advice"
+keys Enter
+await "To PRINT LABELS for Employers on the List" >/dev/null
+keys Down Enter
+await "Select Search Options" >/dev/null || fail "labels e2e: no search menu"
+keys R Enter  # By Region, then the region field's menu
+await "Select Region" >/dev/null || fail "labels e2e: no region menu"
+keys 2 F12
+await "Enter Return Address" >/dev/null || fail "labels e2e: no return address screen"
+tm send-keys -t e2e -l "Jane Roe"
+keys F12
+await "Please make sure that the printer is ON" >/dev/null
+keys Enter
+await "Print sample to test alignment?" >/dev/null || fail "labels e2e: no samples question"
+keys n
+await "VOCATIX MAIN MENU" >/dev/null || fail "labels e2e: no menu after printing"
+keys 7
+await_exit || fail "labels e2e: did not end"
+verdict="$(python3 - "$work" <<'PY'
+import csv, sys, glob
+work = sys.argv[1]
+midwest = {"AR", "IA", "IL", "IN", "KS", "MI", "MN", "MO", "ND", "NE", "OH", "SD", "WI"}
+rows = [r for r in csv.DictReader(open(f"{work}/demo.csv", encoding="utf-8", newline=""))
+        if r["State"] in midwest and r["Locked"] == "0"]
+ret = "Jane Roe\r\n" + "\r\n" * 4 + "\r\n"
+out = ""
+for r in rows:
+    lines, missing = [], 0
+    if r["LastName"].strip():
+        lines.append((r["Salutation"] + ". " if r["Salutation"].strip() else "") + r["FirstName"] + " " +
+                     (r["MiddleInitial"] + ". " if r["MiddleInitial"].strip() else "") + r["LastName"])
+    else: missing += 1
+    if r["Title"].strip(): lines.append(r["Title"])
+    else: missing += 1
+    lines += [r["Company"], r["Address1"], r["Address2"], ""] + [""] * missing
+    out += ret + "".join(l + "\r\n" for l in lines)
+files = sorted(glob.glob(f"{work}/PRINTOUT/*-labels.prn"))
+if not files: print("no labels file")
+elif open(files[-1], "rb").read() != out.encode("cp437"): print(f"the labels differ ({len(rows)} employers)")
+elif not rows: print("region 2 selects nobody")
+else: print("ok")
+PY
+)"
+[ "$verdict" = ok ] && pass "labels e2e: combined labels for region 2 as expected" || fail "labels e2e: $verdict"
+
 echo "e2e: $failures failure(s)"
 [ "$failures" -eq 0 ]
