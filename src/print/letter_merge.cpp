@@ -1,0 +1,102 @@
+#include "print/letter_merge.h"
+
+#include <algorithm>
+
+#include "employer/employer.h"
+#include "employer/search_criteria.h"
+#include "platform/text_file.h"
+
+namespace vx {
+namespace {
+
+const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                               "July",    "August",   "September", "October", "November", "December"};
+
+bool Blank(const std::string& text) { return TrimTrailingBlanks(text).empty(); }
+
+}  // namespace
+
+void TakeLetter(const std::string& bytes, LetterSettings& letter) {
+  letter.lines = SplitTextLines(bytes);
+  letter.longestLine = 0;
+  for (std::string& line : letter.lines) {
+    if (line.size() > kLongestLetterLine) line.resize(kLongestLetterLine);
+    letter.longestLine = std::max(letter.longestLine, line.size());
+  }
+}
+
+bool LetterFits(const LetterSettings& letter) {
+  const int heading = letter.salutation == SalutationType::None ? 5 : 15;
+  return static_cast<int>(letter.lines.size()) + letter.topMargin + heading <= kLongestLetter;
+}
+
+std::string LetterDate(const Date& date) {
+  const int month = std::clamp(date.month, 1, 12);
+  return std::string(kMonths[month - 1]) + " " + std::to_string(date.day) + ", " + std::to_string(date.year);
+}
+
+std::string LetterFor(const LetterSettings& letter, const EmployerRecord& r) {
+  const std::string margin(static_cast<size_t>(letter.leftMargin), ' ');
+  std::string out;
+  auto line = [&](const std::string& text) { out += text + "\r\n"; };
+  for (int i = 0; i < letter.topMargin; ++i) line("");
+  if (!Blank(r.LastName)) {
+    std::string name;
+    if (!Blank(r.Salutation)) name += r.Salutation + ". ";
+    if (!Blank(r.FirstName)) name += r.FirstName + " ";
+    if (!Blank(r.MiddleInitial)) name += r.MiddleInitial + ". ";
+    line(margin + name + r.LastName);
+  }
+  if (!Blank(r.Title)) line(margin + r.Title);
+  if (!Blank(r.Company)) line(margin + r.Company);
+  line(margin + r.Address1);
+  line(margin + r.Address2);
+  if (letter.salutation != SalutationType::None) {
+    for (int i = 0; i < 3; ++i) line("");
+    line(margin + LetterDate(letter.date));
+    for (int i = 0; i < 3; ++i) line("");
+    if (letter.salutation == SalutationType::Customized) line(margin + letter.customized);
+    else if (!Blank(r.LastName) && !Blank(r.Salutation)) line(margin + "Dear " + r.Salutation + ". " + r.LastName + ":");
+    else line(margin + "Dear Executive:");
+    line("");
+    line("");
+  }
+  for (const std::string& text : letter.lines) line(margin + text);
+  return out + "\x0C";
+}
+
+std::string SummarySheet(const LetterSettings& letter, const SearchCriteria& c, int printed) {
+  std::string out;
+  auto line = [&](const std::string& text) { out += text + "\r\n"; };
+  line("         THIS IS A RECORD OF THE LETTER(S) THAT YOU HAVE JUST PRINTED.");
+  line("         " + std::string(61, '='));
+  line("             PLEASE KEEP IT IN A SAFE PLACE FOR FUTURE REFERENCE.");
+  line("             " + std::string(52, '='));
+  line("           (YOU WILL NEED THIS REPORT WHEN PRINTING ADDRESS-LABELS)");
+  line("           " + std::string(56, '='));
+  line("");
+  line("NAME OF LETTER        : " + letter.pathName);
+  line("DATED                 : " + LetterDate(letter.date));
+  line(std::string("NAME OF ADDRESS LIST  : ") + (c.ListChoice == 2 ? "\"ADDITIONAL LIST\"" : "\"CORVANTA\""));
+  const std::string function =
+      c.JobFunction >= 1 && c.JobFunction <= kJobFunctionCount
+          ? std::string(1, JobFunctionCodes[static_cast<size_t>(c.JobFunction - 1)]) : std::string("?");
+  std::string search = "ALL";
+  if (c.SearchOption == 2) search = "By REGION = " + std::to_string(c.Region);
+  if (c.SearchOption == 3) search = "By JOB-FUNCTION = " + function;
+  if (c.SearchOption == 4) search = "Combined; Region = " + std::to_string(c.Region) + ", Job Function = " + function;
+  line("TYPE OF SEARCH        : " + search);
+  line("STARTING WITH COMPANY : " + c.StartCompany);
+  line("ENDING WITH COMPANY   : " + c.EndCompany);
+  line("");
+  line("");
+  std::string count = std::to_string(printed);
+  if (count.size() < 4) count.insert(0, 4 - count.size(), ' ');  // wider totals widen the field
+  line(std::string(19, ' ') + "TOTAL NUMBER OF LETTER(S) PRINTED = " + count);
+  line("");
+  line("             (ANY \"LOCKED (NON-PRINTABLE)\" ADDRESSES GOT SKIPPED)");
+  line("              " + std::string(50, '*'));
+  return out + "\x0C";
+}
+
+}  // namespace vx
