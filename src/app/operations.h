@@ -1,5 +1,6 @@
-// What each main-menu item does. Items whose own screens are not built yet run the criteria
-// screen under their title and return to the menu with the list closed; item 1 is the browser.
+// What each main-menu item does: 1 view/search/add, 2 the employer list, 4 letters, 5 labels
+// and envelopes, 6 the order form. Item 3 (the word processor) is not built yet and returns to
+// the menu at once.
 #pragma once
 
 namespace vx {

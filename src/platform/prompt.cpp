@@ -5,7 +5,8 @@
 namespace vx {
 
 PromptResult RunPrompt(Console& console, int col, int row, std::string_view prompt, std::string picture, int width,
-                       std::string_view initial, const EntryColours& colours) {
+                       std::string_view initial, const EntryColours& colours, int visible) {
+  if (visible <= 0 || visible > width) visible = width;
   const char last = picture.empty() ? 'X' : picture.back();
   while (static_cast<int>(picture.size()) < width) picture.push_back(last);
   FieldEditor editor(picture);
@@ -19,9 +20,14 @@ PromptResult RunPrompt(Console& console, int col, int row, std::string_view prom
   screen.SetCursorShape(CursorShape::Normal);
 
   PromptResult result;
+  int offset = 0;  // the first column shown
+  auto shown = [&] { return editor.Display().substr(static_cast<size_t>(offset), static_cast<size_t>(visible)); };
   while (true) {
-    screen.WriteDirect(fieldCol, row, editor.Display(), colours.editing);
-    screen.SetCursor(fieldCol + editor.CursorOffset(), row);
+    const int cursor = editor.CursorOffset();
+    if (cursor < offset) offset = cursor;
+    if (cursor >= offset + visible) offset = cursor - visible + 1;
+    screen.WriteDirect(fieldCol, row, shown(), colours.editing);
+    screen.SetCursor(fieldCol + cursor - offset, row);
     const KeyCode key = console.ReadKeyCode();
     if (key == key::kReturn || key == key::kEsc) {
       result.accepted = key == key::kReturn;
@@ -30,7 +36,7 @@ PromptResult RunPrompt(Console& console, int col, int row, std::string_view prom
     }
     if (editor.HandleKey(key, console.InsertMode()) == FieldEditor::Outcome::Refused) console.device().Tone(880, 60);
   }
-  screen.WriteDirect(fieldCol, row, editor.Display(), colours.field);
+  screen.WriteDirect(fieldCol, row, shown(), colours.field);
   screen.SetCursorShape(shapeBefore);
   result.value = editor.Value();
   return result;

@@ -18,7 +18,9 @@ struct PromptResult {
 };
 
 // `picture` shorter than `width` is continued with its last character ("X" when empty).
+// With `visible` less than `width`, the field shows that many columns and scrolls sideways
+// to keep the cursor in view.
 PromptResult RunPrompt(Console& console, int col, int row, std::string_view prompt, std::string picture, int width,
-                       std::string_view initial, const EntryColours& colours);
+                       std::string_view initial, const EntryColours& colours, int visible = 0);
 
 }  // namespace vx

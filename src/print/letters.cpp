@@ -1,0 +1,137 @@
+#include "print/letters.h"
+
+#include "lists/criteria_screen.h"
+#include "lists/list_files.h"
+#include "print/letter_setup.h"
+#include "print/print_control.h"
+#include "ui/conventions.h"
+#include "ui/program.h"
+
+namespace vx {
+namespace {
+
+constexpr Rect kJobWindow{15, 7, 65, 18};
+
+void CursorToCorner(Screen& screen) {
+  const Rect inside = screen.Inside();
+  screen.SetCursor(inside.left - 1, inside.top - 1);
+}
+
+bool ReturnOrEsc(Console& console) {
+  while (true) {
+    const uint8_t k = console.ReadKey();
+    if (k == key::kReturn || k == key::kEsc) return k == key::kReturn;
+  }
+}
+
+bool PauseAfterFirstLetter(Program& program, int printed) {
+  Screen& screen = program.screen();
+  screen.ClearWindow();
+  screen.WriteCentred(1, "PRINTED " + std::to_string(printed) + " LETTER(S)", attr::kYellow);
+  screen.WriteCentred(3, "PAUSING TO CONFIRM EVERYTHING O.K.", attr::kYellow);
+  screen.WriteCentred(5, "Read  the  first letter  without", attr::kWhite);
+  screen.WriteCentred(6, "disturbing any printer-settings.", attr::kWhite);
+  screen.WriteCentred(7, "Will not pause again  till done.", attr::kWhite);
+  screen.WriteCentred(10, "Hit <Return> to continue, else <Esc>", attr::kYellow);
+  CursorToCorner(screen);
+  return ReturnOrEsc(program.console);
+}
+
+bool WaitForNewSheet(Program& program, int printed) {
+  Screen& screen = program.screen();
+  screen.ClearWindow();
+  screen.WriteCentred(3, "PRINTED " + std::to_string(printed) + " LETTER(S)", attr::kWhite);
+  screen.WriteCentred(5, "INSERT AND ALIGN NEW PAGE IN PRINTER.", attr::kWhite);
+  screen.WriteCentred(8, "Hit <Return> to Continue", attr::kYellow);
+  CursorToCorner(screen);
+  return ReturnOrEsc(program.console);
+}
+
+// The window of each step, one at a time; the list closed at the end whatever happened.
+class LetterJob {
+ public:
+  explicit LetterJob(Program& program) : program_(program), screen_(program.screen()) {}
+  ~LetterJob() {
+    if (window_) screen_.CloseWindow();
+    if (listOpened_) CloseListAndBlocks(program_);
+  }
+  void Run();
+
+ private:
+  void Window(const Rect& outer, const std::string& header = "") {
+    if (window_) screen_.CloseWindow();
+    screen_.OpenWindow(outer, WindowStyle{true, attr::kWhite, attr::kFrame, attr::kHeader, header});
+    screen_.ClearWindow();
+    window_ = true;
+  }
+  void Print(const std::string& device);
+
+  Program& program_;
+  Screen& screen_;
+  LetterSettings letter_;
+  bool window_ = false;
+  bool listOpened_ = false;
+};
+
+void LetterJob::Print(const std::string& device) {
+  ShowPrinting(program_);
+  PrinterChannel channel;
+  if (!OpenPrinterChannel(program_, channel, device, "letters")) {
+    ReportPrintFailure(program_, channel);
+    return;
+  }
+  int printed = 0;
+  bool firstPausePending = true;
+  const WalkResult walk = PrintWalk(program_, channel, [&](const EmployerRecord& employer) {
+    if (!channel.Write(LetterFor(letter_, employer))) return false;
+    ++printed;
+    bool go = true;
+    if (letter_.form == FormType::SingleSheets) {
+      channel.Flush();
+      go = WaitForNewSheet(program_, printed);
+    } else if (firstPausePending) {
+      firstPausePending = false;
+      channel.Flush();
+      go = PauseAfterFirstLetter(program_, printed);
+    }
+    if (go) ShowPrinting(program_);
+    return go;
+  }, true);
+  // After a failed write the summary is not attempted: the printer takes nothing more.
+  if (printed > 0 && !channel.Failed() && walk.end != WalkEnd::WriteFailed) {
+    screen_.ClearWindow();
+    screen_.WriteCentred(4, "Printing summary sheet...", attr::kBlinkWhite);
+    screen_.WriteCentred(6, "Please wait", attr::kYellow);
+    channel.Write(SummarySheet(letter_, program_.criteria, printed));
+  }
+  ClosePrinterChannel(channel);
+  ReportWalkFailure(program_, channel, walk);
+}
+
+void LetterJob::Run() {
+  Window(Rect{4, 7, 77, 18});
+  screen_.SetCursorShape(CursorShape::Hidden);
+  if (!ChooseLetterFile(program_, letter_)) return;
+  screen_.CloseWindow();
+  window_ = false;
+  if (!GetSearchCriteria(program_, " To PRINT LETTERS to Employers on the List ", AddMode::NotOffered)) return;
+  listOpened_ = true;
+  if (program_.criteria.PrintableCount == 0) return;
+  Window(Rect{4, 3, 76, 23}, " Select Printing Options ");
+  if (!EditPrintingOptions(program_, letter_)) return;
+  Window(kJobWindow);
+  screen_.SetCursorShape(CursorShape::Hidden);
+  if (!ConfirmPrinterReady(program_)) return;
+  const std::string device = FindPrinter(program_);
+  if (device.empty()) {
+    ReportNoPrinter(program_);
+    return;
+  }
+  Print(device);
+}
+
+}  // namespace
+
+void PrintLetters(Program& program) { LetterJob(program).Run(); }
+
+}  // namespace vx
