@@ -1,0 +1,182 @@
+// Item 4 on the headless console: the path entry, the steps and their Esc, the pauses, and
+// what reaches the printer.
+#include "print/letters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "print/letter_merge.h"
+#include "print/letter_setup.h"
+#include "support/list_fixture.h"
+#include "ui/conventions.h"
+
+namespace vx {
+namespace {
+
+struct LetterJobs : ::testing::Test {
+  test::TestProgram t;
+  void SetUp() override {
+    SetUpColours(t.program);
+    t.program.engine.StartEngine(30000, 0);
+    t.program.printers.port[0] = PortFor("dir:PRINTOUT", t.dir.path());
+    t.program.letterDirectory = t.dir.path() + "/";
+    test::WriteList(t.program, "jobfile1",
+                    {{"Acme", "Doe", "OH", "A"}, {"Baker", "Lee", "OH", "A", 1}, {"Cobalt", "Roe", "OH", "A"}});
+    t.dir.Write("COVER.LET", "Thank you.\r\n\r\nJo\r\n");
+  }
+  // Path entry and pick list taken as offered, the list dialog and the options as they open.
+  void UpToThePrinter() { t.device.Press({key::kReturn, key::kReturn, key::kF10, key::kF10}); }
+  std::string Printed() { return t.dir.Read("PRINTOUT/0001-letters.prn"); }
+  LetterSettings Expected(FormType form = FormType::Continuous) {
+    LetterSettings letter;
+    TakeLetter(t.dir.Read("COVER.LET"), letter);
+    letter.pathName = t.dir.path() + "/COVER.LET";
+    letter.date = Date{1992, 6, 15};
+    letter.form = form;
+    return letter;
+  }
+  EmployerRecord Employer(const char* company, const char* last) {
+    EmployerRecord r = NewEmployerRecord();
+    r.Company = company;
+    r.LastName = last;
+    r.State = "OH";
+    return r;
+  }
+  int ScreensShowing(const std::string& text, int row) {
+    return static_cast<int>(std::count_if(seen.begin(), seen.end(), [&](const std::string& rowText) {
+      return rowText.find(text) != std::string::npos && row > 0;
+    }));
+  }
+  std::vector<std::string> seen;
+};
+
+TEST_F(LetterJobs, ContinuousFormsPauseOnceAndLockedOnesAreLeftOut) {
+  int pauses = 0;
+  t.device.OnWait([&](const Screen& s) { pauses += test::FindOnRow(s, 10, "PAUSING TO CONFIRM EVERYTHING O.K.") != 0; });
+  UpToThePrinter();
+  t.device.Press(key::kReturn);        // the printer is ready
+  t.device.PressAtWait(key::kReturn);  // the first pause (the walk's polls do not see it)
+  PrintLetters(t.program);
+  EXPECT_EQ(pauses, 1);
+  const LetterSettings letter = Expected();
+  EXPECT_EQ(Printed(), LetterFor(letter, Employer("Acme", "Doe")) + LetterFor(letter, Employer("Cobalt", "Roe")) +
+                           SummarySheet(letter, t.program.criteria, 2));
+  EXPECT_EQ(t.program.listBlock, nullptr);
+  EXPECT_EQ(t.screen().WindowDepth(), 0);
+  EXPECT_EQ(t.program.letterDirectory, t.dir.path() + "/") << "remembered whole";
+}
+
+TEST_F(LetterJobs, SingleSheetsPauseAfterEveryLetter) {
+  int sheets = 0;
+  t.device.OnWait([&](const Screen& s) { sheets += test::FindOnRow(s, 12, "INSERT AND ALIGN NEW PAGE IN PRINTER.") != 0; });
+  t.device.Press({key::kReturn, key::kReturn, key::kF10});
+  t.device.Press({key::kUp, key::kReturn});  // the paper stop (the form wraps round), its menu…
+  t.device.Type("S");                        // …Single Sheets
+  t.device.Press({key::kF10, key::kReturn});
+  t.device.PressAtWait(key::kReturn);
+  t.device.PressAtWait(key::kReturn);
+  PrintLetters(t.program);
+  EXPECT_EQ(sheets, 2);
+  const LetterSettings letter = Expected(FormType::SingleSheets);
+  EXPECT_EQ(Printed(), LetterFor(letter, Employer("Acme", "Doe")) + LetterFor(letter, Employer("Cobalt", "Roe")) +
+                           SummarySheet(letter, t.program.criteria, 2));
+}
+
+TEST_F(LetterJobs, EscAtThePauseStillPrintsTheSummary) {
+  UpToThePrinter();
+  t.device.Press(key::kReturn);
+  t.device.PressAtWait(key::kEsc);
+  PrintLetters(t.program);
+  const LetterSettings letter = Expected();
+  EXPECT_EQ(Printed(), LetterFor(letter, Employer("Acme", "Doe")) + SummarySheet(letter, t.program.criteria, 1));
+  EXPECT_EQ(t.program.listBlock, nullptr);
+}
+
+TEST_F(LetterJobs, EscAtEveryStepCleansUp) {
+  const std::vector<std::vector<KeyCode>> scripts = {
+      {key::kEsc},                                                       // the path entry
+      {key::kReturn, key::kEsc},                                         // the pick list
+      {key::kReturn, key::kReturn, key::kEsc},                           // the list dialog
+      {key::kReturn, key::kReturn, key::kF10, key::kEsc},                // the options
+      {key::kReturn, key::kReturn, key::kF10, key::kF10, key::kEsc},     // the ready prompt
+  };
+  for (const auto& keys : scripts) {
+    for (KeyCode k : keys) t.device.Press(k);
+    PrintLetters(t.program);
+    EXPECT_EQ(t.device.KeysLeft(), 0u) << keys.size();
+    EXPECT_EQ(t.program.listBlock, nullptr) << keys.size();
+    EXPECT_TRUE(t.program.engine.OpenBlocks().empty()) << keys.size();
+    EXPECT_EQ(t.screen().WindowDepth(), 0) << keys.size();
+  }
+  EXPECT_FALSE(t.dir.Exists("PRINTOUT"));
+}
+
+TEST_F(LetterJobs, PathsWithoutLettersAndLettersThatDoNotFit) {
+  std::string row9;
+  t.device.OnWait([&](const Screen& s) { row9 = s.TextAt(39, 16, 34); });
+  t.program.letterDirectory.clear();
+  t.device.Type("/proc/\r");  // a directory without letters
+  EXPECT_THROW(PrintLetters(t.program), ScriptExhausted);
+  EXPECT_EQ(row9, "No letter files found on that path");
+  t.program.letterDirectory = t.dir.path() + "/";
+
+  t.dir.Write("COVER.LET", std::string(71, 'w') + "\r\n");
+  int warned = 0;
+  t.device.OnWait([&](const Screen& s) { warned += test::FindOnRow(s, 13, "than 70 characters.  You must either use the") != 0; });
+  t.device.Press({key::kReturn, key::kReturn, key::kReturn});
+  PrintLetters(t.program);
+  EXPECT_EQ(warned, 1);
+
+  std::string sixty;
+  for (int i = 0; i < 60; ++i) sixty += "line\r\n";
+  t.dir.Write("COVER.LET", sixty);  // 60 lines pass the choice, not the page with its heading
+  int tooLong = 0;
+  t.device.OnWait([&](const Screen& s) { tooLong += test::FindOnRow(s, 12, "and salutation, is more than 60 lines long.  You must") != 0; });
+  t.device.Press({key::kReturn, key::kReturn, key::kF10, key::kF10, key::kReturn, key::kEsc});
+  PrintLetters(t.program);
+  EXPECT_EQ(tooLong, 1);
+  EXPECT_FALSE(t.dir.Exists("PRINTOUT"));
+}
+
+TEST_F(LetterJobs, ALetterThatCannotBeReadIsSaidAndAskedAgain) {
+  bool armed = false, said = false;
+  t.device.OnWait([&](const Screen& s) {
+    if (!armed && test::FindOnRow(s, 3, "COVER.LET")) {
+      armed = true;
+      t.dos.FailNth(DosOp::Open, 1, dos_error::kAccessDenied);
+    }
+    said |= test::FindOnRow(s, 11, "The letter could not be read:") != 0 && test::FindOnRow(s, 13, "access was denied") != 0;
+  });
+  t.device.Press({key::kReturn, key::kReturn, key::kReturn, key::kEsc});  // path, pick, the message, Esc at the path
+  PrintLetters(t.program);
+  EXPECT_TRUE(said);
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
+TEST(LetterPaths, WhatAnEntryNames) {
+  test::TempDir dir;
+  PosixDos dos(dir.path());
+  dir.Write("a.let", "");
+  ::setenv("HOME", "/home/jo", 1);
+  const std::string here = dos.CurrentDirectory() + "/";
+  struct Case {
+    std::string typed;
+    std::optional<std::string> directory;
+  };
+  const Case cases[] = {
+      {"", here},
+      {"~/letters/", "/home/jo/letters/"},
+      {dir.path(), dir.path() + "/"},
+      {dir.path() + "/a.let", dir.path() + "/"},
+      {dir.path() + "/*.LET", dir.path() + "/"},
+      {"a.let", here},
+      {"x/..", "x/../"},
+      {"/tmp//x", std::nullopt},
+      {"/" + std::string(76, 'p'), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LetterDirectory(c.typed, dos), c.directory) << c.typed;
+}
+
+}  // namespace
+}  // namespace vx
