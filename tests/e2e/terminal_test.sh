@@ -381,5 +381,74 @@ PY
 )"
 [ "$verdict" = ok ] && pass "labels e2e: combined labels for region 2 as expected" || fail "labels e2e: $verdict"
 
+# --- Item 4 with SAMPLE1.LET for region 3 on the demo list, defaults, to the default port: the
+# letters and the summary sheet byte for byte against an independent rebuild.
+start
+await "V O C A T I X (TM)" >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null
+keys 4
+await "Enter PATH only (without name of Letter)" >/dev/null || fail "letters e2e: no path entry"
+keys Enter
+await "SAMPLE1.LET" >/dev/null || fail "letters e2e: no letter list"
+keys Enter
+await "To PRINT LETTERS to Employers on the List" >/dev/null || fail "letters e2e: no list dialog"
+keys Down Enter
+await "Select Search Options" >/dev/null
+keys R Enter
+await "Select Region" >/dev/null
+keys 3 F12
+await "Select Printing Options" >/dev/null || fail "letters e2e: no options"
+keys F12
+await "Please make sure that the printer is ON" >/dev/null
+keys Enter
+await "PAUSING TO CONFIRM EVERYTHING O.K." >/dev/null || fail "letters e2e: no pause"
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null || fail "letters e2e: no menu after printing"
+keys 7
+await_exit || fail "letters e2e: did not end"
+verdict="$(python3 - "$work" <<'PY'
+import csv, sys, glob, os, datetime
+work = sys.argv[1]
+east = {"CT", "DC", "DE", "MA", "MD", "ME", "NH", "NJ", "NY", "PA", "RI", "VT", "WV"}
+rows = [r for r in csv.DictReader(open(f"{work}/demo.csv", encoding="utf-8", newline=""))
+        if r["State"] in east and r["Locked"] == "0"]
+text = open(f"{work}/SAMPLE1.LET", "rb").read().decode("cp437").split("\x1a")[0].split("\r\n")[:-1]
+today = datetime.date.today()
+dated = f"{today.strftime('%B')} {today.day}, {today.year}"
+M = " " * 5
+def blank(t): return not t.strip()
+out = ""
+for r in rows:
+    lines = [""] * 5
+    if not blank(r["LastName"]):
+        lines.append(M + (r["Salutation"] + ". " if not blank(r["Salutation"]) else "") +
+                     (r["FirstName"] + " " if not blank(r["FirstName"]) else "") +
+                     (r["MiddleInitial"] + ". " if not blank(r["MiddleInitial"]) else "") + r["LastName"])
+    if not blank(r["Title"]): lines.append(M + r["Title"])
+    if not blank(r["Company"]): lines.append(M + r["Company"])
+    lines += [M + r["Address1"], M + r["Address2"], "", "", "", M + dated, "", "", ""]
+    lines.append(M + ("Dear " + r["Salutation"] + ". " + r["LastName"] + ":"
+                      if not blank(r["LastName"]) and not blank(r["Salutation"]) else "Dear Executive:"))
+    lines += ["", ""] + [M + t for t in text]
+    out += "".join(l + "\r\n" for l in lines) + "\f"
+summary = ["         THIS IS A RECORD OF THE LETTER(S) THAT YOU HAVE JUST PRINTED.", "         " + "=" * 61,
+           "             PLEASE KEEP IT IN A SAFE PLACE FOR FUTURE REFERENCE.", "             " + "=" * 52,
+           "           (YOU WILL NEED THIS REPORT WHEN PRINTING ADDRESS-LABELS)", "           " + "=" * 56, "",
+           "NAME OF LETTER        : " + os.path.realpath(work) + "/SAMPLE1.LET",
+           "DATED                 : " + dated, 'NAME OF ADDRESS LIST  : "CORVANTA"',
+           "TYPE OF SEARCH        : By REGION = 3", "STARTING WITH COMPANY : A", "ENDING WITH COMPANY   : Z", "", "",
+           " " * 19 + "TOTAL NUMBER OF LETTER(S) PRINTED = " + str(len(rows)).rjust(4), "",
+           '             (ANY "LOCKED (NON-PRINTABLE)" ADDRESSES GOT SKIPPED)', "              " + "*" * 50]
+out += "".join(l + "\r\n" for l in summary) + "\f"
+files = sorted(glob.glob(f"{work}/PRINTOUT/*-letters.prn"))
+if not files: print("no letters file")
+elif open(files[-1], "rb").read() != out.encode("cp437"): print(f"the letters differ ({len(rows)} employers)")
+elif not rows: print("region 3 selects nobody")
+else: print("ok")
+PY
+)"
+[ "$verdict" = ok ] && pass "letters e2e: letters and summary for region 3 as expected" || fail "letters e2e: $verdict"
+
 echo "e2e: $failures failure(s)"
 [ "$failures" -eq 0 ]
