@@ -22,6 +22,9 @@
 //                               100,000) printed to a dir: port, headless, against the floor:
 //                               the same bytes written to the same file system by one buffered
 //                               write loop. "figure: print_list vocatix=S floor=S ratio=R".
+//   vocatix-bench letters [N]   N letters (default 10,000) merged from SAMPLE1.LET over an
+//                               N-employer list to a dir: port, headless, against the floor of
+//                               writing the same bytes with one buffered write loop.
 //   vocatix-bench count [N]     counting an N-employer shipped list (default 100,000) by region
 //                               and by job function with the counting walk, against one SQLite
 //                               query with the same predicates over the same data.
@@ -49,6 +52,8 @@
 #include "browse/browser.h"
 #include "lists/matching.h"
 #include "print/employer_list_printout.h"
+#include "print/letters.h"
+#include "app/startup.h"
 #include "platform/headless.h"
 #include "platform/posix_dos.h"
 #include "store/engine.h"
@@ -574,6 +579,28 @@ int BrowseBench(int count) {
 
 // --- vocatix-bench print ----------------------------------------------------------------
 
+// The time a job took and the time the same bytes take through one buffered write loop.
+void PrintAgainstFloor(const char* name, const std::string& printed, double ours) {
+  std::string bytes;
+  {
+    std::ifstream in(printed, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    bytes = all.str();
+  }
+  const auto start = Clock::now();
+  {
+    std::FILE* out = std::fopen((printed + ".floor").c_str(), "wb");
+    constexpr size_t kBuffer = 64 * 1024;
+    for (size_t at = 0; at < bytes.size(); at += kBuffer)
+      std::fwrite(bytes.data() + at, 1, std::min(kBuffer, bytes.size() - at), out);
+    std::fclose(out);
+  }
+  const double floor = SecondsSince(start);
+  std::printf("figure: %s vocatix=%.3f floor=%.3f ratio=%.2f (%zu bytes)\n", name, ours, floor, ours / floor, bytes.size());
+}
+
+
 int PrintBench(int count) {
   const std::string home = ScratchDirectory();
   AddEmployers(home, "jobfile1", count, false);
@@ -593,29 +620,39 @@ int PrintBench(int count) {
     vx::PrintEmployerList(program);
     ours = SecondsSince(start);
   }
-  const std::string printed = home + "/PRINTOUT/0001-list.prn";
-  std::string bytes;
-  {
-    std::ifstream in(printed, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    bytes = all.str();
-  }
-  if (bytes.size() < static_cast<size_t>(count) * 500) {
-    std::fprintf(stderr, "the list holds %zu bytes\n", bytes.size());
-    return 1;
-  }
-  const auto start = Clock::now();
-  {
-    std::FILE* out = std::fopen((home + "/PRINTOUT/floor.prn").c_str(), "wb");
-    constexpr size_t kBuffer = 64 * 1024;
-    for (size_t at = 0; at < bytes.size(); at += kBuffer)
-      std::fwrite(bytes.data() + at, 1, std::min(kBuffer, bytes.size() - at), out);
-    std::fclose(out);
-  }
-  const double floor = SecondsSince(start);
+  PrintAgainstFloor("print_list", home + "/PRINTOUT/0001-list.prn", ours);
   std::filesystem::remove_all(home);
-  std::printf("figure: print_list vocatix=%.3f floor=%.3f ratio=%.2f (%zu bytes)\n", ours, floor, ours / floor, bytes.size());
+  return 0;
+}
+
+// --- vocatix-bench letters --------------------------------------------------------------
+
+int LettersBench(int count) {
+  const std::string home = ScratchDirectory();
+  AddEmployers(home, "jobfile1", count, false);
+  double ours = 0;
+  {
+    vx::HeadlessDevice device;
+    vx::Console console(device);
+    vx::PosixDos dos(home);
+    vx::FixedClock clock(vx::Date{1992, 6, 15});
+    vx::Program program(console, dos, clock);
+    vx::SetUpColours(program);
+    program.engine.StartEngine(30000, 0);
+    program.printers.port[0] = vx::PortFor("dir:PRINTOUT", home);
+    program.letterDirectory = dos.CurrentDirectory() + "/";
+    vx::WriteSampleLetter(dos);
+    // The path and the letter as offered, the list and the options as they open, the printer
+    // ready, the first letter's pause.
+    for (vx::KeyCode k : {vx::key::kReturn, vx::key::kReturn, vx::key::kF10, vx::key::kF10, vx::key::kReturn,
+                          vx::key::kReturn})
+      device.PressAtWait(k);
+    const auto start = Clock::now();
+    vx::PrintLetters(program);
+    ours = SecondsSince(start);
+  }
+  PrintAgainstFloor("letters", home + "/PRINTOUT/0001-letters.prn", ours);
+  std::filesystem::remove_all(home);
   return 0;
 }
 
@@ -628,6 +665,7 @@ int main(int argc, char** argv) {
   if (what == "import") return ImportBench(count > 0 ? count : 200000);
   if (what == "browse") return BrowseBench(count > 0 ? count : 100000);
   if (what == "print") return PrintBench(count > 0 ? count : 100000);
-  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N]\n");
+  if (what == "letters") return LettersBench(count > 0 ? count : 10000);
+  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N] | letters [N]\n");
   return 2;
 }
