@@ -1,6 +1,7 @@
 #include "print/letter_setup.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "employer/employer.h"
 #include "platform/directory_list.h"
@@ -169,6 +170,8 @@ class OptionsForm {
   void WriteHeader();
   void WriteDescriptions();
   void ShowOptionHints(int field);
+  std::unique_ptr<PullDownMenu> BuildSalutationMenu();
+  std::unique_ptr<PullDownMenu> BuildFormTypeMenu();
   SalutationType SalutationDialog();
   FormType FormTypeMenu();
 
@@ -204,12 +207,25 @@ void OptionsForm::ShowOptionHints(int field) {
   screen_.SetAttrDirect(inside.left + 19, inside.top + 14, 14, field == kPaperStop ? c.editing : c.field);
 }
 
+std::unique_ptr<PullDownMenu> OptionsForm::BuildSalutationMenu() {
+  auto menu = std::make_unique<PullDownMenu>(program_.console, 50, 2, 29, 9, " Select Salutation ", program_.colours.menu);
+  menu->AddItem(2, "A - Automatic Salutation", 1);
+  menu->AddItem(4, "C - Customized Salutation", 2);
+  menu->AddItem(6, "N - No Salutation", 3);
+  return menu;
+}
+
+std::unique_ptr<PullDownMenu> OptionsForm::BuildFormTypeMenu() {
+  auto menu = std::make_unique<PullDownMenu>(program_.console, 55, 2, 24, 7, " Select Form Type ", program_.colours.menu);
+  menu->AddItem(2, "C - Continuous Forms", 1);
+  menu->AddItem(4, "S - Single Sheets", 2);
+  return menu;
+}
+
 SalutationType OptionsForm::SalutationDialog() {
   while (true) {
-    PullDownMenu menu(program_.console, 50, 2, 29, 9, " Select Salutation ", program_.colours.menu);
-    menu.AddItem(2, "A - Automatic Salutation", 1);
-    menu.AddItem(4, "C - Customized Salutation", 2);
-    menu.AddItem(6, "N - No Salutation", 3);
+    auto built = BuildSalutationMenu();
+    PullDownMenu& menu = *built;
     menu.SetHighlight(static_cast<int>(letter_.salutation));
     const MenuChoice choice = menu.Choose();
     if (!choice.chosen || choice.key != 2) {
@@ -231,9 +247,8 @@ SalutationType OptionsForm::SalutationDialog() {
 }
 
 FormType OptionsForm::FormTypeMenu() {
-  PullDownMenu menu(program_.console, 55, 2, 24, 7, " Select Form Type ", program_.colours.menu);
-  menu.AddItem(2, "C - Continuous Forms", 1);
-  menu.AddItem(4, "S - Single Sheets", 2);
+  auto built = BuildFormTypeMenu();
+  PullDownMenu& menu = *built;
   menu.SetHighlight(static_cast<int>(letter_.form));
   const MenuChoice choice = menu.Choose();
   menu.Remove();

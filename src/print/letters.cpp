@@ -47,6 +47,19 @@ bool WaitForNewSheet(Program& program, int printed) {
   return ReturnOrEsc(program.console);
 }
 
+// One letter for the employer in hand: false when the printer did not take it.
+bool PrintOneLetter(PrinterChannel& channel, const LetterSettings& letter, const EmployerRecord& employer) {
+  return channel.Write(LetterFor(letter, employer));
+}
+
+void PrintSummarySheet(Program& program, PrinterChannel& channel, const LetterSettings& letter, int printed) {
+  Screen& screen = program.screen();
+  screen.ClearWindow();
+  screen.WriteCentred(4, "Printing summary sheet...", attr::kBlinkWhite);
+  screen.WriteCentred(6, "Please wait", attr::kYellow);
+  channel.Write(SummarySheet(letter, program.criteria, printed));
+}
+
 // The window of each step, one at a time; the list closed at the end whatever happened.
 class LetterJob {
  public:
@@ -83,27 +96,24 @@ void LetterJob::Print(const std::string& device) {
   int printed = 0;
   bool firstPausePending = true;
   const WalkResult walk = PrintWalk(program_, channel, [&](const EmployerRecord& employer) {
-    if (!channel.Write(LetterFor(letter_, employer))) return false;
+    if (!PrintOneLetter(channel, letter_, employer)) return false;
     ++printed;
     bool go = true;
+    // A pause shows what the printer has: everything so far goes out first.
+    const bool pause = letter_.form == FormType::SingleSheets || firstPausePending;
+    if (pause && !channel.Flush()) return false;
     if (letter_.form == FormType::SingleSheets) {
-      channel.Flush();
       go = WaitForNewSheet(program_, printed);
     } else if (firstPausePending) {
       firstPausePending = false;
-      channel.Flush();
       go = PauseAfterFirstLetter(program_, printed);
     }
     if (go) ShowPrinting(program_);
     return go;
   }, true);
   // After a failed write the summary is not attempted: the printer takes nothing more.
-  if (printed > 0 && !channel.Failed() && walk.end != WalkEnd::WriteFailed) {
-    screen_.ClearWindow();
-    screen_.WriteCentred(4, "Printing summary sheet...", attr::kBlinkWhite);
-    screen_.WriteCentred(6, "Please wait", attr::kYellow);
-    channel.Write(SummarySheet(letter_, program_.criteria, printed));
-  }
+  if (printed > 0 && !channel.Failed() && walk.end != WalkEnd::WriteFailed)
+    PrintSummarySheet(program_, channel, letter_, printed);
   ClosePrinterChannel(channel);
   ReportWalkFailure(program_, channel, walk);
 }

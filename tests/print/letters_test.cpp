@@ -139,6 +139,38 @@ TEST_F(LetterJobs, PathsWithoutLettersAndLettersThatDoNotFit) {
   EXPECT_FALSE(t.dir.Exists("PRINTOUT"));
 }
 
+// A printer that takes nothing: the job stops at the first letter and says so; no pause, no
+// summary sheet.
+TEST_F(LetterJobs, AWriteThatFailsStopsTheLetters) {
+  t.program.printers.port[0] = PortFor("file:/dev/full", "/");
+  std::string shown;
+  int pauses = 0;
+  t.device.OnWait([&](const Screen& s) {
+    pauses += test::FindOnRow(s, 10, "PAUSING TO CONFIRM EVERYTHING O.K.") != 0;
+    if (test::FindOnRow(s, 9, "Printing failed:")) shown = s.RowText(10) + "|" + s.RowText(12);
+  });
+  UpToThePrinter();
+  t.device.Press(key::kReturn);
+  t.device.PressAtWait(key::kReturn);  // the failure message
+  PrintLetters(t.program);
+  EXPECT_EQ(pauses, 0);
+  EXPECT_NE(shown.find("No space left on device"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("0 bytes were sent"), std::string::npos) << shown;
+  EXPECT_EQ(t.program.listBlock, nullptr);
+}
+
+TEST_F(LetterJobs, SixtyLinesAreChosenSixtyOneAreNot) {
+  std::string lines;
+  for (int i = 0; i < 61; ++i) lines += "line\r\n";
+  t.dir.Write("COVER.LET", lines);
+  int warned = 0;
+  t.device.OnWait([&](const Screen& s) { warned += test::FindOnRow(s, 12, "This letter file contains more than 60 lines.") != 0; });
+  t.device.Press({key::kReturn, key::kReturn, key::kReturn});
+  PrintLetters(t.program);
+  EXPECT_EQ(warned, 1);
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
 TEST_F(LetterJobs, ALetterThatCannotBeReadIsSaidAndAskedAgain) {
   bool armed = false, said = false;
   t.device.OnWait([&](const Screen& s) {
