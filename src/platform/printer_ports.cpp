@@ -1,5 +1,7 @@
 #include "platform/printer_ports.h"
 
+#include "platform/page_renderer.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +15,19 @@ namespace vx {
 namespace {
 
 std::string Reason(int err) { return std::strerror(err); }
+
+// One more than the highest number a job file of the folder has.
+int NextJobNumber(const std::string& folder) {
+  int highest = 0;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      int n = 0;
+      if (std::sscanf(e->d_name, "%4d-", &n) == 1 && n > highest) highest = n;
+    }
+    ::closedir(d);
+  }
+  return highest + 1;
+}
 
 std::string Absolute(const std::string& path, const std::string& home) {
   return !path.empty() && path[0] == '/' ? path : home + "/" + path;
@@ -75,7 +90,7 @@ class FolderPort : public PrinterPort {
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
       char name[32];
-      std::snprintf(name, sizeof name, "%04d-", NextNumber());
+      std::snprintf(name, sizeof name, "%04d-", NextJobNumber(path_));
       const std::string file = path_ + "/" + name + what + ".prn";
       const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
       if (fd >= 0) return std::make_unique<DescriptorJob>(fd);
@@ -90,20 +105,64 @@ class FolderPort : public PrinterPort {
   std::string Describe() const override { return "the folder " + path_; }
 
  private:
-  // One more than the highest number a job file of the folder has.
-  int NextNumber() const {
-    int highest = 0;
-    if (DIR* d = ::opendir(path_.c_str())) {
-      while (dirent* e = ::readdir(d)) {
-        int n = 0;
-        if (std::sscanf(e->d_name, "%4d-", &n) == 1 && n > highest) highest = n;
-      }
-      ::closedir(d);
-    }
-    return highest + 1;
-  }
   std::string path_;
 };
+
+// A port whose destination is a folder of PDFs: each job kept whole, then laid out as pages
+// into a new numbered file, named like the folder port's.
+class PdfFolderPort : public PrinterPort {
+ public:
+  explicit PdfFolderPort(std::string path) : folder_(path), path_(std::move(path)) {}
+  uint8_t Status() override { return folder_.Status(); }
+  std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) override;
+  std::string Describe() const override { return "PDF files in the folder " + path_; }
+
+ private:
+  FolderPort folder_;
+  std::string path_;
+};
+
+class PdfJob : public PrinterJob {
+ public:
+  PdfJob(std::string pdfPath) : pdfPath_(std::move(pdfPath)) {}
+  bool Write(const void* bytes, size_t count, std::string&) override {
+    bytes_.append(static_cast<const char*>(bytes), count);
+    return true;
+  }
+  bool Finish(std::string& why) override {
+    why = RenderPdf(bytes_, pdfPath_, HostPaper());
+    return why.empty();
+  }
+
+ private:
+  std::string pdfPath_;
+  std::string bytes_;
+};
+
+std::unique_ptr<PrinterJob> PdfFolderPort::StartJob(const std::string& what, std::string& why) {
+  // The folder port claims the number with an empty .prn-less name: a job file of its own,
+  // then replaced by the PDF beside it.
+  if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) {
+    why = Reason(errno);
+    return nullptr;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04d-", NextJobNumber(path_));
+    const std::string file = path_ + "/" + name + what + ".pdf";
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return std::make_unique<PdfJob>(file);
+    }
+    if (errno != EEXIST) {
+      why = Reason(errno);
+      return nullptr;
+    }
+  }
+  why = "no free file name in " + path_;
+  return nullptr;
+}
 
 // A port whose destination is one file (or device) that every job is appended to.
 class FilePort : public PrinterPort {
@@ -149,6 +208,8 @@ std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::
   if (destination == "none") return nullptr;
   if (destination.rfind("dir:", 0) == 0 && destination.size() > 4)
     return std::make_unique<FolderPort>(Absolute(destination.substr(4), home));
+  if (destination.rfind("pdf:", 0) == 0 && destination.size() > 4)
+    return std::make_unique<PdfFolderPort>(Absolute(destination.substr(4), home));
   if (destination.rfind("file:", 0) == 0 && destination.size() > 5)
     return std::make_unique<FilePort>(Absolute(destination.substr(5), home));
   return std::make_unique<BrokenPort>(destination);
@@ -159,7 +220,7 @@ PrinterPorts PortsFromEnvironment(const std::string& home, const std::function<c
   const char* names[] = {"VOCATIX_LPT1", "VOCATIX_LPT2", "VOCATIX_LPT3"};
   for (size_t i = 0; i < 3; ++i) {
     const char* value = variable(names[i]);
-    const std::string destination = value ? value : i == 0 ? "dir:PRINTOUT" : "none";
+    const std::string destination = value ? value : i == 0 ? "pdf:PRINTOUT" : "none";
     ports.port[i] = PortFor(destination, home);
   }
   return ports;

@@ -6,8 +6,10 @@
 //   dir:PATH   each job a new file in PATH (made when missing), numbered in the order printed
 //              and named for what it is: 0007-letters.prn; an existing file is never replaced
 //   file:PATH  each job appended to PATH (a printer's device node works the same way)
+//   pdf:DIR    each job a new PDF in DIR, numbered and named as for dir: (0007-letters.pdf),
+//              the job laid out as printed pages
 //   none       no printer on the port
-// Unset: LPT1 is dir:PRINTOUT (in the program's directory), LPT2 and LPT3 none. A value that
+// Unset: LPT1 is pdf:PRINTOUT (in the program's directory), LPT2 and LPT3 none. A value that
 // cannot be understood makes its port report an I/O error.
 #pragma once
 

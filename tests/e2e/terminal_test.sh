@@ -45,13 +45,14 @@ await_exit() {
 }
 status_file="$(mktemp -u)"
 stty_file="$(mktemp -u)"
+lpt1="dir:PRINTOUT"  # raw bytes, to compare; "" leaves the default (PDF files)
 # Starts the program in a fresh pane (TERM as given, tmux-256color by default); when it has
 # ended, its exit status goes to $status_file and the pane's terminal modes to $stty_file.
 start() {
   tm kill-server >/dev/null 2>&1
   rm -f "$status_file" "$stty_file"
   tm -u new-session -d -s e2e -x 80 -y 25 -c "$work" -e TERM="${1:-tmux-256color}" -e LANG=C.UTF-8 \
-    "env TERM='${1:-tmux-256color}' '$bin'; echo \$? > '$stty_file.status'; stty -a > '$stty_file'; mv '$stty_file.status' '$status_file'" \; \
+    "env -u VOCATIX_LPT1 TERM='${1:-tmux-256color}' ${lpt1:+VOCATIX_LPT1=$lpt1} '$bin'; echo \$? > '$stty_file.status'; stty -a > '$stty_file'; mv '$stty_file.status' '$status_file'" \; \
     set-option -g remain-on-exit on >/dev/null
 }
 # Column (1-based) of text on a pane line, 0 when absent.
@@ -449,6 +450,48 @@ else: print("ok")
 PY
 )"
 [ "$verdict" = ok ] && pass "letters e2e: letters and summary for region 3 as expected" || fail "letters e2e: $verdict"
+
+# --- No port configured: item 4 makes a PDF in PRINTOUT/; its first page as a PNG is kept in
+# the build directory, and its text is the letter's.
+lpt1=""
+rm -rf "$work/PRINTOUT"
+start
+await "V O C A T I X (TM)" >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null
+keys 4
+await "Enter PATH only (without name of Letter)" >/dev/null
+keys Enter
+await "SAMPLE1.LET" >/dev/null
+keys Enter
+await "To PRINT LETTERS to Employers on the List" >/dev/null
+keys Down Enter
+await "Select Search Options" >/dev/null
+keys R Enter
+await "Select Region" >/dev/null
+keys 3 F12
+await "Select Printing Options" >/dev/null
+keys F12
+await "Please make sure that the printer is ON" >/dev/null
+keys Enter
+await "PAUSING TO CONFIRM EVERYTHING O.K." >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null || fail "pdf e2e: no menu after printing"
+keys 7
+await_exit || fail "pdf e2e: did not end"
+pdf="$(ls "$work"/PRINTOUT/*-letters.pdf 2>/dev/null | head -1)"
+if [ -n "$pdf" ]; then
+  artifact="$(dirname "$bin")/e2e-letters-page1"
+  pdftoppm -png -r 50 -f 1 -l 1 -singlefile "$pdf" "$artifact" && [ -s "$artifact.png" ] \
+    && pass "pdf e2e: first page kept as $artifact.png" || fail "pdf e2e: no PNG of the first page"
+  page1="$(pdftotext -layout -f 1 -l 1 "$pdf" -)"
+  first_text="$(sed -n 1p "$work/SAMPLE1.LET" | tr -d '\r')"
+  grep -qF "$first_text" <<<"$page1" && grep -qF "Dear " <<<"$page1" \
+    && pass "pdf e2e: the first page holds the letter" || fail "pdf e2e: page 1 text: $(head -c 300 <<<"$page1")"
+else
+  fail "pdf e2e: no PDF in PRINTOUT/"
+fi
+lpt1="dir:PRINTOUT"
 
 echo "e2e: $failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "employer/employer_list.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
@@ -197,12 +199,28 @@ TEST(PrinterPorts, TheRealDestinations) {
   EXPECT_TRUE(PortFor("lpt9", dir.path())->Status() & printer_status::kIoError);
   EXPECT_TRUE(PortFor("dir:out.prn", dir.path())->Status() & printer_status::kIoError) << "a file is no folder";
 
-  // Unset: LPT1 prints into PRINTOUT, the others are none.
+  // Unset: LPT1 prints PDFs into PRINTOUT, the others are none.
   const PrinterPorts ports = PortsFromEnvironment(dir.path(), [](const char*) -> const char* { return nullptr; });
   EXPECT_TRUE(ports.port[0]);
-  EXPECT_EQ(ports.port[0]->Describe(), "the folder " + dir.path() + "/PRINTOUT");
+  EXPECT_EQ(ports.port[0]->Describe(), "PDF files in the folder " + dir.path() + "/PRINTOUT");
   EXPECT_FALSE(ports.port[1]);
   EXPECT_FALSE(ports.port[2]);
+}
+
+TEST(PrinterPorts, APdfFolderMakesANumberedPdfAJob) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.File("PRINTOUT"));
+  dir.Write("PRINTOUT/0003-list.prn", "raw");
+  auto port = PortFor("pdf:PRINTOUT", dir.path());
+  EXPECT_EQ(port->Status(), printer_status::kReady);
+  std::string why;
+  auto job = port->StartJob("letters", why);
+  ASSERT_TRUE(job) << why;
+  EXPECT_TRUE(job->Write("Dear Sir:\r\n\x0C", 12, why));
+  EXPECT_TRUE(job->Finish(why)) << why;
+  const std::string pdf = dir.Read("PRINTOUT/0004-letters.pdf");
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-") << "numbered after the raw job before it";
+  EXPECT_EQ(dir.Read("PRINTOUT/0003-list.prn"), "raw");
 }
 
 TEST(PrinterPorts, AFullFileSystemIsAFailedWrite) {

@@ -1,0 +1,26 @@
+// Lays a print job's bytes (CP437, CR LF line ends, form feeds) out as PDF pages, as a
+// printer would: 80 columns at 10 characters and 6 lines to the inch, 66 lines a page, a new
+// page at each form feed and after the 66th line, in DejaVu Sans Mono (found through
+// fontconfig), every byte drawn as its CP437 glyph. The 8 x 11 inch text block is centred on
+// the host's paper (libpaper: PAPERSIZE, /etc/papersize; Letter when nothing says otherwise).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vx {
+
+struct PaperSize {
+  double width = 612, height = 792;  // points
+  std::string name = "letter";
+};
+
+PaperSize HostPaper();
+
+// Writes the job as a PDF file; "" when done, else the reason.
+std::string RenderPdf(const std::string& job, const std::string& path, const PaperSize& paper);
+
+// The pages of a job as lines of CP437 text (for the renderer and its tests).
+std::vector<std::vector<std::string>> JobPages(const std::string& job);
+
+}  // namespace vx
