@@ -25,6 +25,8 @@
 //   vocatix-bench letters [N]   N letters (default 10,000) merged from SAMPLE1.LET over an
 //                               N-employer list to a dir: port, headless, against the floor of
 //                               writing the same bytes with one buffered write loop.
+//   vocatix-bench pdf [N]       N letter pages (default 1,000) rendered to a PDF: milliseconds
+//                               per page.
 //   vocatix-bench count [N]     counting an N-employer shipped list (default 100,000) by region
 //                               and by job function with the counting walk, against one SQLite
 //                               query with the same predicates over the same data.
@@ -53,6 +55,7 @@
 #include "lists/matching.h"
 #include "print/employer_list_printout.h"
 #include "print/letters.h"
+#include "platform/page_renderer.h"
 #include "app/startup.h"
 #include "platform/headless.h"
 #include "platform/posix_dos.h"
@@ -656,6 +659,32 @@ int LettersBench(int count) {
   return 0;
 }
 
+// --- vocatix-bench pdf ------------------------------------------------------------------
+
+int PdfBench(int pages) {
+  const std::string home = ScratchDirectory();
+  // A letter page as item 4 prints it: the sample letter's text under a heading.
+  std::string page;
+  for (int i = 0; i < 5; ++i) page += "\r\n";
+  page += "     Mr. Alex N. Kowalczyk\r\n     Talent Acquisition Lead\r\n     Nimbus Beacon Media\r\n"
+          "     1446 Commerce Drive\r\n     Marlow, AK 62940\r\n\r\n\r\n\r\n     June 15, 1992\r\n\r\n\r\n\r\n"
+          "     Dear Mr. Kowalczyk:\r\n\r\n\r\n";
+  for (const std::string& line : vx::SampleLetterLines()) page += "     " + line + "\r\n";
+  page += "\x0C";
+  std::string job;
+  for (int i = 0; i < pages; ++i) job += page;
+  const auto start = Clock::now();
+  const std::string failure = vx::RenderPdf(job, home + "/bench.pdf", vx::PaperSize{});
+  const double seconds = SecondsSince(start);
+  std::filesystem::remove_all(home);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return 1;
+  }
+  std::printf("figure: pdf_page %.3f ms/page (%d pages)\n", seconds * 1000 / pages, pages);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   const int count = argc > 2 ? std::atoi(argv[2]) : 0;
@@ -666,6 +695,7 @@ int main(int argc, char** argv) {
   if (what == "browse") return BrowseBench(count > 0 ? count : 100000);
   if (what == "print") return PrintBench(count > 0 ? count : 100000);
   if (what == "letters") return LettersBench(count > 0 ? count : 10000);
-  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N] | letters [N]\n");
+  if (what == "pdf") return PdfBench(count > 0 ? count : 1000);
+  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N] | letters [N] | pdf [N]\n");
   return 2;
 }
