@@ -159,15 +159,25 @@ struct Counted {
   uint32_t printable, nonPrintable;
 };
 
+// The program on the headless console over the lists in `home`, started as the menu would.
+struct HeadlessRun {
+  vx::HeadlessDevice device;
+  vx::Console console{device};
+  vx::PosixDos dos;
+  vx::FixedClock clock{vx::Date{1992, 6, 15}};
+  vx::Program program{console, dos, clock};
+  explicit HeadlessRun(const std::string& home) : dos(home) {
+    vx::SetUpColours(program);
+    program.engine.StartEngine(30000, 0);
+  }
+};
+
 // The counting walk of the criteria screen, on the headless console.
 Counted CountWithWalk(const std::string& home, uint16_t option, uint16_t region, uint16_t function) {
-  vx::HeadlessDevice device;
-  vx::Console console(device);
-  vx::PosixDos dos(home);
-  vx::FixedClock clock(vx::Date{1992, 6, 15});
-  vx::Program program(console, dos, clock);
-  vx::SetUpColours(program);
-  program.engine.StartEngine(30000, 0);
+  HeadlessRun run(home);
+  vx::HeadlessDevice& device = run.device;
+  vx::Console& console = run.console;
+  vx::Program& program = run.program;
   if (!vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false).ok()) std::exit(1);
   program.criteria.SearchOption = option;
   program.criteria.Region = region;
@@ -446,13 +456,9 @@ struct BrowseTimes {
 // The browser itself on the headless console: Down through the whole selection, then Home
 // and End, each key one pass of the browser loop (the move and the redraw).
 BrowseTimes BrowseWithBrowser(const std::string& home, uint16_t option, uint16_t region, int homeEndKeys) {
-  vx::HeadlessDevice device;
-  vx::Console console(device);
-  vx::PosixDos dos(home);
-  vx::FixedClock clock(vx::Date{1992, 6, 15});
-  vx::Program program(console, dos, clock);
-  vx::SetUpColours(program);
-  program.engine.StartEngine(30000, 0);
+  HeadlessRun run(home);
+  vx::HeadlessDevice& device = run.device;
+  vx::Program& program = run.program;
   if (!vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false).ok()) std::exit(1);
   program.criteria.SearchOption = option;
   program.criteria.Region = region;
@@ -609,13 +615,9 @@ int PrintBench(int count) {
   AddEmployers(home, "jobfile1", count, false);
   double ours = 0;
   {
-    vx::HeadlessDevice device;
-    vx::Console console(device);
-    vx::PosixDos dos(home);
-    vx::FixedClock clock(vx::Date{1992, 6, 15});
-    vx::Program program(console, dos, clock);
-    vx::SetUpColours(program);
-    program.engine.StartEngine(30000, 0);
+    HeadlessRun run(home);
+    vx::HeadlessDevice& device = run.device;
+    vx::Program& program = run.program;
     program.printers.port[0] = vx::PortFor("dir:PRINTOUT", home);
     device.PressAtWait(vx::key::kF10);     // the criteria as they open
     device.PressAtWait(vx::key::kReturn);  // the ready prompt
@@ -635,16 +637,12 @@ int LettersBench(int count) {
   AddEmployers(home, "jobfile1", count, false);
   double ours = 0;
   {
-    vx::HeadlessDevice device;
-    vx::Console console(device);
-    vx::PosixDos dos(home);
-    vx::FixedClock clock(vx::Date{1992, 6, 15});
-    vx::Program program(console, dos, clock);
-    vx::SetUpColours(program);
-    program.engine.StartEngine(30000, 0);
+    HeadlessRun run(home);
+    vx::HeadlessDevice& device = run.device;
+    vx::Program& program = run.program;
     program.printers.port[0] = vx::PortFor("dir:PRINTOUT", home);
-    program.letterDirectory = dos.CurrentDirectory() + "/";
-    vx::WriteSampleLetter(dos);
+    program.letterDirectory = run.dos.CurrentDirectory() + "/";
+    vx::WriteSampleLetter(run.dos);
     // The path and the letter as offered, the list and the options as they open, the printer
     // ready, the first letter's pause.
     for (vx::KeyCode k : {vx::key::kReturn, vx::key::kReturn, vx::key::kF10, vx::key::kF10, vx::key::kReturn,

@@ -38,6 +38,30 @@ std::string Parent(const std::string& path) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A new job file in `folder`, numbered after the highest there and named for what it holds
+// (0007-letters.prn); made exclusively, so no file is ever replaced. The descriptor, or -1
+// with `why`.
+int CreateJobFile(const std::string& folder, const std::string& what, const char* extension, std::string& file,
+                  std::string& why) {
+  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+    why = Reason(errno);
+    return -1;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04d-", NextJobNumber(folder));
+    file = folder + "/" + name + what + extension;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      why = Reason(errno);
+      return -1;
+    }
+  }
+  why = "no free file name in " + folder;
+  return -1;
+}
+
 // A job written straight to a descriptor.
 class DescriptorJob : public PrinterJob {
  public:
@@ -84,23 +108,9 @@ class FolderPort : public PrinterPort {
     return ::access(Parent(path_).c_str(), W_OK) == 0 ? printer_status::kReady : printer_status::kIoError;
   }
   std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) override {
-    if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) {
-      why = Reason(errno);
-      return nullptr;
-    }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      char name[32];
-      std::snprintf(name, sizeof name, "%04d-", NextJobNumber(path_));
-      const std::string file = path_ + "/" + name + what + ".prn";
-      const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd >= 0) return std::make_unique<DescriptorJob>(fd);
-      if (errno != EEXIST) {
-        why = Reason(errno);
-        return nullptr;
-      }
-    }
-    why = "no free file name in " + path_;
-    return nullptr;
+    std::string file;
+    const int fd = CreateJobFile(path_, what, ".prn", file, why);
+    return fd < 0 ? nullptr : std::make_unique<DescriptorJob>(fd);
   }
   std::string Describe() const override { return "the folder " + path_; }
 
@@ -140,28 +150,12 @@ class PdfJob : public PrinterJob {
 };
 
 std::unique_ptr<PrinterJob> PdfFolderPort::StartJob(const std::string& what, std::string& why) {
-  // The folder port claims the number with an empty .prn-less name: a job file of its own,
-  // then replaced by the PDF beside it.
-  if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) {
-    why = Reason(errno);
-    return nullptr;
-  }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%04d-", NextJobNumber(path_));
-    const std::string file = path_ + "/" + name + what + ".pdf";
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      return std::make_unique<PdfJob>(file);
-    }
-    if (errno != EEXIST) {
-      why = Reason(errno);
-      return nullptr;
-    }
-  }
-  why = "no free file name in " + path_;
-  return nullptr;
+  // The number is claimed by the empty PDF file; the job's pages go into it at the end.
+  std::string file;
+  const int fd = CreateJobFile(path_, what, ".pdf", file, why);
+  if (fd < 0) return nullptr;
+  ::close(fd);
+  return std::make_unique<PdfJob>(file);
 }
 
 // A port whose destination is one file (or device) that every job is appended to.

@@ -32,17 +32,12 @@ std::optional<std::string> NameLine(const EmployerRecord& r) {
   return line + r.LastName;
 }
 
-void CursorToCorner(Screen& screen) {
-  const Rect inside = screen.Inside();
-  screen.SetCursor(inside.left - 1, inside.top - 1);
-}
-
 // The job's run: the option, the windows and what is open, cleaned up on every way out.
 class LabelJob {
  public:
-  explicit LabelJob(Program& program) : program_(program), screen_(program.screen()) {}
+  explicit LabelJob(Program& program) : program_(program), screen_(program.screen()), window_(screen_) {}
   ~LabelJob() {
-    if (window_) screen_.CloseWindow();
+    window_.Close();
     if (listOpened_) CloseListAndBlocks(program_);
   }
   void Run();
@@ -54,17 +49,12 @@ class LabelJob {
   bool EditReturnAddress();
   bool PrintAlignmentSamples(PrinterChannel& channel);
   void Print(PrinterChannel& channel, int returnLabels);
-  void Window(const Rect& outer, const std::string& header = "") {
-    if (window_) screen_.CloseWindow();
-    screen_.OpenWindow(outer, WindowStyle{true, attr::kWhite, attr::kFrame, attr::kHeader, header});
-    window_ = true;
-  }
 
   Program& program_;
   Screen& screen_;
+  JobWindow window_;
   LabelOption option_ = LabelOption::ReturnLabels;
   ReturnAddress address_;
-  bool window_ = false;
   bool listOpened_ = false;
 };
 
@@ -100,15 +90,8 @@ bool LabelJob::ShowLabelAdvice() {
   int row = 2;
   for (const char* line : lines) screen_.WriteCentred(row++, line, attr::kLightCyan);
   screen_.WriteCentred(10, "Hit <Return> to Continue", attr::kYellow);
-  CursorToCorner(screen_);
-  bool go = false;
-  while (true) {
-    const uint8_t k = program_.console.ReadKey();
-    if (k == key::kReturn || k == key::kEsc) {
-      go = k == key::kReturn;
-      break;
-    }
-  }
+  CursorToJobCorner(screen_);
+  const bool go = WaitReturnOrEsc(program_.console);
   screen_.ClearWindow();
   return go;
 }
@@ -154,7 +137,7 @@ bool LabelJob::PrintAlignmentSamples(PrinterChannel& channel) {
   screen_.WriteCentred(3, "Print sample to test alignment? (Y/N)", attr::kWhite);
   screen_.WriteCentred(4, "(Type N for actual run when ready)", attr::kLightCyan);
   while (true) {
-    CursorToCorner(screen_);
+    CursorToJobCorner(screen_);
     const uint8_t k = program_.console.ReadKey();
     if (k == key::kEsc) return false;
     if (k == 'N' || k == 'n') return true;
@@ -211,14 +194,13 @@ void LabelJob::Print(PrinterChannel& channel, int returnLabels) {
 void LabelJob::Run() {
   screen_.SetCursorShape(CursorShape::Hidden);
   if (!SelectPrintOption()) return;
-  Window(Rect{7, 7, 73, 19});
+  window_.Show(Rect{7, 7, 73, 19});
   if (!ShowLabelAdvice()) return;
-  screen_.CloseWindow();
-  window_ = false;
+  window_.Close();
   if (!SelectLabelList()) return;
-  Window(Rect{4, 5, 75, 21}, " Enter Return Address ");
+  window_.Show(Rect{4, 5, 75, 21}, " Enter Return Address ");
   if (!EditReturnAddress()) return;
-  Window(kJobWindow);
+  window_.Show(kJobWindow);
   screen_.SetCursorShape(CursorShape::Hidden);
   if (!ConfirmPrinterReady(program_)) return;
   const std::string device = FindPrinter(program_);
@@ -232,18 +214,18 @@ void LabelJob::Run() {
     ReportPrintFailure(program_, channel);
     return;
   }
-  Window(Rect{15, 9, 65, 16});
+  window_.Show(Rect{15, 9, 65, 16});
   screen_.SetCursorShape(CursorShape::Hidden);
   if (!PrintAlignmentSamples(channel)) return;  // the channel closes as it goes
   int returnLabels = 0;
   if (option_ == LabelOption::ReturnLabels) {
-    Window(Rect{15, 10, 65, 16});
+    window_.Show(Rect{15, 10, 65, 16});
     screen_.ClearWindow();
     const PromptResult typed = RunPrompt(program_.console, 17, 13, "Enter Number of Return Labels to Print ", "9999", 4, "",
                                          program_.colours.entry);
     returnLabels = std::atoi(TrimTrailingBlanks(typed.value).c_str());
   }
-  Window(kJobWindow);
+  window_.Show(kJobWindow);
   screen_.SetCursorShape(CursorShape::Hidden);
   ShowPrinting(program_);
   Print(channel, returnLabels);

@@ -12,18 +12,6 @@ namespace {
 
 constexpr Rect kJobWindow{15, 7, 65, 18};
 
-void CursorToCorner(Screen& screen) {
-  const Rect inside = screen.Inside();
-  screen.SetCursor(inside.left - 1, inside.top - 1);
-}
-
-bool ReturnOrEsc(Console& console) {
-  while (true) {
-    const uint8_t k = console.ReadKey();
-    if (k == key::kReturn || k == key::kEsc) return k == key::kReturn;
-  }
-}
-
 bool PauseAfterFirstLetter(Program& program, int printed) {
   Screen& screen = program.screen();
   screen.ClearWindow();
@@ -33,8 +21,8 @@ bool PauseAfterFirstLetter(Program& program, int printed) {
   screen.WriteCentred(6, "disturbing any printer-settings.", attr::kWhite);
   screen.WriteCentred(7, "Will not pause again  till done.", attr::kWhite);
   screen.WriteCentred(10, "Hit <Return> to continue, else <Esc>", attr::kYellow);
-  CursorToCorner(screen);
-  return ReturnOrEsc(program.console);
+  CursorToJobCorner(screen);
+  return WaitReturnOrEsc(program.console);
 }
 
 bool WaitForNewSheet(Program& program, int printed) {
@@ -43,8 +31,8 @@ bool WaitForNewSheet(Program& program, int printed) {
   screen.WriteCentred(3, "PRINTED " + std::to_string(printed) + " LETTER(S)", attr::kWhite);
   screen.WriteCentred(5, "INSERT AND ALIGN NEW PAGE IN PRINTER.", attr::kWhite);
   screen.WriteCentred(8, "Hit <Return> to Continue", attr::kYellow);
-  CursorToCorner(screen);
-  return ReturnOrEsc(program.console);
+  CursorToJobCorner(screen);
+  return WaitReturnOrEsc(program.console);
 }
 
 // One letter for the employer in hand: false when the printer did not take it.
@@ -63,26 +51,20 @@ void PrintSummarySheet(Program& program, PrinterChannel& channel, const LetterSe
 // The window of each step, one at a time; the list closed at the end whatever happened.
 class LetterJob {
  public:
-  explicit LetterJob(Program& program) : program_(program), screen_(program.screen()) {}
+  explicit LetterJob(Program& program) : program_(program), screen_(program.screen()), window_(screen_) {}
   ~LetterJob() {
-    if (window_) screen_.CloseWindow();
+    window_.Close();
     if (listOpened_) CloseListAndBlocks(program_);
   }
   void Run();
 
  private:
-  void Window(const Rect& outer, const std::string& header = "") {
-    if (window_) screen_.CloseWindow();
-    screen_.OpenWindow(outer, WindowStyle{true, attr::kWhite, attr::kFrame, attr::kHeader, header});
-    screen_.ClearWindow();
-    window_ = true;
-  }
   void Print(const std::string& device);
 
   Program& program_;
   Screen& screen_;
+  JobWindow window_;
   LetterSettings letter_;
-  bool window_ = false;
   bool listOpened_ = false;
 };
 
@@ -119,17 +101,16 @@ void LetterJob::Print(const std::string& device) {
 }
 
 void LetterJob::Run() {
-  Window(Rect{4, 7, 77, 18});
+  window_.Show(Rect{4, 7, 77, 18});
   screen_.SetCursorShape(CursorShape::Hidden);
   if (!ChooseLetterFile(program_, letter_)) return;
-  screen_.CloseWindow();
-  window_ = false;
+  window_.Close();
   if (!GetSearchCriteria(program_, " To PRINT LETTERS to Employers on the List ", AddMode::NotOffered)) return;
   listOpened_ = true;
   if (program_.criteria.PrintableCount == 0) return;
-  Window(Rect{4, 3, 76, 23}, " Select Printing Options ");
+  window_.Show(Rect{4, 3, 76, 23}, " Select Printing Options ");
   if (!EditPrintingOptions(program_, letter_)) return;
-  Window(kJobWindow);
+  window_.Show(kJobWindow);
   screen_.SetCursorShape(CursorShape::Hidden);
   if (!ConfirmPrinterReady(program_)) return;
   const std::string device = FindPrinter(program_);

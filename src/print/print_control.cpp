@@ -9,11 +9,6 @@
 namespace vx {
 namespace {
 
-// The cursor waits on the window's top-left frame corner.
-void CursorToCorner(Screen& screen) {
-  const Rect inside = screen.Inside();
-  screen.SetCursor(inside.left - 1, inside.top - 1);
-}
 
 // A job screen: centred lines (row, text, attribute) in the cleared window, the cursor on its
 // corner.
@@ -25,17 +20,10 @@ struct JobLine {
 void ShowJobScreen(Screen& screen, std::initializer_list<JobLine> lines) {
   screen.ClearWindow();
   for (const JobLine& line : lines) screen.WriteCentred(line.row, line.text, line.attr);
-  CursorToCorner(screen);
+  CursorToJobCorner(screen);
 }
 
-// Reads keys until Return (true) or Esc (false).
-bool ReturnOrEsc(Console& console) {
-  while (true) {
-    const uint8_t k = console.ReadKey();
-    if (k == key::kReturn) return true;
-    if (k == key::kEsc) return false;
-  }
-}
+
 
 bool InRange(const std::string& key, const std::string& start, const std::string& end) {
   const std::string s = TrimTrailingBlanks(start), e = TrimTrailingBlanks(end);
@@ -45,6 +33,31 @@ bool InRange(const std::string& key, const std::string& start, const std::string
 }
 
 }  // namespace
+
+void CursorToJobCorner(Screen& screen) {
+  const Rect inside = screen.Inside();
+  screen.SetCursor(inside.left - 1, inside.top - 1);
+}
+
+bool WaitReturnOrEsc(Console& console) {
+  while (true) {
+    const uint8_t k = console.ReadKey();
+    if (k == key::kReturn) return true;
+    if (k == key::kEsc) return false;
+  }
+}
+
+void JobWindow::Show(const Rect& outer, const std::string& header) {
+  Close();
+  screen_.OpenWindow(outer, WindowStyle{true, attr::kWhite, attr::kFrame, attr::kHeader, header});
+  screen_.ClearWindow();
+  open_ = true;
+}
+
+void JobWindow::Close() {
+  if (open_) screen_.CloseWindow();
+  open_ = false;
+}
 
 std::string FindPrinter(Program& program) {
   using namespace printer_status;
@@ -62,7 +75,7 @@ bool ConfirmPrinterReady(Program& program) {
                                    {4, "and the paper is aligned correctly.", attr::kWhite},
                                    {6, "Hit <Return> to begin printing, or <Esc>", attr::kYellow},
                                    {7, "to return to the Main Menu.", attr::kYellow}});
-  return ReturnOrEsc(program.console);
+  return WaitReturnOrEsc(program.console);
 }
 
 void ReportNoPrinter(Program& program) {
@@ -84,7 +97,7 @@ bool CheckSuspend(Program& program) {
   ShowJobScreen(program.screen(), {{4, "Printing has been suspended.", attr::kWhite},
                                    {5, "Hit <Return> to resume printing, or", attr::kYellow},
                                    {6, "<Esc> to return to the Main Menu", attr::kYellow}});
-  return ReturnOrEsc(program.console);
+  return WaitReturnOrEsc(program.console);
 }
 
 bool PrinterChannel::Open(Program& program, const std::string& device, const std::string& what) {
@@ -137,8 +150,8 @@ void ReportPrintFailure(Program& program, const PrinterChannel& channel) {
   screen.WriteCentred(3, channel.Failure().substr(0, 47), attr::kWhite);
   screen.WriteCentred(5, std::to_string(channel.BytesSent()) + " bytes were sent before it stopped.", attr::kLightCyan);
   screen.WriteCentred(8, "Hit <Return> or <Esc> to return to the Main Menu", attr::kYellow);
-  CursorToCorner(screen);
-  WaitForReturnOrEsc(program.console);
+  CursorToJobCorner(screen);
+  WaitReturnOrEsc(program.console);
 }
 
 WalkResult PrintWalk(Program& program, PrinterChannel& channel,

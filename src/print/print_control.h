@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/printer_ports.h"
 
 namespace vx {
@@ -18,6 +19,26 @@ struct Program;
 struct EmployerRecord;
 
 constexpr uint8_t kFormFeed = 12;
+
+// The cursor on the job window's top-left frame corner, where the job screens wait.
+void CursorToJobCorner(Screen& screen);
+// Reads keys until Return (true) or Esc (false); any other key is ignored.
+bool WaitReturnOrEsc(Console& console);
+
+// A job's windows: one at a time, each replacing the one before, the last closed with the job.
+class JobWindow {
+ public:
+  explicit JobWindow(Screen& screen) : screen_(screen) {}
+  ~JobWindow() { Close(); }
+  JobWindow(const JobWindow&) = delete;
+  JobWindow& operator=(const JobWindow&) = delete;
+  void Show(const Rect& outer, const std::string& header = "");
+  void Close();
+
+ private:
+  Screen& screen_;
+  bool open_ = false;
+};
 
 // "lpt1", "lpt2", "lpt3" for the first ready port, "" when none is.
 std::string FindPrinter(Program& program);
