@@ -112,13 +112,14 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
   block.areas[0].slotSize = recordLength;
   DosFile oldData{-1, names.data};
 
-  auto fail = [&](uint16_t error, bool madeFiles) {
+  // What a failure takes away: nothing that may be another program's, so the new index only
+  // once this creation has made it.
+  enum class Made { Nothing, Claim, ClaimAndIndex };
+  auto fail = [&](uint16_t error, Made made) {
     if (block.dataFile.IsOpen()) files_.CloseIgnoringError(block.dataFile);
     if (block.indexFile.IsOpen()) files_.CloseIgnoringError(block.indexFile);
-    if (madeFiles) {
-      files_.EraseIgnoringError(names.newData);
-      if (indexCount > 0) files_.EraseIgnoringError(names.index);
-    }
+    if (made != Made::Nothing) files_.EraseIgnoringError(names.newData);
+    if (made == Made::ClaimAndIndex && indexCount > 0) files_.EraseIgnoringError(names.index);
     if (oldData.IsOpen()) files_.CloseIgnoringError(oldData);
     Finish(error);
   };
@@ -130,22 +131,22 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
     bool existed = false;
     const uint16_t e = files_.FileCreateNew(block.dataFile, existed);
     if (e == 0) break;
-    if (!existed || attempt > 0) return fail(existed ? kInUse : e, false);
+    if (!existed || attempt > 0) return fail(existed ? kInUse : e, Made::Nothing);
     // Left by a creation that crashed, or being made right now by another program.
     DosFile leftover{-1, names.newData};
     if (files_.FileOpen(leftover, false) == 0) {
       const uint16_t locked = files_.FileLock(leftover, true);
       files_.CloseIgnoringError(leftover);
-      if (locked) return fail(locked, false);
+      if (locked) return fail(locked, Made::Nothing);
     }
     files_.EraseIgnoringError(names.newData);
   }
   if (uint16_t e = files_.FileLock(block.dataFile, true)) {
     files_.CloseIgnoringError(block.dataFile);
-    return fail(e, false);  // another program took the claim first; the file is its own
+    return fail(e, Made::Nothing);  // another program took the claim first; the file is its own
   }
   if (files_.FileOpen(oldData, false) == 0) {
-    if (uint16_t e = files_.FileLock(oldData, true)) return fail(e, true);
+    if (uint16_t e = files_.FileLock(oldData, true)) return fail(e, Made::Claim);  // the list is in use
   }
   files_.EraseIgnoringError(names.data);
   files_.EraseIgnoringError(names.index);
@@ -155,7 +156,7 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
   // file under another name, renamed once whole and on the disk, so that a crash anywhere in
   // between leaves either no block or a whole, empty one.
   if (indexCount > 0) {
-    if (uint16_t e = files_.FileCreate(block.indexFile)) return fail(e, true);
+    if (uint16_t e = files_.FileCreate(block.indexFile)) return fail(e, Made::ClaimAndIndex);
     for (int k = 1; k <= indexCount; ++k) {
       AreaDescriptor& a = block.areas[static_cast<size_t>(k)];
       a.keyLength = keys[static_cast<size_t>(k - 1)].keyLength;
@@ -164,16 +165,16 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
       a.rowOffset = block.rowSize;
       block.rowSize += a.slotSize;
     }
-    if (uint16_t e = files_.FileZeroFill(block.indexFile, 0, block.rowSize)) return fail(e, true);
+    if (uint16_t e = files_.FileZeroFill(block.indexFile, 0, block.rowSize)) return fail(e, Made::ClaimAndIndex);
     for (int k = 1; k <= indexCount; ++k)
-      if (uint16_t e = WriteIndexHeader(block, k)) return fail(e, true);
-    if (uint16_t e = files_.FileFlush(block.indexFile)) return fail(e, true);
-    if (uint16_t e = files_.FileClose(block.indexFile)) return fail(e, true);
+      if (uint16_t e = WriteIndexHeader(block, k)) return fail(e, Made::ClaimAndIndex);
+    if (uint16_t e = files_.FileFlush(block.indexFile)) return fail(e, Made::ClaimAndIndex);
+    if (uint16_t e = files_.FileClose(block.indexFile)) return fail(e, Made::ClaimAndIndex);
   }
-  if (uint16_t e = files_.FileZeroFill(block.dataFile, 0, recordLength)) return fail(e, true);
-  if (uint16_t e = WriteDataHeader(block)) return fail(e, true);
-  if (uint16_t e = files_.FileFlush(block.dataFile)) return fail(e, true);
-  if (uint16_t e = files_.FileRename(names.newData, names.data)) return fail(e, true);
+  if (uint16_t e = files_.FileZeroFill(block.dataFile, 0, recordLength)) return fail(e, Made::ClaimAndIndex);
+  if (uint16_t e = WriteDataHeader(block)) return fail(e, Made::ClaimAndIndex);
+  if (uint16_t e = files_.FileFlush(block.dataFile)) return fail(e, Made::ClaimAndIndex);
+  if (uint16_t e = files_.FileRename(names.newData, names.data)) return fail(e, Made::ClaimAndIndex);
   const uint16_t flushed = files_.DirectoryFlush(names.data);
   // Closing gives up the claim: the block is whole and may be opened.
   files_.CloseIgnoringError(block.dataFile);

@@ -235,6 +235,26 @@ TEST_F(Engine_, ARecordOfAnotherLengthThanTheBlocksIsRefused) {
   EXPECT_EQ(Record(block, 1), "ACME");
 }
 
+// Creating a block another program holds open is refused and takes nothing of it away.
+TEST_F(Engine_, CreatingABlockInUseElsewhereChangesNothing) {
+  FileBlock* held = Create("list");
+  Insert(held, "ACME");
+  engine->CloseBlock(held);
+  held = nullptr;
+  engine->OpenBlock(held, "list", false, false);  // this program holds it
+  ASSERT_TRUE(engine->EngineOk);
+  const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX");
+  PosixDos elsewhere(dir.path());  // another program
+  Engine other(elsewhere);
+  other.StartEngine(30000, 0);
+  other.CreateBlock("list", 32, 1, {{10, true}});
+  EXPECT_EQ(other.EngineError, kInUse);
+  EXPECT_EQ(dir.Read("list.DAT"), dat);
+  EXPECT_EQ(dir.Read("list.IX"), ix) << "its index is left alone";
+  EXPECT_FALSE(dir.Exists("list.NEW"));
+  EXPECT_EQ(Walk(held).size(), 1u);
+}
+
 TEST_F(Engine_, OpeningWithAShapeRefusesABlockOfAnother) {
   FileBlock* block = Create("list", 10);
   engine->CloseBlock(block);
