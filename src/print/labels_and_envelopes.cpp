@@ -80,17 +80,13 @@ bool LabelJob::SelectPrintOption() {
 
 bool LabelJob::ShowLabelAdvice() {
   if (option_ == LabelOption::ReturnLabels) return true;
-  screen_.ClearWindow();
-  const char* lines[] = {"Consult the  report that printed at the end, after you",
-                         "printed your letters.  When asked later, type the same",
-                         "parameters  (List, Search-Option, etc.)  so that  your",
-                         "labels match the letters one-to-one, provided no other",
-                         "changes have  been made.  \"Locked (Non-Printable)\"",
-                         "addresses will not print on labels or envelopes."};
-  int row = 2;
-  for (const char* line : lines) screen_.WriteCentred(row++, line, attr::kLightCyan);
-  screen_.WriteCentred(10, "Hit <Return> to Continue", attr::kYellow);
-  CursorToJobCorner(screen_);
+  ShowJobScreen(screen_, {{2, "Consult the  report that printed at the end, after you", attr::kLightCyan},
+                          {3, "printed your letters.  When asked later, type the same", attr::kLightCyan},
+                          {4, "parameters  (List, Search-Option, etc.)  so that  your", attr::kLightCyan},
+                          {5, "labels match the letters one-to-one, provided no other", attr::kLightCyan},
+                          {6, "changes have  been made.  \"Locked (Non-Printable)\"", attr::kLightCyan},
+                          {7, "addresses will not print on labels or envelopes.", attr::kLightCyan},
+                          {10, "Hit <Return> to Continue", attr::kYellow}});
   const bool go = WaitReturnOrEsc(program_.console);
   screen_.ClearWindow();
   return go;
@@ -133,9 +129,8 @@ bool LabelJob::EditReturnAddress() {
 }
 
 bool LabelJob::PrintAlignmentSamples(PrinterChannel& channel) {
-  screen_.ClearWindow();
-  screen_.WriteCentred(3, "Print sample to test alignment? (Y/N)", attr::kWhite);
-  screen_.WriteCentred(4, "(Type N for actual run when ready)", attr::kLightCyan);
+  ShowJobScreen(screen_, {{3, "Print sample to test alignment? (Y/N)", attr::kWhite},
+                          {4, "(Type N for actual run when ready)", attr::kLightCyan}});
   while (true) {
     CursorToJobCorner(screen_);
     const uint8_t k = program_.console.ReadKey();

@@ -13,25 +13,19 @@ namespace {
 constexpr Rect kJobWindow{15, 7, 65, 18};
 
 bool PauseAfterFirstLetter(Program& program, int printed) {
-  Screen& screen = program.screen();
-  screen.ClearWindow();
-  screen.WriteCentred(1, "PRINTED " + std::to_string(printed) + " LETTER(S)", attr::kYellow);
-  screen.WriteCentred(3, "PAUSING TO CONFIRM EVERYTHING O.K.", attr::kYellow);
-  screen.WriteCentred(5, "Read  the  first letter  without", attr::kWhite);
-  screen.WriteCentred(6, "disturbing any printer-settings.", attr::kWhite);
-  screen.WriteCentred(7, "Will not pause again  till done.", attr::kWhite);
-  screen.WriteCentred(10, "Hit <Return> to continue, else <Esc>", attr::kYellow);
-  CursorToJobCorner(screen);
+  ShowJobScreen(program.screen(), {{1, "PRINTED " + std::to_string(printed) + " LETTER(S)", attr::kYellow},
+                                   {3, "PAUSING TO CONFIRM EVERYTHING O.K.", attr::kYellow},
+                                   {5, "Read  the  first letter  without", attr::kWhite},
+                                   {6, "disturbing any printer-settings.", attr::kWhite},
+                                   {7, "Will not pause again  till done.", attr::kWhite},
+                                   {10, "Hit <Return> to continue, else <Esc>", attr::kYellow}});
   return WaitReturnOrEsc(program.console);
 }
 
 bool WaitForNewSheet(Program& program, int printed) {
-  Screen& screen = program.screen();
-  screen.ClearWindow();
-  screen.WriteCentred(3, "PRINTED " + std::to_string(printed) + " LETTER(S)", attr::kWhite);
-  screen.WriteCentred(5, "INSERT AND ALIGN NEW PAGE IN PRINTER.", attr::kWhite);
-  screen.WriteCentred(8, "Hit <Return> to Continue", attr::kYellow);
-  CursorToJobCorner(screen);
+  ShowJobScreen(program.screen(), {{3, "PRINTED " + std::to_string(printed) + " LETTER(S)", attr::kWhite},
+                                   {5, "INSERT AND ALIGN NEW PAGE IN PRINTER.", attr::kWhite},
+                                   {8, "Hit <Return> to Continue", attr::kYellow}});
   return WaitReturnOrEsc(program.console);
 }
 
@@ -41,10 +35,8 @@ bool PrintOneLetter(PrinterChannel& channel, const LetterSettings& letter, const
 }
 
 void PrintSummarySheet(Program& program, PrinterChannel& channel, const LetterSettings& letter, int printed) {
-  Screen& screen = program.screen();
-  screen.ClearWindow();
-  screen.WriteCentred(4, "Printing summary sheet...", attr::kBlinkWhite);
-  screen.WriteCentred(6, "Please wait", attr::kYellow);
+  ShowJobScreen(program.screen(),
+                {{4, "Printing summary sheet...", attr::kBlinkWhite}, {6, "Please wait", attr::kYellow}});
   channel.Write(SummarySheet(letter, program.criteria, printed));
 }
 

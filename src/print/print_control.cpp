@@ -10,18 +10,6 @@ namespace vx {
 namespace {
 
 
-// A job screen: centred lines (row, text, attribute) in the cleared window, the cursor on its
-// corner.
-struct JobLine {
-  int row;
-  const char* text;
-  uint8_t attr;
-};
-void ShowJobScreen(Screen& screen, std::initializer_list<JobLine> lines) {
-  screen.ClearWindow();
-  for (const JobLine& line : lines) screen.WriteCentred(line.row, line.text, line.attr);
-  CursorToJobCorner(screen);
-}
 
 
 
@@ -45,6 +33,12 @@ bool WaitReturnOrEsc(Console& console) {
     if (k == key::kReturn) return true;
     if (k == key::kEsc) return false;
   }
+}
+
+void ShowJobScreen(Screen& screen, std::initializer_list<JobLine> lines) {
+  screen.ClearWindow();
+  for (const JobLine& line : lines) screen.WriteCentred(line.row, line.text, line.attr);
+  CursorToJobCorner(screen);
 }
 
 void JobWindow::Show(const Rect& outer, const std::string& header) {
@@ -144,13 +138,11 @@ bool OpenPrinterChannel(Program& program, PrinterChannel& channel, const std::st
 void ClosePrinterChannel(PrinterChannel& channel) { channel.Close(); }
 
 void ReportPrintFailure(Program& program, const PrinterChannel& channel) {
-  Screen& screen = program.screen();
-  screen.ClearWindow();
-  screen.WriteCentred(2, "Printing failed:", attr::kWhite);
-  screen.WriteCentred(3, channel.Failure().substr(0, 47), attr::kWhite);
-  screen.WriteCentred(5, std::to_string(channel.BytesSent()) + " bytes were sent before it stopped.", attr::kLightCyan);
-  screen.WriteCentred(8, "Hit <Return> or <Esc> to return to the Main Menu", attr::kYellow);
-  CursorToJobCorner(screen);
+  ShowJobScreen(program.screen(),
+                {{2, "Printing failed:", attr::kWhite},
+                 {3, channel.Failure().substr(0, 47), attr::kWhite},
+                 {5, std::to_string(channel.BytesSent()) + " bytes were sent before it stopped.", attr::kLightCyan},
+                 {8, "Hit <Return> or <Esc> to return to the Main Menu", attr::kYellow}});
   WaitReturnOrEsc(program.console);
 }
 

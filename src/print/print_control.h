@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <initializer_list>
 #include <string>
 
 #include "platform/console.h"
@@ -22,6 +23,13 @@ constexpr uint8_t kFormFeed = 12;
 
 // The cursor on the job window's top-left frame corner, where the job screens wait.
 void CursorToJobCorner(Screen& screen);
+// A job screen: centred lines in the cleared job window, the cursor on its corner.
+struct JobLine {
+  int row;
+  std::string text;
+  uint8_t attr;
+};
+void ShowJobScreen(Screen& screen, std::initializer_list<JobLine> lines);
 // Reads keys until Return (true) or Esc (false); any other key is ignored.
 bool WaitReturnOrEsc(Console& console);
 
