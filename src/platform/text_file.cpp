@@ -53,21 +53,28 @@ std::vector<std::string> SplitTextLines(const std::string& raw) {
   return lines;
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(Dos& dos, const std::string& name) {
+uint16_t ReadFileBytes(Dos& dos, const std::string& name, std::string& bytes) {
+  bytes.clear();
   auto file = dos.Open(name, OpenMode::ReadOnly);
-  if (!file.ok()) return std::nullopt;
-  std::string bytes;
+  if (!file.ok()) return file.error;
   char buffer[4096];
+  uint16_t error = 0;
   while (true) {
     const auto got = dos.Read(file.value, buffer, sizeof buffer);
     if (!got.ok()) {
-      dos.Close(file.value);
-      return std::nullopt;
+      error = got.error;
+      break;
     }
     bytes.append(buffer, got.value);
     if (got.value < sizeof buffer) break;
   }
   dos.Close(file.value);
+  return error;
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(Dos& dos, const std::string& name) {
+  std::string bytes;
+  if (ReadFileBytes(dos, name, bytes) != 0) return std::nullopt;
   return SplitTextLines(bytes);
 }
 

@@ -16,6 +16,9 @@
 
 namespace vx {
 
+// The whole file into `bytes`: 0, or the DOS error that stopped the reading.
+uint16_t ReadFileBytes(Dos& dos, const std::string& name, std::string& bytes);
+
 // The file's lines; nothing when it does not exist or cannot be read.
 std::optional<std::vector<std::string>> ReadTextLines(Dos& dos, const std::string& name);
 

@@ -37,24 +37,11 @@ std::optional<std::string> ReadLetterBytes(Dos& dos, const std::string& path, st
     why = "it is a directory, not a letter";
     return std::nullopt;
   }
-  auto file = dos.Open(path, OpenMode::ReadOnly);
-  if (!file.ok()) {
-    why = DosErrorText(file.error);
+  std::string bytes;
+  if (const uint16_t error = ReadFileBytes(dos, path, bytes)) {
+    why = DosErrorText(error);
     return std::nullopt;
   }
-  std::string bytes;
-  char buffer[4096];
-  while (true) {
-    const auto got = dos.Read(file.value, buffer, sizeof buffer);
-    if (!got.ok()) {
-      why = DosErrorText(got.error);
-      dos.Close(file.value);
-      return std::nullopt;
-    }
-    bytes.append(buffer, got.value);
-    if (got.value < sizeof buffer) break;
-  }
-  dos.Close(file.value);
   return bytes;
 }
 

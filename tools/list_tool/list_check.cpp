@@ -6,25 +6,14 @@
 
 #include "employer/employer.h"
 #include "platform/cp437.h"
+#include "platform/text_file.h"
 #include "store/bytes.h"
 #include "store/file_block.h"
 #include "store/index_page.h"
 
 namespace vx::lists {
 
-bool ReadWholeFile(Dos& dos, const std::string& name, std::string& bytes) {
-  auto file = dos.Open(name, OpenMode::ReadOnly);
-  if (!file.ok()) return false;
-  auto size = dos.Seek(file.value, 0, SeekOrigin::End);
-  bool ok = size.ok() && dos.Seek(file.value, 0, SeekOrigin::Start).ok();
-  if (ok) {
-    bytes.assign(static_cast<size_t>(size.value), '\0');
-    auto got = dos.Read(file.value, bytes.data(), bytes.size());
-    ok = got.ok() && got.value == bytes.size();
-  }
-  dos.Close(file.value);
-  return ok;
-}
+bool ReadWholeFile(Dos& dos, const std::string& name, std::string& bytes) { return ReadFileBytes(dos, name, bytes) == 0; }
 
 namespace {
 
