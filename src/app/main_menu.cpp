@@ -24,11 +24,6 @@ constexpr MainMenuItem kItems[] = {
     {18, "7 - EXIT VOCATIX."},
 };
 
-void DrawKeyHint(Screen& screen) {
-  screen.FillRect(Rect{1, 25, kColumns, 25}, ' ', screen.TextAttr());
-  const std::string hint = std::string("Use arrow keys ") + "\x18\x19" + " or enter a number 1 thru 7";
-  screen.WriteAbs(Screen::CentredColumn(1, kColumns, static_cast<int>(hint.size())), 25, hint, attr::kYellow);
-}
 
 }  // namespace
 
@@ -40,7 +35,7 @@ void RunMainMenu(Program& program) {
 
   while (true) {
     ClearWithBackground(screen);
-    DrawKeyHint(screen);
+    ShowKeyHint(screen, "Use arrow keys \x18\x19 or enter a number 1 thru 7");
     menu.SetHighlight(program.mainMenuChoice);
     menu.Show();
     screen.SetAttrDirect(32, 16, 5, attr::kBlinkYellow);  // "ORDER" must not be missed

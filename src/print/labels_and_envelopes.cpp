@@ -59,9 +59,7 @@ class LabelJob {
 };
 
 bool LabelJob::SelectPrintOption() {
-  screen_.FillRect(Rect{1, 25, kColumns, 25}, ' ', screen_.TextAttr());
-  const std::string hint = std::string("Use arrow keys \x18\x19") + " or enter a number 1 thru 4";
-  screen_.WriteAbs(Screen::CentredColumn(1, kColumns, static_cast<int>(hint.size())), 25, hint, attr::kYellow);
+  ShowKeyHint(screen_, "Use arrow keys \x18\x19 or enter a number 1 thru 4");
   MenuChoice choice;
   {
     PullDownMenu menu(program_.console, 18, 8, 50, 11, " Select Print Option ", program_.colours.menu);

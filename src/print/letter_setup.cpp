@@ -97,9 +97,7 @@ bool ChooseLetterFile(Program& program, LetterSettings& letter) {
     screen.ClearWindow();
     program.letterDirectory = directory;  // the whole path: a cut one would name another place
 
-    const std::string hint = "Use arrow keys " + kArrows + " and <Return> to select letter to print";
-    screen.WriteAbs(1, 25, std::string(kColumns, ' '), screen.TextAttr());
-    screen.WriteAbs(Screen::CentredColumn(1, kColumns, static_cast<int>(hint.size())), 25, hint, attr::kYellow);
+    ShowKeyHint(screen, "Use arrow keys " + kArrows + " and <Return> to select letter to print");
     DirectoryListLayout layout;
     layout.directory = directory;
     layout.mask = "*.LET";

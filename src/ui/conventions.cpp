@@ -57,6 +57,11 @@ MessageWindow::MessageWindow(Screen& screen, const Rect& outer, std::string head
 
 MessageWindow::~MessageWindow() { screen_.CloseWindow(); }
 
+void ShowKeyHint(Screen& screen, std::string_view hint) {
+  screen.FillRect(Rect{1, 25, kColumns, 25}, ' ', screen.TextAttr());
+  screen.WriteAbs(Screen::CentredColumn(1, kColumns, static_cast<int>(hint.size())), 25, hint, attr::kYellow);
+}
+
 void WaitForReturn(Console& console) {
   console.screen().GotoWindowStart();
   while (console.ReadKey() != key::kReturn) {

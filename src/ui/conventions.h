@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -44,6 +45,9 @@ class MessageWindow {
  private:
   Screen& screen_;
 };
+
+// Screen row 25 cleared, and a key hint centred on it in yellow.
+void ShowKeyHint(Screen& screen, std::string_view hint);
 
 // Key waits. Each reads key bytes one at a time; an extended key is two bytes, each tested
 // on its own. The cursor goes to the first cell inside the current window first.
