@@ -35,10 +35,6 @@ std::string PhonePart(const char* label, const std::string& number) {
   return PadToWidth(label + number, 15);
 }
 
-bool Bounded(const std::string& bound, const char* none) {
-  const std::string trimmed = TrimTrailingBlanks(bound);
-  return !trimmed.empty() && trimmed != none;
-}
 
 }  // namespace
 
@@ -137,7 +133,7 @@ void Browser::GoToStart() {
   if (static_cast<uint64_t>(c.PrintableCount) + c.NonPrintableCount == 0) return;
   Engine& engine = program_.engine;
   engine.ResetPosition(program_.listBlock, kCompanyIndex);
-  if (Bounded(c.StartCompany, "A")) {
+  if (CompanyBound(c.StartCompany, "A")) {
     program_.currentKey = PadToWidth(c.StartCompany, kCompanyKeyLength);
     engine.LocateAtLeast(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
     engine.StepBack(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
@@ -153,7 +149,7 @@ void Browser::GoToEnd() {
   Engine& engine = program_.engine;
   const SearchCriteria& c = program_.criteria;
   engine.ResetPosition(program_.listBlock, kCompanyIndex);
-  if (Bounded(c.EndCompany, "Z")) {
+  if (CompanyBound(c.EndCompany, "Z")) {
     program_.currentKey = PadWithBlocks(c.EndCompany, kCompanyKeyLength);
     engine.LocateAfter(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
   }

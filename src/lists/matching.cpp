@@ -9,19 +9,15 @@
 #include "store/errors.h"
 
 namespace vx {
-namespace {
 
-// A bound is in force unless it is empty or the letter that means "no bound".
-bool Bounded(std::string_view bound, std::string_view none) {
+bool CompanyBound(std::string_view bound, std::string_view none) {
   const size_t end = bound.find_last_not_of(' ');
   return end != std::string_view::npos && bound.substr(0, end + 1) != none;
 }
 
-}  // namespace
-
 bool MatchesCriteria(SearchCriteria& criteria, EmployerRecord& record) {
-  const bool fromStart = Bounded(criteria.StartCompany, "A");
-  const bool toEnd = Bounded(criteria.EndCompany, "Z");
+  const bool fromStart = CompanyBound(criteria.StartCompany, "A");
+  const bool toEnd = CompanyBound(criteria.EndCompany, "Z");
   bool result = true;
   if (fromStart || toEnd) {
     // Only the beginning the bounds compare is needed in upper case.
@@ -115,8 +111,8 @@ bool CountSelection(Program& program) {
   // The summary takes the criteria window's place: same corners, same header.
   screen.ClearWindow();
   WriteSearchLine(screen, c);
-  const std::string from = "From " + (Bounded(c.StartCompany, "A") ? c.StartCompany : std::string("Beginning")) +
-                           " to " + (Bounded(c.EndCompany, "Z") ? c.EndCompany : std::string("End")) + ":";
+  const std::string from = "From " + (CompanyBound(c.StartCompany, "A") ? c.StartCompany : std::string("Beginning")) +
+                           " to " + (CompanyBound(c.EndCompany, "Z") ? c.EndCompany : std::string("End")) + ":";
   screen.WriteAt(2, 4, "Printable Addresses", attr::kLightCyan);
   screen.WriteAt(2, 5, from, attr::kLightCyan);
   screen.WriteAt(2, 7, "Non-Printable Addresses", attr::kLightCyan);
@@ -143,7 +139,7 @@ bool CountSelection(Program& program) {
   };
   engine.ResetPosition(list, kCompanyIndex);
   expect({0});
-  if (failure == 0 && Bounded(c.StartCompany, "A")) {
+  if (failure == 0 && CompanyBound(c.StartCompany, "A")) {
     program.currentKey = PadToWidth(c.StartCompany, kCompanyKeyLength);
     engine.LocateAtLeast(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
     expect({0, engine_error::kNoEntryAtLeast});

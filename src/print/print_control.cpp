@@ -14,9 +14,8 @@ namespace {
 
 
 bool InRange(const std::string& key, const std::string& start, const std::string& end) {
-  const std::string s = TrimTrailingBlanks(start), e = TrimTrailingBlanks(end);
-  if (!s.empty() && s != "A" && key.substr(0, start.size()) < start) return false;
-  if (!e.empty() && e != "Z" && key.substr(0, end.size()) > end) return false;
+  if (CompanyBound(start, "A") && key.substr(0, start.size()) < start) return false;
+  if (CompanyBound(end, "Z") && key.substr(0, end.size()) > end) return false;
   return true;
 }
 
