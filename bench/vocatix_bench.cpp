@@ -483,18 +483,23 @@ BrowseTimes BrowseWithBrowser(const std::string& home, uint16_t option, uint16_t
   browser.BrowseList();
   t.down = SecondsSince(start) / std::max(downs, 1);
   t.downs = downs;
+  // Home and End alternately; each key's time runs from its wait to the next one.
   int presses = 0;
+  double homeSeconds = 0, endSeconds = 0;
+  auto previousWait = Clock::now();
   device.OnWait([&](const vx::Screen&) {
+    const auto now = Clock::now();
+    if (presses > 0) (presses % 2 ? homeSeconds : endSeconds) += std::chrono::duration<double>(now - previousWait).count();
+    previousWait = now;
     if (presses++ == 2 * homeEndKeys) {
       device.Press(27);
       return;
     }
     device.Press(presses % 2 ? vx::key::kHome : vx::key::kEnd);
   });
-  start = Clock::now();
   browser.BrowseList();
-  const double both = SecondsSince(start) / std::max(homeEndKeys, 1);
-  t.home = t.end = both / 2;  // alternating keys: each the mean of the pair
+  t.home = homeSeconds / std::max(homeEndKeys, 1);
+  t.end = endSeconds / std::max(homeEndKeys, 1);
   program.engine.CloseAllBlocks();
   return t;
 }
@@ -553,10 +558,14 @@ BrowseTimes BrowseWithSqlite(sqlite3* db, const std::string& where, int downs, i
   for (int i = 0; i < homeEndKeys; ++i) {
     const Row first = step(after, beginning);  // Home: the first, the one after it
     step(after, first);
+  }
+  t.home = SecondsSince(start) / std::max(homeEndKeys, 1);
+  start = Clock::now();
+  for (int i = 0; i < homeEndKeys; ++i) {
     const Row last = step(before, ending);  // End: the last, the one before it
     step(before, last);
   }
-  t.home = t.end = SecondsSince(start) / std::max(homeEndKeys, 1) / 2;
+  t.end = SecondsSince(start) / std::max(homeEndKeys, 1);
   sqlite3_finalize(after);
   sqlite3_finalize(before);
   return t;
@@ -576,8 +585,8 @@ int BrowseBench(int count) {
   for (const Selection& s : selections) {
     const BrowseTimes ours = BrowseWithBrowser(home, s.option, s.region, kHomeEndKeys);
     const BrowseTimes theirs = BrowseWithSqlite(db, s.where, ours.downs, kHomeEndKeys);
-    std::printf("figure: browse_%s_down vocatix=%.6f sqlite=%.6f ratio=%.2f (%d keys)\n", s.name, ours.down, theirs.down,
-                ours.down / theirs.down, ours.downs);
+    std::fprintf(stderr, "browse_%s: %d Down keys\n", s.name, ours.downs);
+    Figure((std::string("browse_") + s.name + "_down").c_str(), ours.down, theirs.down);
     Figure((std::string("browse_") + s.name + "_home").c_str(), ours.home, theirs.home);
     Figure((std::string("browse_") + s.name + "_end").c_str(), ours.end, theirs.end);
   }
@@ -606,7 +615,8 @@ void PrintAgainstFloor(const char* name, const std::string& printed, double ours
     std::fclose(out);
   }
   const double floor = SecondsSince(start);
-  std::printf("figure: %s vocatix=%.3f floor=%.3f ratio=%.2f (%zu bytes)\n", name, ours, floor, ours / floor, bytes.size());
+  std::fprintf(stderr, "%s: %zu bytes\n", name, bytes.size());
+  std::printf("figure: %s vocatix=%.3f floor=%.3f ratio=%.2f\n", name, ours, floor, ours / floor);
 }
 
 
