@@ -93,6 +93,31 @@ TEST_F(LetterJobs, EscAtThePauseStillPrintsTheSummary) {
   EXPECT_EQ(t.program.listBlock, nullptr);
 }
 
+TEST_F(LetterJobs, OneLetterStillPausesOnce) {
+  test::WriteList(t.program, "jobfile1", {{"Acme", "Doe", "OH", "A"}});
+  int pauses = 0;
+  t.device.OnWait([&](const Screen& s) { pauses += test::FindOnRow(s, 10, "PAUSING TO CONFIRM EVERYTHING O.K.") != 0; });
+  UpToThePrinter();
+  t.device.Press(key::kReturn);
+  t.device.PressAtWait(key::kReturn);
+  PrintLetters(t.program);
+  EXPECT_EQ(pauses, 1);
+  const LetterSettings letter = Expected();
+  EXPECT_EQ(Printed(), LetterFor(letter, Employer("Acme", "Doe")) + SummarySheet(letter, t.program.criteria, 1));
+}
+
+// Esc, Esc while printing: the letter at hand is finished, and the summary counts what went out.
+TEST_F(LetterJobs, ACancelStillPrintsTheSummary) {
+  UpToThePrinter();
+  t.device.Press(key::kReturn);               // the printer is ready
+  t.device.Press({key::kEsc, key::kEsc});     // seen by the walk at the first letter
+  t.device.PressAtWait(key::kReturn);         // the pause after it
+  PrintLetters(t.program);
+  const LetterSettings letter = Expected();
+  EXPECT_EQ(Printed(), LetterFor(letter, Employer("Acme", "Doe")) + SummarySheet(letter, t.program.criteria, 1));
+  EXPECT_EQ(t.program.listBlock, nullptr);
+}
+
 TEST_F(LetterJobs, EscAtEveryStepCleansUp) {
   const std::vector<std::vector<KeyCode>> scripts = {
       {key::kEsc},                                                       // the path entry
