@@ -164,8 +164,12 @@ TEST_F(ListLocks, TwoImportsAtOnceLoseNothing) {
         PosixDos childDos(dir.path());
         std::ostringstream out, err;
         const int code = Import(childDos, "jobfile2", dir.File("many.csv"), {}, out, err);
-        // 0 imported, 1 refused as in use, 2 anything else.
-        ::_exit(code == 0 ? 0 : err.str().find("in use by another program") != std::string::npos ? 1 : 2);
+        // 0 imported, 1 refused as in use, 2 anything else (its message kept for the test).
+        if (code != 0 && err.str().find("in use by another program") == std::string::npos) {
+          dir.Write("child.err", err.str());
+          ::_exit(2);
+        }
+        ::_exit(code == 0 ? 0 : 1);
       }
     }
     (void)!::write(start[1], "xx", 2);
@@ -173,7 +177,8 @@ TEST_F(ListLocks, TwoImportsAtOnceLoseNothing) {
     for (pid_t child : children) {
       int status = 0;
       ::waitpid(child, &status, 0);
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "an import failed otherwise";
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1)
+          << "an import failed otherwise: " << (dir.Exists("child.err") ? dir.Read("child.err") : "(no message)");
       imported += WEXITSTATUS(status) == 0;
     }
     ::close(start[0]);

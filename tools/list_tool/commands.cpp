@@ -133,18 +133,25 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   Engine engine(dos);
   engine.StartEngine(30000, 0);
   const BlockFileNames names = FileNamesOf(block);
-  if (!Exists(dos, names.data)) {
-    if (const ListResult created = CreateEmployerList(engine, block); !created.ok()) {
-      err << "vocatix-lists: " << (created.error == engine_error::kInUse ? InUseMessage(block)
-                                                                          : "cannot create " + block + ": " + ErrorMessage(created.error))
-          << "\n";
-      return 1;
-    }
-  }
   FileBlock* handle = nullptr;
   const bool journaled = options.journal || IsJournaledByDefault(block);
-  if (const ListResult opened = OpenEmployerList(engine, handle, block, false, journaled); !opened.ok()) {
-    err << "vocatix-lists: " << OpenFailure(block, opened) << "\n";
+  // Made when absent, then opened. Another program may make the same list in between and
+  // replace the one made here; the list is then looked for again.
+  for (int attempt = 1;; ++attempt) {
+    const bool made = !Exists(dos, names.data);
+    if (made) {
+      if (const ListResult created = CreateEmployerList(engine, block); !created.ok()) {
+        err << "vocatix-lists: " << (created.error == engine_error::kInUse ? InUseMessage(block)
+                                                                            : "cannot create " + block + ": " + ErrorMessage(created.error))
+            << "\n";
+        return 1;
+      }
+    }
+    const ListResult opened = OpenEmployerList(engine, handle, block, false, journaled);
+    if (opened.ok()) break;
+    if (made && opened.error == engine_error::kFileNotFound && attempt < 3) continue;
+    err << "vocatix-lists: "
+        << (made && opened.error == engine_error::kFileNotFound ? InUseMessage(block) : OpenFailure(block, opened)) << "\n";
     return 1;
   }
   size_t added = 0;
