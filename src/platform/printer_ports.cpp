@@ -1,5 +1,6 @@
 #include "platform/printer_ports.h"
 
+#include "platform/cups_port.h"
 #include "platform/page_renderer.h"
 
 #include <dirent.h>
@@ -143,6 +144,7 @@ class PdfJob : public PrinterJob {
     why = RenderPdf(bytes_, pdfPath_, HostPaper());
     return why.empty();
   }
+  bool KeepsWholeJob() const override { return true; }
 
  private:
   std::string pdfPath_;
@@ -204,6 +206,7 @@ std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::
     return std::make_unique<FolderPort>(Absolute(destination.substr(4), home));
   if (destination.rfind("pdf:", 0) == 0 && destination.size() > 4)
     return std::make_unique<PdfFolderPort>(Absolute(destination.substr(4), home));
+  if (destination.rfind("cups:", 0) == 0) return MakeCupsPort(destination.substr(5));
   if (destination.rfind("file:", 0) == 0 && destination.size() > 5)
     return std::make_unique<FilePort>(Absolute(destination.substr(5), home));
   return std::make_unique<BrokenPort>(destination);

@@ -8,6 +8,8 @@
 //   file:PATH  each job appended to PATH (a printer's device node works the same way)
 //   pdf:DIR    each job a new PDF in DIR, numbered and named as for dir: (0007-letters.pdf),
 //              the job laid out as printed pages
+//   cups:QUEUE each job laid out as PDF pages and handed to the CUPS queue at its end;
+//              cups: alone is the default destination
 //   none       no printer on the port
 // Unset: LPT1 is pdf:PRINTOUT (in the program's directory), LPT2 and LPT3 none. A value that
 // cannot be understood makes its port report an I/O error.
@@ -37,6 +39,11 @@ class PrinterJob {
   virtual bool Write(const void* bytes, size_t count, std::string& why) = 0;
   // The end of the job: whatever the destination still holds goes out.
   virtual bool Finish(std::string& why) = 0;
+  // True when the destination holds every byte until Finish: a failed end sent nothing.
+  virtual bool KeepsWholeJob() const { return false; }
+  // After Finish, what took the job when the user should know ("The queue ... took it as
+  // job 12."); "" otherwise.
+  virtual std::string Receipt() const { return ""; }
 };
 
 class PrinterPort {

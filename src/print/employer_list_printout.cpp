@@ -82,7 +82,7 @@ void PrintListPages(Program& program) {
     channel.Line(kEndBanner);
     channel.Write(std::string(1, static_cast<char>(kFormFeed)));
   }
-  ClosePrinterChannel(channel);
+  ClosePrinterChannel(program, channel);
   ReportWalkFailure(program, channel, walk);
 }
 

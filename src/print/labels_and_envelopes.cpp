@@ -180,7 +180,7 @@ void LabelJob::Print(PrinterChannel& channel, int returnLabels) {
       return true;
     }, true);
   }
-  ClosePrinterChannel(channel);
+  ClosePrinterChannel(program_, channel);
   ReportWalkFailure(program_, channel, walk);
 }
 
@@ -209,7 +209,11 @@ void LabelJob::Run() {
   }
   window_.Show(Rect{15, 9, 65, 16});
   screen_.SetCursorShape(CursorShape::Hidden);
-  if (!PrintAlignmentSamples(channel)) return;  // the channel closes as it goes
+  if (!PrintAlignmentSamples(channel)) {  // samples only: the job ends with them
+    ClosePrinterChannel(program_, channel);
+    if (channel.Failed()) ReportPrintFailure(program_, channel);
+    return;
+  }
   int returnLabels = 0;
   if (option_ == LabelOption::ReturnLabels) {
     window_.Show(Rect{15, 10, 65, 16});

@@ -88,7 +88,7 @@ void LetterJob::Print(const std::string& device) {
   // After a failed write the summary is not attempted: the printer takes nothing more.
   if (printed > 0 && !channel.Failed() && walk.end != WalkEnd::WriteFailed)
     PrintSummarySheet(program_, channel, letter_, printed);
-  ClosePrinterChannel(channel);
+  ClosePrinterChannel(program_, channel);
   ReportWalkFailure(program_, channel, walk);
 }
 

@@ -102,7 +102,7 @@ void PrintOrderForm(Program& program) {
   PrinterChannel channel;
   if (OpenPrinterChannel(program, channel, device, "order-form"))
     channel.Write(OrderFormPage(program.ReferenceNumber, program.clock.Today()));
-  ClosePrinterChannel(channel);
+  ClosePrinterChannel(program, channel);
   if (channel.Failed()) ReportPrintFailure(program, channel);
 }
 

@@ -9,10 +9,6 @@
 namespace vx {
 namespace {
 
-
-
-
-
 bool InRange(const std::string& key, const std::string& start, const std::string& end) {
   if (CompanyBound(start, "A") && key.substr(0, start.size()) < start) return false;
   if (CompanyBound(end, "Z") && key.substr(0, end.size()) > end) return false;
@@ -111,7 +107,11 @@ void PrinterChannel::Close() {
   if (!job_) return;
   Flush();
   std::string why;
-  if (!job_->Finish(why) && failure_.empty()) failure_ = why;
+  if (!job_->Finish(why) && failure_.empty()) {
+    failure_ = why;
+    if (job_->KeepsWholeJob()) sent_ = 0;  // the destination let none of it through
+  }
+  if (!Failed()) receipt_ = job_->Receipt();
   job_.reset();
 }
 
@@ -134,7 +134,15 @@ bool OpenPrinterChannel(Program& program, PrinterChannel& channel, const std::st
   return channel.Open(program, device, what);
 }
 
-void ClosePrinterChannel(PrinterChannel& channel) { channel.Close(); }
+void ClosePrinterChannel(Program& program, PrinterChannel& channel) {
+  channel.Close();
+  if (channel.Receipt().empty()) return;
+  ShowJobScreen(program.screen(), {{3, "The printout was sent to the print queue.", attr::kWhite},
+                                   {4, channel.Receipt().substr(0, 47), attr::kLightCyan},
+                                   {8, "Hit <Return> to continue", attr::kYellow}});
+  while (program.console.ReadKey() != key::kReturn) {
+  }
+}
 
 void ReportPrintFailure(Program& program, const PrinterChannel& channel) {
   ShowJobScreen(program.screen(),

@@ -74,6 +74,8 @@ class PrinterChannel {
   bool Line(const std::string& text) { return Write(text + "\r\n"); }
 
   bool Failed() const { return !failure_.empty(); }
+  // After Close: what took the job, when the destination says so (a print queue).
+  const std::string& Receipt() const { return receipt_; }
   const std::string& Failure() const { return failure_; }
   uint64_t BytesSent() const { return sent_; }
 
@@ -82,12 +84,14 @@ class PrinterChannel {
   size_t buffer_;
   std::string held_;
   std::string failure_;
+  std::string receipt_;
   uint64_t sent_ = 0;
 };
 
-// Binds the channel to the port of `device` for a job named `what`, and ends it.
+// Binds the channel to the port of `device` for a job named `what`, and ends it; a job a
+// print queue took is shown (queue and job number) until Return.
 bool OpenPrinterChannel(Program& program, PrinterChannel& channel, const std::string& device, const std::string& what);
-void ClosePrinterChannel(PrinterChannel& channel);
+void ClosePrinterChannel(Program& program, PrinterChannel& channel);
 
 // Shows in the job's window that printing failed, why and how much was sent; waits for
 // Return or Esc.
