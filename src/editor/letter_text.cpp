@@ -1,6 +1,7 @@
 #include "editor/letter_text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vx {
 
@@ -31,25 +32,34 @@ void LetterText::Down() {
   if (row_ + 1 < lines_.size()) MoveTo(row_ + 1, column_);
 }
 
-// A whole snapshot a change: letters are short, and undo stays simple and exact.
-void LetterText::Remember() {
-  if (undo_.size() == kUndoDepth) undo_.erase(undo_.begin());
-  undo_.push_back(Snapshot{lines_, row_, column_});
+// Only the lines a change touches are kept, so that undo costs the same in a letter of ten
+// lines and of ten thousand.
+void LetterText::Remember(size_t first, size_t count) {
+  if (undo_.size() == kUndoDepth) undo_.pop_front();
+  const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(first);
+  undo_.push_back(Change{first, std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(count)), lines_.size(),
+                         row_, column_});
   changed_ = true;
 }
 
 bool LetterText::Undo() {
   if (undo_.empty()) return false;
-  lines_ = std::move(undo_.back().lines);
-  row_ = undo_.back().row;
-  column_ = undo_.back().column;
+  Change& change = undo_.back();
+  // Every later change has been undone: the lines stand as this change left them.
+  const size_t now = change.old.size() + lines_.size() - change.linesBefore;
+  const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(change.first);
+  lines_.erase(from, from + static_cast<std::ptrdiff_t>(now));
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(change.first), std::make_move_iterator(change.old.begin()),
+                std::make_move_iterator(change.old.end()));
+  row_ = change.row;
+  column_ = change.column;
   undo_.pop_back();
   changed_ = true;
   return true;
 }
 
 void LetterText::Type(char c) {
-  Remember();
+  Remember(row_, 1);
   std::string& line = lines_[row_];
   if (overwrite && column_ < line.size()) line[column_] = c;
   else line.insert(column_, 1, c);
@@ -71,7 +81,7 @@ void LetterText::Wrap() {
 }
 
 void LetterText::Return() {
-  Remember();
+  Remember(row_, 1);
   std::string rest = lines_[row_].substr(column_);
   lines_[row_].erase(column_);
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(row_) + 1, rest);
@@ -80,7 +90,7 @@ void LetterText::Return() {
 
 void LetterText::Backspace() {
   if (column_ == 0 && row_ == 0) return;
-  Remember();
+  Remember(column_ > 0 ? row_ : row_ - 1, column_ > 0 ? 1 : 2);
   if (column_ > 0) {
     lines_[row_].erase(--column_, 1);
     return;
@@ -92,8 +102,9 @@ void LetterText::Backspace() {
 }
 
 void LetterText::Delete() {
-  if (column_ == lines_[row_].size() && row_ + 1 == lines_.size()) return;
-  Remember();
+  const bool joins = column_ == lines_[row_].size();
+  if (joins && row_ + 1 == lines_.size()) return;
+  Remember(row_, joins ? 2 : 1);
   if (column_ < lines_[row_].size()) {
     lines_[row_].erase(column_, 1);
     return;
@@ -103,14 +114,14 @@ void LetterText::Delete() {
 }
 
 void LetterText::Tab() {
-  Remember();
+  Remember(row_, 1);
   const size_t blanks = kTabWidth - column_ % kTabWidth;
   lines_[row_].insert(column_, blanks, ' ');
   column_ += blanks;
 }
 
 void LetterText::DeleteLine() {
-  Remember();
+  Remember(row_, 1);
   if (lines_.size() == 1) lines_[0].clear();
   else lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(row_));
   MoveTo(row_, 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class LetterText {
   size_t Column() const { return column_; }
   bool Changed() const { return changed_; }
   void MarkSaved() { changed_ = false; }
+  // The number of changes that undo can take back.
+  size_t UndoSteps() const { return undo_.size(); }
   bool overwrite = false;
 
   // Cursor moves; the column stays within the line.
@@ -43,17 +46,23 @@ class LetterText {
   bool Undo();             // false when there is nothing to undo
 
  private:
-  struct Snapshot {
-    std::vector<std::string> lines;
+  // One change as undo takes it back: the lines first..first+old.size() as they were, the
+  // line count before the change (the change's own lines follow from it), and the cursor.
+  struct Change {
+    size_t first;
+    std::vector<std::string> old;
+    size_t linesBefore;
     size_t row, column;
   };
-  void Remember();
+  // Called before a change that rewrites `count` lines from `first` (inserting or removing
+  // lines after them as it goes).
+  void Remember(size_t first, size_t count);
   void Wrap();
 
   std::vector<std::string> lines_;
   size_t row_ = 0, column_ = 0;
   bool changed_ = false;
-  std::vector<Snapshot> undo_;
+  std::deque<Change> undo_;
 };
 
 }  // namespace vx

@@ -80,5 +80,54 @@ TEST(LetterText, UndoGoesBackToTheOpenedText) {
   EXPECT_EQ(undone, 100) << "the last hundred changes";
 }
 
+// Every kind of change, wraps and joins among them, in a long run: each undo gives back the
+// text and cursor exactly as they stood before that change.
+TEST(LetterText, EachUndoRestoresTheStateBeforeItsChange) {
+  LetterText text({"Dear Sir,", "", std::string(60, 'a') + " bbb ccc", "last"});
+  struct State {
+    Lines lines;
+    size_t row, column;
+  };
+  std::vector<State> before;  // one for each change undo holds, oldest first
+  auto change = [&](auto operation) {
+    before.push_back({text.Lines(), text.Row(), text.Column()});
+    operation();
+    if (before.size() > text.UndoSteps()) before.erase(before.begin());  // the oldest fell out
+  };
+  const auto atStart = [&] { return text.Row() == 0 && text.Column() == 0; };
+  const auto atEnd = [&] { return text.Row() + 1 == text.Lines().size() && text.Column() == text.Lines().back().size(); };
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  for (int step = 0; step < 150; ++step) {
+    // The line's start and end (where lines join) as often as anywhere between.
+    const size_t row = next(static_cast<uint32_t>(text.Lines().size()));
+    const uint32_t where = next(3);
+    text.MoveTo(row, where == 0 ? 0 : where == 1 ? text.Lines()[row].size() : next(80));
+    switch (next(6)) {
+      case 0:
+        for (int i = 0; i < 3; ++i) change([&] { text.Type(i == 2 ? ' ' : 'x'); });
+        break;
+      case 1: change([&] { text.Return(); }); break;
+      case 2:
+        if (!atStart()) change([&] { text.Backspace(); });
+        break;
+      case 3:
+        if (!atEnd()) change([&] { text.Delete(); });
+        break;
+      case 4: change([&] { text.Tab(); }); break;
+      case 5: change([&] { text.DeleteLine(); }); break;
+    }
+  }
+  ASSERT_EQ(before.size(), LetterText::kUndoDepth);
+  while (!before.empty()) {
+    ASSERT_TRUE(text.Undo());
+    EXPECT_EQ(text.Lines(), before.back().lines) << "undo back to change " << before.size();
+    EXPECT_EQ(text.Row(), before.back().row);
+    EXPECT_EQ(text.Column(), before.back().column);
+    before.pop_back();
+  }
+  EXPECT_FALSE(text.Undo());
+}
+
 }  // namespace
 }  // namespace vx
