@@ -81,6 +81,10 @@ std::optional<std::vector<std::string>> ReadTextLines(Dos& dos, const std::strin
 std::string WriteTextLines(Dos& dos, const std::string& name, const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
+  return WriteFileBytes(dos, name, bytes);
+}
+
+std::string WriteFileBytes(Dos& dos, const std::string& name, const std::string& bytes) {
   const std::string temporary = name + ".new";
   auto file = dos.Create(temporary);
   if (!file.ok()) return DosErrorText(file.error);

@@ -27,6 +27,8 @@ std::vector<std::string> SplitTextLines(const std::string& bytes);
 
 // "" when written, else the reason in plain words.
 std::string WriteTextLines(Dos& dos, const std::string& name, const std::vector<std::string>& lines);
+// The bytes as the whole new contents of the file, the same way.
+std::string WriteFileBytes(Dos& dos, const std::string& name, const std::string& bytes);
 
 // A DOS error code in plain words ("the disk is full").
 std::string DosErrorText(uint16_t error);

@@ -72,6 +72,18 @@ std::string Sgr(uint8_t a, bool mono) {
   return s + "m";
 }
 
+// Ctrl with Home, End, PgUp and PgDn as xterm-like terminals send them, each with the curses
+// code this program gives it (or the one the terminal description already gave it).
+struct CtrlKey {
+  const char* sequence;
+  uint8_t scan;
+  unsigned code;
+};
+CtrlKey gCtrlKeys[] = {{"\033[1;5H", 119, KEY_MAX + 1},
+                       {"\033[1;5F", 117, KEY_MAX + 2},
+                       {"\033[5;5~", 132, KEY_MAX + 3},
+                       {"\033[6;5~", 118, KEY_MAX + 4}};
+
 }  // namespace
 
 std::optional<KeyCode> TranslateTerminalKey(bool isFunctionKey, unsigned ch) {
@@ -83,6 +95,8 @@ std::optional<KeyCode> TranslateTerminalKey(bool isFunctionKey, unsigned ch) {
   }
   if (ch >= static_cast<unsigned>(KEY_F(1)) && ch <= static_cast<unsigned>(KEY_F(10)))
     return key::F(static_cast<int>(ch - KEY_F(0)));
+  for (const CtrlKey& k : gCtrlKeys)
+    if (ch == k.code) return Extended(k.scan);
   switch (ch) {
     case KEY_F(12): return key::kF10;  // the F10 alias
     case KEY_UP: return key::kUp;
@@ -137,6 +151,11 @@ TerminalDevice::TerminalDevice() {
   // Home and End as some terminals send them raw.
   for (const char* seq : {"\033[1~", "\033[7~", "\033[H", "\033OH"}) define_key(seq, KEY_HOME);
   for (const char* seq : {"\033[4~", "\033[8~", "\033[F", "\033OF"}) define_key(seq, KEY_END);
+  for (CtrlKey& k : gCtrlKeys) {
+    const int known = key_defined(k.sequence);
+    if (known > 0) k.code = static_cast<unsigned>(known);
+    else define_key(k.sequence, static_cast<int>(k.code));
+  }
   monochrome_ = !has_colors() || (noColour && *noColour);
   if (!monochrome_) SetUpColours();
 

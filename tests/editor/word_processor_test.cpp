@@ -1,0 +1,259 @@
+// Main-menu item 3 on the headless console: choosing a letter, the editor's keys, its screen
+// (status row, warning colours, sideways scrolling) and saving, down to the bytes written.
+#include "editor/word_processor.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "editor/letter_editor.h"
+#include "platform/text_file.h"
+#include "support/test_program.h"
+#include "ui/conventions.h"
+
+namespace vx {
+namespace {
+
+using namespace editor_keys;
+
+struct WordProcessor : ::testing::Test {
+  test::TestProgram t;
+  void SetUp() override {
+    SetUpColours(t.program);
+    t.program.letterDirectory = t.dir.path() + "/";
+  }
+  // Item 3 with a new letter of this name: its keys follow.
+  void NewLetter(const std::string& name) {
+    t.device.Type(name);
+    t.device.Press(key::kReturn);
+  }
+  // Item 3 with the first letter of the pick list.
+  void FirstLetter() { t.device.Press({key::kReturn, key::kReturn}); }
+  void Run() {
+    EditLetters(t.program);
+    EXPECT_EQ(t.device.KeysLeft(), 0u) << "every key was read";
+  }
+  // The screen as it stands when the program waits with `keysLeft` keys still to come.
+  void KeepScreenAt(size_t keysLeft, Screen& into) {
+    t.device.OnWait([this, keysLeft, &into](const Screen& screen) {
+      if (t.device.KeysLeft() == keysLeft) into = screen;
+    });
+  }
+  // Runs until the keys are used up; the screen then.
+  const Screen& RunToTheEnd() {
+    EXPECT_THROW(EditLetters(t.program), ScriptExhausted);
+    return t.device.LastWaitScreen();
+  }
+};
+
+TEST_F(WordProcessor, TypingWrapsAtColumn70AndF10WritesTheLetter) {
+  NewLetter("cover");
+  // 14 words of 4 letters and a blank: the 15th word would end in column 74.
+  std::string words;
+  for (int i = 0; i < 15; ++i) words += "word ";
+  t.device.Type(words);
+  t.device.Press(key::kReturn);
+  t.device.Type("Yours,");
+  t.device.Press(key::kF10);
+  Run();
+  std::string first;
+  for (int i = 0; i < 14; ++i) first += i == 13 ? "word" : "word ";
+  EXPECT_EQ(t.dir.Read("cover.LET"), first + "\r\nword \r\nYours,\r\n");
+  EXPECT_FALSE(t.dir.Exists("cover.BAK")) << "nothing to keep for a new letter";
+}
+
+TEST_F(WordProcessor, AWordTypedInsideAParagraphPushesTheLastWordDown) {
+  t.dir.Write("PARA.LET", std::string(64, 'a') + " tail\r\nnext line\r\n");
+  FirstLetter();
+  t.device.Press({key::kRight, key::kRight});
+  t.device.Type("XYZ ");
+  t.device.Press(key::kF10);
+  Run();
+  EXPECT_EQ(t.dir.Read("PARA.LET"), "aaXYZ " + std::string(62, 'a') + "\r\ntail\r\nnext line\r\n");
+}
+
+TEST_F(WordProcessor, SplitJoinBackspaceOverwriteAndDeleteLine) {
+  t.dir.Write("KEYS.LET", "Hello world\r\nsecond\r\nthird\r\ngone\r\n");
+  FirstLetter();
+  for (int i = 0; i < 5; ++i) t.device.Press(key::kRight);
+  t.device.Press(key::kReturn);                  // "Hello" / " world"
+  t.device.Press({key::kDown, key::kHome, key::kBackspace});  // "second" joins " world"
+  t.device.Press({key::kEnd, key::kDel});        // "third" joins it
+  t.device.Press({key::kIns, key::kHome});
+  t.device.Type("W");                            // overwrites the blank
+  t.device.Press({key::kDown, kDeleteLine});     // "gone" deleted
+  t.device.Press(key::kF10);
+  Run();
+  EXPECT_EQ(t.dir.Read("KEYS.LET"), "Hello\r\nWworldsecondthird\r\n");
+}
+
+TEST_F(WordProcessor, UndoGoesBackToTheOpenedLetter) {
+  const std::string opened = "Dear Sir,\r\n\r\nI write to you.\r\n";
+  t.dir.Write("UNDO.LET", opened);
+  FirstLetter();
+  t.device.Type("xyz");
+  t.device.Press({key::kReturn, kDeleteLine, key::kTab, key::kDown, key::kBackspace});
+  for (int i = 0; i < 7; ++i) t.device.Press(kUndo);
+  t.device.Press(key::kF10);
+  Run();
+  EXPECT_EQ(t.dir.Read("UNDO.LET"), opened);
+}
+
+TEST_F(WordProcessor, TheStatusRowAndTheWarningColours) {
+  std::string letter;
+  for (int i = 1; i <= 62; ++i) letter += (i == 3 ? std::string(75, 'w') : "line " + std::to_string(i)) + "\r\n";
+  t.dir.Write("BIG.LET", letter);
+  FirstLetter();
+  t.device.Press({key::kDown, key::kDown});
+  const Screen& top = RunToTheEnd();
+  EXPECT_EQ(top.TextAt(2, 1, 7), "BIG.LET");
+  EXPECT_EQ(top.TextAt(16, 1, 6), "Line 3");
+  EXPECT_EQ(top.TextAt(27, 1, 5), "Col 1");
+  EXPECT_EQ(top.TextAt(35, 1, 6), "Insert");
+  EXPECT_EQ(top.TextAt(45, 1, 8), "62 lines");
+  EXPECT_NE(top.RowText(1).find("Too long+wide to print"), std::string::npos) << top.RowText(1);
+  EXPECT_EQ(top.At(70, 4).attr, editor_attr::kText) << "column 70 prints";
+  EXPECT_EQ(top.At(71, 4).attr, editor_attr::kWarning) << "column 71 does not";
+  EXPECT_EQ(top.At(75, 4).attr, editor_attr::kWarning);
+  EXPECT_EQ(top.At(76, 4).attr, editor_attr::kText) << "past the line's end";
+  EXPECT_EQ(top.RowText(25).substr(0, 7), "F2 Save");
+
+  FirstLetter();
+  t.device.Press(kCtrlEnd);
+  const Screen& end = RunToTheEnd();
+  // Lines 40-62 on rows 2-24: line 60 on row 22 prints, lines 61 and 62 do not.
+  EXPECT_EQ(end.TextAt(1, 22, 7), "line 60");
+  EXPECT_EQ(end.At(1, 22).attr, editor_attr::kText);
+  EXPECT_EQ(end.TextAt(1, 23, 7), "line 61");
+  EXPECT_EQ(end.At(1, 23).attr, editor_attr::kWarning);
+  EXPECT_EQ(end.At(80, 24).attr, editor_attr::kWarning);
+  EXPECT_EQ(end.CursorRow(), 24);
+}
+
+TEST_F(WordProcessor, ALineWiderThanTheScreenScrollsSideways) {
+  std::string wide;
+  for (int i = 0; i < 100; ++i) wide += static_cast<char>('A' + i % 26);
+  t.dir.Write("WIDE.LET", wide + "\r\nshort\r\n");
+  FirstLetter();
+  t.device.Press(key::kEnd);
+  const Screen& right = RunToTheEnd();
+  EXPECT_EQ(right.TextAt(1, 2, 79), wide.substr(21)) << "columns 22-100, the cursor after them";
+  EXPECT_EQ(right.CursorCol(), 80);
+  EXPECT_EQ(right.TextAt(1, 3, 5), "     ") << "the short line is out of view";
+  FirstLetter();
+  t.device.Press({key::kEnd, key::kHome});
+  const Screen& back = RunToTheEnd();
+  EXPECT_EQ(back.TextAt(1, 2, 80), wide.substr(0, 80));
+  EXPECT_EQ(back.CursorCol(), 1);
+}
+
+TEST_F(WordProcessor, EscWithChangesAsksFirst) {
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> answer;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"Y saves and leaves", {'y'}, "xold\r\n"},
+      {"N leaves it unsaved", {'n'}, "old\r\n"},
+      {"Esc goes on editing", {key::kEsc, 'z', key::kF10}, "xzold\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t.dir.Write("ASK.LET", "old\r\n");
+    FirstLetter();
+    t.device.Type("x");
+    t.device.Press(key::kEsc);
+    for (KeyCode k : c.answer) t.device.Press(k);
+    Run();
+    EXPECT_EQ(t.dir.Read("ASK.LET"), c.saved);
+  }
+}
+
+TEST_F(WordProcessor, F2SavesKeepingTheOldVersionAsBak) {
+  t.dir.Write("JOB.LET", "first version\n");  // a lone LF: written back with CR LF
+  FirstLetter();
+  t.device.Press(key::kEnd);
+  t.device.Type("!");
+  t.device.Press(key::F(2));
+  const Screen& after = RunToTheEnd();
+  EXPECT_EQ(t.dir.Read("JOB.LET"), "first version!\r\n");
+  EXPECT_EQ(t.dir.Read("JOB.BAK"), "first version\n");
+  EXPECT_EQ(after.TextAt(14, 1, 1), " ") << "no changed mark after saving";
+  EXPECT_FALSE(t.dir.Exists("JOB.LET.new"));
+}
+
+TEST_F(WordProcessor, ALetterThatCannotBeWrittenStaysInTheEditor) {
+  ::chmod(t.dir.path().c_str(), 0555);
+  // The superuser writes in read-only directories: the host's refusal is given to it here.
+  if (::geteuid() == 0) t.dos.FailFrom(DosOp::Create, 1, dos_error::kAccessDenied);
+  NewLetter("NEW");
+  t.device.Type("keep me");
+  t.device.Press({key::kF10, key::kReturn, key::kEsc, 'n'});
+  Screen told, editing;  // the message before its Return; the editor again before Esc
+  t.device.OnWait([&](const Screen& screen) {
+    if (t.device.KeysLeft() == 3) told = screen;
+    if (t.device.KeysLeft() == 2) editing = screen;
+  });
+  Run();
+  ::chmod(t.dir.path().c_str(), 0755);
+  EXPECT_NE(told.Dump().find("The letter could not be saved as NEW.LET:"), std::string::npos) << told.Dump();
+  EXPECT_NE(told.Dump().find("access was denied"), std::string::npos) << told.Dump();
+  EXPECT_EQ(editing.TextAt(1, 2, 7), "keep me");
+  EXPECT_EQ(editing.TextAt(14, 1, 1), "*") << "still changed";
+  EXPECT_FALSE(t.dir.Exists("NEW.LET"));
+}
+
+TEST_F(WordProcessor, LongLinesAndUtf8SurviveOpeningAndSaving) {
+  std::string longLine;
+  for (int i = 0; i < 150; ++i) longLine += static_cast<char>('a' + i % 26);
+  const std::string original = "Caf\xC3\xA9 \xC3\xBC" "ber alles\n" + longLine + "\n\xE2\x94\x80\xE2\x94\x80 end\n";
+  t.dir.Write("KEEP.LET", original);
+  FirstLetter();
+  t.device.Press(key::kF10);
+  Run();
+  const std::string saved = t.dir.Read("KEEP.LET");
+  EXPECT_EQ(saved, "Caf\x82 \x81" "ber alles\r\n" + longLine + "\r\n\xC4\xC4 end\r\n") << "CP437, CR LF";
+  EXPECT_EQ(SplitTextLines(saved), SplitTextLines(original)) << "the same text";
+}
+
+TEST_F(WordProcessor, SavingSample1LetWarnsAndOffersAnotherName) {
+  t.dir.Write("SAMPLE1.LET", "sample\r\n");
+  FirstLetter();
+  t.device.Type("my ");
+  t.device.Press(key::kF10);
+  t.device.Press('y');
+  t.device.Type("mine");
+  t.device.Press(key::kReturn);
+  Run();
+  EXPECT_EQ(t.dir.Read("SAMPLE1.LET"), "sample\r\n");
+  EXPECT_EQ(t.dir.Read("mine.LET"), "my sample\r\n");
+
+  t.device.Press({key::kReturn, key::kDown, key::kReturn});  // after mine.LET in the pick list
+  t.device.Type("x");
+  t.device.Press({key::kF10, 'n'});
+  Screen warned;
+  KeepScreenAt(1, warned);
+  Run();
+  EXPECT_NE(warned.Dump().find("SAMPLE1.LET is written afresh every time the program"), std::string::npos)
+      << warned.Dump();
+  EXPECT_EQ(t.dir.Read("SAMPLE1.LET"), "xsample\r\n") << "N: saved under its own name after the warning";
+}
+
+TEST_F(WordProcessor, ANewLetterWithAnExistingNameAsksFirst) {
+  t.dir.Write("TAKEN.LET", "kept\r\n");
+  NewLetter("TAKEN");
+  t.device.Press('n');  // not replaced: the name prompt again
+  t.device.Press(key::kEsc);
+  Run();
+  NewLetter("taken.let");
+  t.device.Press('y');
+  t.device.Type("anew");
+  t.device.Press(key::kF10);
+  Run();
+  EXPECT_EQ(t.dir.Read("TAKEN.LET"), "anew\r\n") << "names are matched without regard to case";
+  EXPECT_EQ(t.dir.Read("TAKEN.BAK"), "kept\r\n");
+}
+
+}  // namespace
+}  // namespace vx
