@@ -491,6 +491,53 @@ if [ -n "$pdf" ]; then
 else
   fail "pdf e2e: no PDF in PRINTOUT/"
 fi
+
+# --- Item 3: a new letter typed and saved with F10; item 4 then finds it in its pick list and
+# prints it to the default port (PDF files).
+rm -rf "$work/PRINTOUT"
+start
+await "V O C A T I X (TM)" >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null
+keys 3
+await "Name of a new letter" >/dev/null || fail "editor e2e: no letter choice"
+tm send-keys -t e2e -l hello
+keys Enter
+await "hello.LET" >/dev/null || fail "editor e2e: no editor"
+tm send-keys -t e2e -l "I would like to work for you."
+keys Enter
+tm send-keys -t e2e -l "Regards"
+await "2 lines" >/dev/null || fail "editor e2e: status row"
+keys F12
+await "VOCATIX MAIN MENU" >/dev/null || fail "editor e2e: no menu after F10"
+[ "$(od -An -c "$work/hello.LET" 2>/dev/null | tr -s ' ')" = "$(printf 'I would like to work for you.\r\nRegards\r\n' | od -An -c | tr -s ' ')" ] \
+  && pass "editor e2e: hello.LET saved with CR LF" || fail "editor e2e: hello.LET holds $(od -c "$work/hello.LET" 2>&1 | head -3)"
+keys 4
+await "Enter PATH only (without name of Letter)" >/dev/null
+keys Enter
+await "hello.LET" >/dev/null || fail "editor e2e: item 4 does not list hello.LET"
+keys Enter
+await "To PRINT LETTERS to Employers on the List" >/dev/null
+keys Down Enter
+await "Select Search Options" >/dev/null
+keys R Enter
+await "Select Region" >/dev/null
+keys 3 F12
+await "Select Printing Options" >/dev/null
+keys F12
+await "Please make sure that the printer is ON" >/dev/null
+keys Enter
+await "PAUSING TO CONFIRM EVERYTHING O.K." >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null || fail "editor e2e: no menu after printing"
+keys 7
+await_exit || fail "editor e2e: did not end"
+pdf="$(ls "$work"/PRINTOUT/*-letters.pdf 2>/dev/null | head -1)"
+if [ -n "$pdf" ] && pdftotext -layout -f 1 -l 1 "$pdf" - | grep -qF "I would like to work for you."; then
+  pass "editor e2e: item 4 printed the new letter"
+else
+  fail "editor e2e: no PDF of the new letter"
+fi
 lpt1="dir:PRINTOUT"
 
 echo "e2e: $failures failure(s)"
