@@ -52,6 +52,8 @@
 #include "employer/employer_list.h"
 #include "list_tool/commands.h"
 #include "browse/browser.h"
+#include "editor/letter_editor.h"
+#include "editor/word_processor.h"
 #include "lists/matching.h"
 #include "print/employer_list_printout.h"
 #include "print/letters.h"
@@ -693,6 +695,43 @@ int PdfBench(int pages) {
   return 0;
 }
 
+// --- vocatix-bench editor ---------------------------------------------------------------
+
+// Item 3 on a letter of `lines` lines, headless: opening it from the pick list, paging down
+// through all of it, and saving it after one change. Each key's work is the time between the
+// program's waits for keys (the headless console hands keys over at once).
+int EditorBench(int lines) {
+  const std::string home = ScratchDirectory();
+  {
+    std::ofstream letter(home + "/LONG.LET", std::ios::binary);
+    for (int i = 0; i < lines; ++i)
+      letter << "Line " << i << " of a long letter, written to see the word processor keep up.\r\n";
+  }
+  HeadlessRun run(home);
+  run.program.letterDirectory = home + "/";
+  std::vector<Clock::time_point> waits;
+  run.device.OnWait([&](const vx::Screen&) { waits.push_back(Clock::now()); });
+  const int pages = lines / (vx::kLetterRows - 1) + 1;
+  run.device.Press({vx::key::kReturn, vx::key::kReturn});  // the pick list's first letter
+  for (int i = 0; i < pages; ++i) run.device.Press(vx::key::kPgDn);
+  run.device.Press({'x', vx::editor_keys::kF2, vx::key::kEsc});
+  const auto start = Clock::now();
+  vx::EditLetters(run.program);
+  const double total = SecondsSince(start);
+  // Waits: name prompt, pick list, the opened letter, one after each page, 'x', F2.
+  const auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  const size_t opened = 2, paged = opened + static_cast<size_t>(pages), saved = paged + 2;
+  const bool whole = waits.size() == saved + 1 && std::filesystem::file_size(home + "/LONG.BAK") > 0;
+  if (whole) {
+    std::printf("figure: editor_open %.2f ms (%d lines)\n", ms(waits[opened - 1], waits[opened]), lines);
+    std::printf("figure: editor_page_down %.3f ms/key\n", ms(waits[opened], waits[paged]) / pages);
+    std::printf("figure: editor_save %.2f ms\n", ms(waits[saved - 1], waits[saved]));
+  }
+  std::fprintf(stderr, "editor: %zu waits, %.2f s in all\n", waits.size(), total);
+  std::filesystem::remove_all(home);
+  return whole ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   const int count = argc > 2 ? std::atoi(argv[2]) : 0;
@@ -704,6 +743,7 @@ int main(int argc, char** argv) {
   if (what == "print") return PrintBench(count > 0 ? count : 100000);
   if (what == "letters") return LettersBench(count > 0 ? count : 10000);
   if (what == "pdf") return PdfBench(count > 0 ? count : 1000);
-  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N] | letters [N] | pdf [N]\n");
+  if (what == "editor") return EditorBench(count > 0 ? count : 10000);
+  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N] | letters [N] | pdf [N] | editor [N]\n");
   return 2;
 }
