@@ -262,7 +262,7 @@ int Count(int count) {
     CountWithSqlite(db, q.where);
     const Counted ours = CountWithWalk(home, q.option, q.region, q.function);
     const Counted theirs = CountWithSqlite(db, q.where);
-    if (ours.printable != (theirs.printable & 0xFFFF) || ours.nonPrintable != (theirs.nonPrintable & 0xFFFF)) {
+    if (ours.printable != theirs.printable || ours.nonPrintable != theirs.nonPrintable) {
       std::fprintf(stderr, "counts differ: %u/%u against %u/%u\n", ours.printable, ours.nonPrintable, theirs.printable,
                    theirs.nonPrintable);
       return 1;

@@ -54,6 +54,10 @@ class CrashDos : public Dos {
   DosVersion Version() override { return inner_.Version(); }
   DosResult<DosHandle> OpenNullDevice() override;
   int HandlesInUse() override { return inner_.HandlesInUse(); }
+  DosResult<std::unique_ptr<FileView>> MapFile(DosHandle handle, size_t length) override {
+    if (stopped_) return {dos_error::kDriveNotReady, nullptr};
+    return inner_.MapFile(handle, length);
+  }
 
  private:
   // A file's contents apart from its names; `durable` is what a crash leaves of it.

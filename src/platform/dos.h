@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,19 @@ struct DosVersion {
   int major = 0, minor = 0;
 };
 
+// A read-only window on an open file's bytes in the host's own pages: reading through it
+// costs no system call and no memory of the program's. It shows every write to the file at
+// once. Bytes at or past the file's end must never be touched (the host would end the
+// program): the caller keeps within the size it knows the file has.
+class FileView {
+ public:
+  virtual ~FileView() = default;
+  virtual const uint8_t* data() const = 0;
+  virtual size_t size() const = 0;  // the window's length, which may run past the file's end
+  // Says that the bytes will be read front to back (or not): the host reads ahead accordingly.
+  virtual void ExpectSequential(bool sequential) const = 0;
+};
+
 class Dos {
  public:
   virtual ~Dos() = default;
@@ -93,6 +107,9 @@ class Dos {
   virtual DosResult<DosHandle> OpenNullDevice() = 0;  // the NUL device, for read and write
   // Entries of the program's own handle table (the first 20 handles) in use.
   virtual int HandlesInUse() = 0;
+  // A window on the first `length` bytes of the open file (see FileView); an error where the
+  // host cannot give one, and the file is then read with Read.
+  virtual DosResult<std::unique_ptr<FileView>> MapFile(DosHandle handle, size_t length) = 0;
 };
 
 // Case-insensitive DOS wildcard match of a file name against a mask with * and ?.

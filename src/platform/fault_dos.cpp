@@ -110,6 +110,11 @@ uint16_t FaultDos::Lock(DosHandle handle, bool exclusive) {
   return inner_.Lock(handle, exclusive);
 }
 
+DosResult<std::unique_ptr<FileView>> FaultDos::MapFile(DosHandle handle, size_t length) {
+  if (uint16_t e = Count(DosOp::Map)) return {e, nullptr};
+  return inner_.MapFile(handle, length);
+}
+
 DosResult<DosHandle> FaultDos::OpenNullDevice() {
   if (uint16_t e = Count(DosOp::NullDevice)) return {e, -1};
   return inner_.OpenNullDevice();

@@ -15,7 +15,7 @@ namespace vx {
 
 enum class DosOp {
   Create, Open, Close, Read, Write, Seek, Truncate, Commit, Duplicate, Delete, NullDevice, Rename,
-  CommitDirectory, Lock, kCount
+  CommitDirectory, Lock, Map, kCount
 };
 
 class FaultDos : public Dos {
@@ -67,6 +67,7 @@ class FaultDos : public Dos {
   DosVersion Version() override { return inner_.Version(); }
   DosResult<DosHandle> OpenNullDevice() override;
   int HandlesInUse() override { return handlesInUse_ ? *handlesInUse_ : inner_.HandlesInUse(); }
+  DosResult<std::unique_ptr<FileView>> MapFile(DosHandle handle, size_t length) override;
 
  private:
   struct Rule {

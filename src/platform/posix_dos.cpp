@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -313,6 +314,32 @@ DosResult<DosHandle> PosixDos::OpenNullDevice() {
   const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (fd < 0) return {LastError(), -1};
   return {0, fd};
+}
+
+namespace {
+
+class MappedFile : public FileView {
+ public:
+  MappedFile(void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
+  ~MappedFile() override { ::munmap(const_cast<uint8_t*>(data_), size_); }
+  const uint8_t* data() const override { return data_; }
+  size_t size() const override { return size_; }
+  void ExpectSequential(bool sequential) const override {
+    ::madvise(const_cast<uint8_t*>(data_), size_, sequential ? MADV_SEQUENTIAL : MADV_NORMAL);
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
+}  // namespace
+
+DosResult<std::unique_ptr<FileView>> PosixDos::MapFile(DosHandle handle, size_t length) {
+  if (length == 0) return {dos_error::kInvalidFunction, nullptr};
+  void* data = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, handle, 0);
+  if (data == MAP_FAILED) return {LastError(), nullptr};
+  return {0, std::make_unique<MappedFile>(data, length)};
 }
 
 int PosixDos::HandlesInUse() {

@@ -34,6 +34,7 @@ class PosixDos : public Dos {
   DosVersion Version() override { return DosVersion{3, 30}; }
   DosResult<DosHandle> OpenNullDevice() override;
   int HandlesInUse() override;
+  DosResult<std::unique_ptr<FileView>> MapFile(DosHandle handle, size_t length) override;
 
   // The host path a DOS name stands for: relative names from home, the last component
   // matched case-insensitively against what exists.

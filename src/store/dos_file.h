@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/dos.h"
@@ -50,6 +51,13 @@ class FilePrimitives {
   // there, before creating it anew): what these report would change nothing.
   void CloseIgnoringError(DosFile& file) { (void)FileClose(file); }
   void EraseIgnoringError(const std::string& path) { (void)FileErase(path); }
+
+  // A window on the file's first `length` bytes; nothing where the host gives none (the file
+  // is then read with FileRead).
+  std::unique_ptr<FileView> FileMap(DosFile& file, size_t length) {
+    auto view = dos_.MapFile(file.handle, length);
+    return view.ok() ? std::move(view.value) : nullptr;
+  }
 
   // Seek, then read or write exactly: how slots and pages move.
   [[nodiscard]] uint16_t ReadAt(DosFile& file, int64_t position, void* buffer, size_t count);

@@ -1,54 +1,57 @@
-// A read cache for one file. Walks read records in key order, which is no order at all in the
-// data file; served from memory they cost a copy instead of two system calls each.
+// How the engine reads one file of a list. Walks read records in key order, which is no order
+// at all in the data file; through the host's mapping of the file each costs a memory access
+// instead of two system calls, and none of the program's own memory: the pages are the host's
+// file cache, whatever the size of the list.
 //
-// Read()/Write(): an image of the file in one large block of memory, loaded 1 MiB at a time on
-// first use and kept up to date by the writes, which must all go through Write(). Reads beyond
-// the image (a file larger than 64 MiB, or grown past the room reserved) go to the file.
-// Invariant: a loaded segment holds exactly what the file holds over its valid length; a write
-// updates it, extends it when it continues the valid bytes, or else drops it to be read again.
-
+// Every write to the file goes through Write(), which keeps the size the cache knows up to date:
+// bytes are read through the window only below that size (the host ends a program that touches
+// a mapped page past the file's end). A read beyond it asks the file's size again; what the
+// window cannot serve (no mapping on this host, a failed remap) is read from the file.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "platform/large_buffer.h"
+#include "platform/dos.h"
 #include "store/dos_file.h"
 
 namespace vx {
 
 class ReadCache {
  public:
-  static constexpr int64_t kSegment = 1 << 20;
-  static constexpr int64_t kMostImage = int64_t{64} << 20;
-  static constexpr int64_t kRoom = int64_t{8} << 20;  // reserved for growth beyond the file
+  static constexpr int64_t kRoom = int64_t{64} << 20;  // window past the file's end, for growth
+
+  explicit ReadCache(int64_t room = kRoom) : room_(room) {}
 
   // Reads exactly `count` bytes at `position` (10070 when the file ends first).
   [[nodiscard]] uint16_t Read(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count);
   [[nodiscard]] uint16_t Write(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer, size_t count);
-  // Where the `count` bytes at `position` stand in memory, loading them first; nothing when
-  // they lie beyond the image (then Read() goes to the file) or the file ends first (`error`).
-  // The pointer is good until the next write through this cache.
+  // Where the `count` bytes at `position` stand in memory; nothing when the window cannot show
+  // them (then Read() goes to the file) or the file ends first (`error`). The pointer is good
+  // until the next write through this cache.
   const uint8_t* Peek(FilePrimitives& files, DosFile& file, int64_t position, size_t count, uint16_t& error);
 
   // Asks the processor to start fetching bytes the caller will read soon (a walk knows which
-  // records come next). Only from loaded memory; it never reads the file.
+  // records come next). Only within the known size; it never reads the file.
   void Prefetch(int64_t position, size_t count) const {
-    if (!image_ || position < 0 || position + static_cast<int64_t>(count) > capacity_) return;
-    const size_t segment = static_cast<size_t>(position / kSegment);
-    if (valid_[segment] < 0) return;
-    for (size_t at = 0; at < count; at += 64) __builtin_prefetch(image_->data() + position + at);
+    if (!view_ || position < 0 || position + static_cast<int64_t>(count) > size_) return;
+    for (size_t at = 0; at < count; at += 64) __builtin_prefetch(view_->data() + position + at);
+  }
+  // Reads ahead of a walk in file order, or stops doing so.
+  void ExpectSequential(bool sequential) const {
+    if (view_) view_->ExpectSequential(sequential);
   }
 
  private:
-  bool Reserve(FilePrimitives& files, DosFile& file);
-  [[nodiscard]] uint16_t Load(FilePrimitives& files, DosFile& file, size_t segment);
+  bool Open(FilePrimitives& files, DosFile& file);
+  bool Remap(FilePrimitives& files, DosFile& file);
 
-  std::unique_ptr<LargeBuffer> image_;
-  int64_t capacity_ = 0;
-  std::vector<int64_t> valid_;  // per segment: bytes loaded, -1 when not loaded
-  bool reserveTried_ = false;
+  int64_t room_;
+  std::unique_ptr<FileView> view_;
+  std::vector<std::unique_ptr<FileView>> retired_;  // earlier windows a Peek may still point into
+  int64_t size_ = 0;  // the file holds at least this many bytes
+  bool tried_ = false;
 };
 
 }  // namespace vx

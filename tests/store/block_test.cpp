@@ -334,6 +334,7 @@ TEST_F(Engine_, DosErrorsMapToEngineNumbers) {
   EXPECT_EQ(Error(), kCreatePathNotFound);
   FileBlock* list = Create("list");
   engine->CloseBlock(list);
+  dos.FailNth(DosOp::Map, 1, dos_error::kInvalidFunction);  // no window: the header is read from the file
   dos.FailNth(DosOp::Read, 1, dos_error::kDriveNotReady);
   engine->OpenBlock(list, "list", false, false);
   EXPECT_EQ(Error(), kDriveNotReady);
