@@ -180,7 +180,10 @@ Counted CountWithWalk(const std::string& home, uint16_t option, uint16_t region,
   vx::HeadlessDevice& device = run.device;
   vx::Console& console = run.console;
   vx::Program& program = run.program;
-  if (!vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false).ok()) std::exit(1);
+  if (const auto opened = vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false); !opened.ok()) {
+    std::fprintf(stderr, "the list does not open: engine error %u\n", program.engine.EngineError);
+    std::exit(1);
+  }
   program.criteria.SearchOption = option;
   program.criteria.Region = region;
   program.criteria.JobFunction = function;
@@ -239,9 +242,14 @@ sqlite3* SqliteEmployers(const std::string& path, int count, const std::string& 
 }
 
 int Count(int count) {
-  const std::string home = ScratchDirectory();
-  AddEmployers(home, "jobfile1", count, false);  // the shipped list, not journaled
-  sqlite3* db = SqliteEmployers(home + "/bench.db", count, "");
+  // VOCATIX_BENCH_KEEP=DIR keeps the lists in DIR and uses them again (for profiling runs).
+  const char* keep = std::getenv("VOCATIX_BENCH_KEEP");
+  const std::string home = keep ? keep : ScratchDirectory();
+  const bool built = keep && std::filesystem::exists(home + "/bench.db");
+  if (keep) std::filesystem::create_directories(home);
+  if (!built) AddEmployers(home, "jobfile1", count, false);  // the shipped list, not journaled
+  sqlite3* db = built ? nullptr : SqliteEmployers(home + "/bench.db", count, "");
+  if (built && sqlite3_open(std::string(home + "/bench.db").c_str(), &db) != SQLITE_OK) return 1;
 
   // Region 2 (the Mid-West) and job function 2 (C), the same predicates in both.
   std::string midWest;
@@ -272,7 +280,7 @@ int Count(int count) {
     std::printf("figure: count_%s_vs_sqlite %.2f ratio\n", q.name, ours.millis / theirs.millis);
   }
   sqlite3_close(db);
-  std::filesystem::remove_all(home);
+  if (!keep) std::filesystem::remove_all(home);
   return 0;
 }
 
@@ -461,7 +469,10 @@ BrowseTimes BrowseWithBrowser(const std::string& home, uint16_t option, uint16_t
   HeadlessRun run(home);
   vx::HeadlessDevice& device = run.device;
   vx::Program& program = run.program;
-  if (!vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false).ok()) std::exit(1);
+  if (const auto opened = vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false); !opened.ok()) {
+    std::fprintf(stderr, "the list does not open: engine error %u\n", program.engine.EngineError);
+    std::exit(1);
+  }
   program.criteria.SearchOption = option;
   program.criteria.Region = region;
   vx::Browser browser(program);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "lists/selection_chunks.h"
 #include "ui/conventions.h"
 #include "ui/list_failure.h"
 #include "ui/program.h"
@@ -149,35 +150,42 @@ bool CountSelection(Program& program) {
 
   c.PastRange = false;
   bool aborted = false;
-  EmployerBytes bytes{};
+  SelectionChunks chunks(program);
+  int32_t lastVisited = 0;  // the record the working record is left with
   while (failure == 0 && !aborted && !c.PastRange) {
-    engine.StepForward(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
-    if (engine.EngineError == engine_error::kEndOfIndex) {
-      c.PastRange = true;
+    const std::vector<SelectionOutcome>& visits = chunks.Next();
+    if (visits.empty()) {
+      failure = chunks.WalkError();
+      c.PastRange = failure == 0;  // the end of the index
       break;
     }
-    // Looking needs no copy of the record where the engine holds it in memory.
-    std::span<const uint8_t> raw;
-    if (engine.EngineOk) raw = engine.PeekRecord(list, program.currentRecordNumber, kEmployerRecordSize);
-    if (engine.EngineOk && raw.empty()) {
-      engine.ReadRecord(list, program.currentRecordNumber, bytes);
-      raw = bytes;
+    for (const SelectionOutcome& visit : visits) {
+      if (visit.error != 0) {
+        failure = visit.error;
+        break;
+      }
+      lastVisited = visit.recordNumber;
+      if (visit.flags & SelectionOutcome::kPastRange) c.PastRange = true;
+      if (visit.flags & SelectionOutcome::kMatched) {
+        if (visit.flags & SelectionOutcome::kLocked) ++nonPrintable;
+        else ++printable;
+        showCounts();
+      }
+      if (program.console.KeyPressed() && program.console.ReadKey() == key::kEsc) aborted = true;
+      if (aborted || c.PastRange) break;
     }
-    if (!engine.EngineOk) {
-      failure = engine.EngineError;
-      break;
+  }
+  // The working record ends as the last record tested leaves it: whole when it matched,
+  // emptied when not.
+  if (lastVisited != 0) {
+    EmployerBytes bytes{};
+    engine.ReadRecord(list, lastVisited, bytes);
+    if (engine.EngineOk) {
+      const bool pastRange = c.PastRange;
+      DecodeSelectionFields(bytes, program.workingRecord);
+      if (MatchesCriteria(c, program.workingRecord)) DecodeEmployerInto(bytes, program.workingRecord);
+      c.PastRange = pastRange;
     }
-    const std::span<const uint8_t, kEmployerRecordSize> record(raw.data(), kEmployerRecordSize);
-    // The test reads four fields; a rejected record is emptied anyway, so the rest is
-    // decoded only for a match (the working record ends as a whole decode would leave it).
-    DecodeSelectionFields(record, program.workingRecord);
-    if (MatchesCriteria(c, program.workingRecord)) {
-      DecodeEmployerInto(record, program.workingRecord);
-      if (program.workingRecord.Locked == 0) ++printable;
-      else ++nonPrintable;
-      showCounts();
-    }
-    if (program.console.KeyPressed() && program.console.ReadKey() == key::kEsc) aborted = true;
   }
   c.PrintableCount = printable;
   c.NonPrintableCount = nonPrintable;

@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -316,30 +317,68 @@ DosResult<DosHandle> PosixDos::OpenNullDevice() {
   return {0, fd};
 }
 
+struct PosixDos::Mapping {
+  Mapping(void* data, size_t size) : data(static_cast<const uint8_t*>(data)), size(size) {}
+  ~Mapping() { ::munmap(const_cast<uint8_t*>(data), size); }
+  const uint8_t* data;
+  size_t size;
+};
+
 namespace {
 
+// The latest windows on files, kept for the whole program after their handles close: a list
+// opened again (every criteria screen does) is read through pages the host has already set up
+// for the program, which on some hosts costs far more the first time than after. A kept window
+// holds its file, so the pair (device, inode) cannot name another file while it is kept.
+constexpr size_t kKeptMappings = 4;
+template <typename Mapping>
+std::vector<std::pair<std::pair<uint64_t, uint64_t>, std::shared_ptr<Mapping>>>& KeptMappings() {
+  static std::vector<std::pair<std::pair<uint64_t, uint64_t>, std::shared_ptr<Mapping>>> kept;  // most recent last
+  return kept;
+}
+
+template <typename Mapping>
 class MappedFile : public FileView {
  public:
-  MappedFile(void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
-  ~MappedFile() override { ::munmap(const_cast<uint8_t*>(data_), size_); }
-  const uint8_t* data() const override { return data_; }
-  size_t size() const override { return size_; }
+  explicit MappedFile(std::shared_ptr<Mapping> mapping) : mapping_(std::move(mapping)) {}
+  const uint8_t* data() const override { return mapping_->data; }
+  size_t size() const override { return mapping_->size; }
   void ExpectSequential(bool sequential) const override {
-    ::madvise(const_cast<uint8_t*>(data_), size_, sequential ? MADV_SEQUENTIAL : MADV_NORMAL);
+    ::madvise(const_cast<uint8_t*>(mapping_->data), mapping_->size, sequential ? MADV_SEQUENTIAL : MADV_NORMAL);
   }
 
  private:
-  const uint8_t* data_;
-  size_t size_;
+  std::shared_ptr<Mapping> mapping_;
 };
 
 }  // namespace
 
 DosResult<std::unique_ptr<FileView>> PosixDos::MapFile(DosHandle handle, size_t length) {
+  struct stat st {};
   if (length == 0) return {dos_error::kInvalidFunction, nullptr};
-  void* data = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, handle, 0);
-  if (data == MAP_FAILED) return {LastError(), nullptr};
-  return {0, std::make_unique<MappedFile>(data, length)};
+  if (::fstat(handle, &st) != 0) return {LastError(), nullptr};
+  const FileId id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  auto& mappings_ = KeptMappings<Mapping>();
+  auto kept = std::find_if(mappings_.begin(), mappings_.end(), [&](const auto& m) { return m.first == id; });
+  std::shared_ptr<Mapping> mapping;
+  if (kept != mappings_.end()) {
+    if (kept->second->size >= length) mapping = kept->second;
+    mappings_.erase(kept);
+  }
+  if (!mapping) {
+    // Mapped through a new opening of the file: a window kept after the handle closes must not
+    // keep the handle's own opening, and the lock that may stand on it, alive.
+    const int fd = ::open(("/proc/self/fd/" + std::to_string(handle)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {LastError(), nullptr};
+    void* data = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+    const int err = errno;
+    ::close(fd);
+    if (data == MAP_FAILED) return {DosErrorFromErrno(err), nullptr};
+    mapping = std::make_shared<Mapping>(data, length);
+  }
+  mappings_.emplace_back(id, mapping);
+  if (mappings_.size() > kKeptMappings) mappings_.erase(mappings_.begin());
+  return {0, std::make_unique<MappedFile<Mapping>>(std::move(mapping))};
 }
 
 int PosixDos::HandlesInUse() {

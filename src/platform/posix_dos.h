@@ -2,6 +2,8 @@
 #pragma once
 
 #include <map>
+#include <vector>
+#include <memory>
 #include <utility>
 
 #include "platform/dos.h"
@@ -51,6 +53,7 @@ class PosixDos : public Dos {
   using FileId = std::pair<uint64_t, uint64_t>;  // device, inode
   std::string home_;
   std::map<FileId, HeldLock> locks_;
+  struct Mapping;
   std::map<DosHandle, FileId> lockingHandles_;
 };
 

@@ -58,7 +58,7 @@ uint16_t Engine::Search(FileBlock& block, int index, std::string_view key, int32
   return 0;
 }
 
-uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key) {
+uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key, bool prefetch) {
   AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
   // What the step must move past: the caller's entry when the path is lost, else the entry the
   // path points at (none after a reset).
@@ -112,7 +112,7 @@ uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std
       // A walk reads the records of the next entries soon: ask for one a few entries ahead, so
       // that the memory is on its way while this one is dealt with.
       constexpr int kAhead = 16;
-      if (b->page.IsLeaf() && at.position + kAhead <= b->page.count)
+      if (prefetch && b->page.IsLeaf() && at.position + kAhead <= b->page.count)
         block.dataCache.Prefetch(block.SlotPosition(0, b->page.Item(at.position + kAhead).record),
                                  static_cast<size_t>(block.RecordLength()));
     } else {
@@ -121,6 +121,35 @@ uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std
   }
   a.pathValid = true;
   return gotEntry ? 0 : kEndOfIndex;
+}
+
+uint16_t Engine::DoStepForwardMany(FileBlock& block, int index, size_t most, std::vector<int32_t>& records,
+                                   int32_t& record, std::string& key) {
+  AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+  size_t taken = 0;
+  while (taken < most) {
+    if (const uint16_t e = DoStepForward(block, index, record, key, false)) return e;
+    records.push_back(record);
+    ++taken;
+    // The rest of the leaf the step stands on, an entry at a time as DoStepForward would take
+    // them (each after the one before, or the page is damaged), without looking it up again.
+    if (a.depth == 0) continue;
+    PathEntry& at = a.path[static_cast<size_t>(a.depth)];
+    PageBuffer* b = nullptr;
+    if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+    if (!b->page.IsLeaf()) continue;
+    const int32_t first = at.position;
+    while (taken < most && at.position < b->page.count) {
+      const IndexItem& before = b->page.Item(at.position);
+      const IndexItem& item = b->page.Item(at.position + 1);
+      if (CompareEntries(item.Key(), item.record, before.Key(), before.record, a.duplicates) <= 0) return kBlockDamaged;
+      ++at.position;
+      records.push_back(item.record);
+      ++taken;
+    }
+    if (at.position != first) TakeEntry(b->page.Item(at.position), record, key);
+  }
+  return 0;
 }
 
 uint16_t Engine::DoStepBack(FileBlock& block, int index, int32_t& record, std::string& key) {

@@ -139,6 +139,11 @@ std::span<const uint8_t> Engine::PeekRecord(FileBlock* handle, int32_t recordNum
   return {bytes, recordLength};
 }
 
+void Engine::PrefetchRecord(const FileBlock* handle, int32_t recordNumber) const {
+  if (!IsOpen(handle) || recordNumber < 1) return;
+  handle->dataCache.Prefetch(handle->SlotPosition(0, recordNumber), static_cast<size_t>(handle->RecordLength()));
+}
+
 void Engine::WriteRecord(FileBlock* handle, int32_t recordNumber, std::span<const uint8_t> record) {
   if (!Begin(handle)) return;
   FileBlock& block = *handle;
@@ -176,6 +181,12 @@ void Engine::LocateAtLeast(FileBlock* handle, int index, int32_t& recordNumber, 
 void Engine::StepForward(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
   if (!Begin(handle, index)) return;
   Finish(DoStepForward(*handle, index, recordNumber, key), handle, true);
+}
+
+void Engine::StepForwardMany(FileBlock* handle, int index, size_t most, std::vector<int32_t>& records,
+                             int32_t& recordNumber, std::string& key) {
+  if (!Begin(handle, index)) return;
+  Finish(DoStepForwardMany(*handle, index, most, records, recordNumber, key), handle, true);
 }
 
 void Engine::StepBack(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {

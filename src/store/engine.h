@@ -82,6 +82,9 @@ class Engine {
   // next change. Empty (status still ok) when it is not held in memory: use ReadRecord.
   std::span<const uint8_t> PeekRecord(FileBlock* handle, int32_t recordNumber, size_t recordLength);
   void WriteRecord(FileBlock* handle, int32_t recordNumber, std::span<const uint8_t> record);
+  // Asks for a record's bytes to be fetched into the processor's cache, for a walk that will
+  // read it soon. No status: nothing is read, and nothing happens for a number out of range.
+  void PrefetchRecord(const FileBlock* handle, int32_t recordNumber) const;
   int32_t CountRecords(FileBlock* handle);
 
   // --- Indexes ----------------------------------------------------------------------------
@@ -92,6 +95,11 @@ class Engine {
   void LocateAfter(FileBlock* handle, int index, int32_t& recordNumber, std::string& key);
   void StepForward(FileBlock* handle, int index, int32_t& recordNumber, std::string& key);
   void StepBack(FileBlock* handle, int index, int32_t& recordNumber, std::string& key);
+  // StepForward up to `most` times, for a walk that wants the entries' record numbers only:
+  // they are appended to `records`, and `recordNumber` and `key` are left at the last entry
+  // taken. The status is the last step's (kEndOfIndex when the index ran out first).
+  void StepForwardMany(FileBlock* handle, int index, size_t most, std::vector<int32_t>& records, int32_t& recordNumber,
+                       std::string& key);
   void ResetPosition(FileBlock* handle, int index);
 
   // --- The page pool (the engine's own parts and its tests) --------------------------------
@@ -183,7 +191,11 @@ class Engine {
   [[nodiscard]] uint16_t DoRemoveKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
   [[nodiscard]] uint16_t EndIndexOperation(FileBlock& block, int index, int entryChange);
   [[nodiscard]] uint16_t Search(FileBlock& block, int index, std::string_view key, int32_t& record, bool& found);
-  [[nodiscard]] uint16_t DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key);
+  // `prefetch`: ask for the record of an entry a little ahead (a walk that reads every record).
+  [[nodiscard]] uint16_t DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key,
+                                       bool prefetch = true);
+  [[nodiscard]] uint16_t DoStepForwardMany(FileBlock& block, int index, size_t most, std::vector<int32_t>& records,
+                                           int32_t& record, std::string& key);
   [[nodiscard]] uint16_t DoStepBack(FileBlock& block, int index, int32_t& record, std::string& key);
   [[nodiscard]] uint16_t DoLocateKey(FileBlock& block, int index, int32_t& record, std::string& key, int direction);
   [[nodiscard]] uint16_t DoLocateAtLeast(FileBlock& block, int index, int32_t& record, std::string& key);

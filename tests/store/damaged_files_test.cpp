@@ -41,6 +41,15 @@ struct DamagedFiles : test::StoreFixture {
       ++steps;
     }
     ASSERT_LT(steps, 100000) << "a walk that does not end";
+    // The same walk, many entries a step.
+    engine->ResetPosition(block, 1);
+    std::vector<int32_t> records;
+    for (steps = 0; steps < 1000 && engine->EngineOk; ++steps) {
+      engine->StepForwardMany(block, 1, 1 + rng() % 300, records, record, key);
+      ASSERT_TRUE(kKnownErrors.count(Error())) << Error();
+    }
+    ASSERT_LT(steps, 1000) << "a walk that does not end";
+    engine->ResetPosition(block, 1);
     for (int i = 0; i < 30 && engine->EngineOk; ++i) {
       engine->StepBack(block, 1, record, key);
       ASSERT_TRUE(kKnownErrors.count(Error())) << Error();

@@ -31,6 +31,36 @@ class BTreeModel : public test::StoreFixture, public ::testing::WithParamInterfa
   void SetUp() override { Start(GetParam().buffers); }
 };
 
+// The walk by StepForwardMany in pieces of every size from 1 to 40, each followed by one
+// StepForward: every entry once, in order, the caller's record and key left at the last one
+// taken, and the end of the index reported once the entries run out.
+void ExpectManyStepsWalk(Engine& engine, FileBlock* block, const std::vector<Entry>& all) {
+  engine.ResetPosition(block, 1);
+  std::vector<int32_t> records;
+  std::vector<Entry> walked;
+  std::string key;
+  int32_t record = 0;
+  for (size_t piece = 1; engine.EngineOk; piece = piece % 40 + 1) {
+    const size_t before = records.size();
+    engine.StepForwardMany(block, 1, piece, records, record, key);
+    const bool ok = engine.EngineOk;
+    ASSERT_TRUE(ok || engine.EngineError == kEndOfIndex) << engine.EngineError;
+    ASSERT_TRUE(ok ? records.size() - before == piece : records.size() - before < piece);
+    for (size_t i = before; i < records.size(); ++i)
+      walked.emplace_back(walked.size() < all.size() ? all[walked.size()].first : "?", records[i]);
+    if (records.size() > before) {
+      ASSERT_EQ(Entry(key, record), walked.back()) << "the last entry taken";
+    }
+    if (!ok) break;
+    engine.StepForward(block, 1, record, key);
+    if (engine.EngineOk) {
+      records.push_back(record);
+      walked.emplace_back(key, record);
+    }
+  }
+  EXPECT_EQ(walked, all);
+}
+
 TEST_P(BTreeModel, AgreesWithAnOrderedModel) {
   const ModelCase& c = GetParam();
   FileBlock* block = Create("model", 12, c.duplicates);
@@ -130,6 +160,7 @@ TEST_P(BTreeModel, AgreesWithAnOrderedModel) {
   RecordProperty("pages", block->areas[1].allocatedCount);
   const std::vector<Entry> all(model.begin(), model.end());
   EXPECT_EQ(Walk(block), all);
+  ExpectManyStepsWalk(*engine, block, all);
 
   // What was written is what is read back by the next open.
   engine->CloseBlock(block);

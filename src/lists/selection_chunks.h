@@ -1,0 +1,54 @@
+// The counting walk's way through a large list. The company index gives the employers in key
+// order, which is no order at all in the data file: a record at a time, a walk over a million
+// employers touches the file's pages at random. Instead the walk takes the index's entries a
+// chunk at a time, works out each record's test in record-number order (the file's own order:
+// every page is read once, front to back), and then hands the outcomes over in key order, so
+// that counting, its early stop at the end of the range and its errors stay exactly those of a
+// walk a record at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vx {
+
+struct Program;
+struct SearchCriteria;
+
+struct SelectionOutcome {
+  static constexpr uint8_t kMatched = 1;
+  static constexpr uint8_t kLocked = 2;
+  static constexpr uint8_t kPastRange = 4;  // the record lies beyond the company range
+  int32_t recordNumber = 0;
+  uint8_t flags = 0;
+  uint16_t error = 0;  // the engine error reading the record gave, 0 when it was read
+};
+
+class SelectionChunks {
+ public:
+  static constexpr size_t kFirstChunk = 1024;      // a short range costs little...
+  static constexpr size_t kLargestChunk = 1 << 19;  // ...and a long one reads in file order
+
+  // From the company index's current position of the program's open list.
+  explicit SelectionChunks(Program& program) : program_(program) {}
+
+  // The next chunk's outcomes in key order; empty at the end of the index or after an error of
+  // the walk itself (WalkError()).
+  const std::vector<SelectionOutcome>& Next();
+  uint16_t WalkError() const { return walkError_; }
+
+ private:
+  Program& program_;
+  size_t chunk_ = kFirstChunk;
+  bool ended_ = false;
+  uint16_t walkError_ = 0;
+  std::vector<int32_t> records_;
+  std::vector<SelectionOutcome> outcomes_;
+  std::vector<uint64_t> fileOrder_;  // record number << 32 | place in key order
+  std::vector<uint32_t> bucketStarts_;
+
+  void PutInFileOrder();
+};
+
+}  // namespace vx
