@@ -96,9 +96,10 @@ vx::EmployerRecord Employer(int i) {
 
 // A new list of `count` employers, each added as the program adds one (record, then key);
 // returns the time per add in microseconds.
-double AddEmployers(const std::string& home, const char* list, int count, bool journaled) {
+double AddEmployers(const std::string& home, const char* list, int count, bool journaled,
+                    size_t pool = vx::Engine::kDefaultFreeMemory) {
   vx::PosixDos dos(home);
-  vx::Engine engine(dos);
+  vx::Engine engine(dos, pool);
   engine.StartEngine(30000, 0);
   vx::FileBlock* block = nullptr;
   if (!vx::CreateEmployerList(engine, list).ok() || !vx::OpenEmployerList(engine, block, list, false, journaled).ok()) {
@@ -309,11 +310,14 @@ struct EngineTimes {
   uint64_t checksum;  // what the walk and the locates saw, so that both sides did the work
 };
 
+constexpr size_t kSqliteCache = size_t{128} << 20;  // PRAGMA cache_size=-131072
+
 EngineTimes EngineSide(const std::string& home, int count, const std::vector<std::string>& keys) {
   EngineTimes t{};
-  t.build = AddEmployers(home, "list", count, false) * count / 1e6;
+  // The engine's page buffers get the memory SQLite's page cache gets.
+  t.build = AddEmployers(home, "list", count, false, kSqliteCache) * count / 1e6;
   vx::PosixDos dos(home);
-  vx::Engine engine(dos);
+  vx::Engine engine(dos, kSqliteCache);
   engine.StartEngine(30000, 0);
   vx::FileBlock* block = nullptr;
   if (!vx::OpenEmployerList(engine, block, "list", true, false).ok()) std::exit(1);

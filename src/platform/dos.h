@@ -82,6 +82,13 @@ class Dos {
   virtual DosResult<size_t> Read(DosHandle handle, void* buffer, size_t count) = 0;
   virtual DosResult<size_t> Write(DosHandle handle, const void* buffer, size_t count) = 0;
   virtual DosResult<int64_t> Seek(DosHandle handle, int64_t offset, SeekOrigin origin) = 0;
+  // Seek to `position`, then Write: one call where the host has one (the file position is
+  // then left where it was).
+  virtual DosResult<size_t> WriteAt(DosHandle handle, int64_t position, const void* buffer, size_t count) {
+    const auto moved = Seek(handle, position, SeekOrigin::Start);
+    if (!moved.ok()) return {moved.error, 0};
+    return Write(handle, buffer, count);
+  }
   virtual uint16_t Truncate(DosHandle handle) = 0;  // at the current position
   virtual uint16_t Commit(DosHandle handle) = 0;    // data and size durable on the disk
   virtual DosResult<DosHandle> Duplicate(DosHandle handle) = 0;

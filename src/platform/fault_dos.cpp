@@ -115,6 +115,12 @@ DosResult<std::unique_ptr<FileView>> FaultDos::MapFile(DosHandle handle, size_t 
   return inner_.MapFile(handle, length);
 }
 
+DosResult<size_t> FaultDos::WriteAt(DosHandle handle, int64_t position, const void* buffer, size_t count) {
+  if (uint16_t e = Count(DosOp::Seek)) return {e, 0};
+  if (uint16_t e = Count(DosOp::Write)) return {e, 0};
+  return inner_.WriteAt(handle, position, buffer, count);
+}
+
 DosResult<DosHandle> FaultDos::OpenNullDevice() {
   if (uint16_t e = Count(DosOp::NullDevice)) return {e, -1};
   return inner_.OpenNullDevice();

@@ -47,6 +47,8 @@ class FaultDos : public Dos {
   uint16_t Close(DosHandle handle) override;
   DosResult<size_t> Read(DosHandle handle, void* buffer, size_t count) override;
   DosResult<size_t> Write(DosHandle handle, const void* buffer, size_t count) override;
+  // Counted as the Seek and the Write it stands for.
+  DosResult<size_t> WriteAt(DosHandle handle, int64_t position, const void* buffer, size_t count) override;
   DosResult<int64_t> Seek(DosHandle handle, int64_t offset, SeekOrigin origin) override;
   uint16_t Truncate(DosHandle handle) override;
   uint16_t Commit(DosHandle handle) override;

@@ -214,6 +214,18 @@ DosResult<size_t> PosixDos::Write(DosHandle handle, const void* buffer, size_t c
   return {0, done};
 }
 
+DosResult<size_t> PosixDos::WriteAt(DosHandle handle, int64_t position, const void* buffer, size_t count) {
+  size_t done = 0;
+  const auto* in = static_cast<const char*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::pwrite(handle, in + done, count - done, static_cast<off_t>(position) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {WriteError(handle), done};
+    done += static_cast<size_t>(n);
+  }
+  return {0, done};
+}
+
 DosResult<int64_t> PosixDos::Seek(DosHandle handle, int64_t offset, SeekOrigin origin) {
   const int whence = origin == SeekOrigin::Start ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
   const off_t pos = ::lseek(handle, static_cast<off_t>(offset), whence);

@@ -157,8 +157,17 @@ uint16_t FilePrimitives::ReadAt(DosFile& file, int64_t position, void* buffer, s
 }
 
 uint16_t FilePrimitives::WriteAt(DosFile& file, int64_t position, const void* buffer, size_t count) {
-  if (const uint16_t e = FileSeek(file, position)) return e;
-  return FileWrite(file, buffer, count);
+  if (count == 0 || count > kLargestTransfer) {
+    if (const uint16_t e = FileSeek(file, position)) return e;
+    return FileWrite(file, buffer, count);
+  }
+  auto written = dos_.WriteAt(file.handle, position, buffer, count);
+  if (!written.ok()) {
+    if (written.error == dos_error::kDiskFull) return kDiskFull;
+    // A failed seek is mapped as FileSeek maps it, a failed write as FileWrite does: the same.
+    return Map(Primitive::Other, written.error);
+  }
+  return written.value < count ? kDiskFull : 0;
 }
 
 }  // namespace vx
