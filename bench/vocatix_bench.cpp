@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "ui/conventions.h"
 #include "ui/program.h"
@@ -242,6 +244,35 @@ sqlite3* SqliteEmployers(const std::string& path, int count, const std::string& 
   return db;
 }
 
+// The program's anonymous memory now (RssAnon of /proc/self/status), in KiB.
+long RssAnonKib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("RssAnon:", 0) == 0) return std::atol(line.c_str() + 8);
+  return -1;
+}
+
+// `vocatix-bench rss-count DIR`, run by `count` in a process of its own: the peak of the
+// anonymous memory while the criteria screen counts the list in DIR by region (sampled every
+// millisecond), in KiB on standard output.
+int RssCount(const std::string& home) {
+  std::atomic<bool> counting{true};
+  std::atomic<long> peak{RssAnonKib()};
+  std::thread sampler([&] {
+    while (counting) {
+      peak = std::max(peak.load(), RssAnonKib());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  CountWithWalk(home, 2, 2, 1);
+  peak = std::max(peak.load(), RssAnonKib());
+  counting = false;
+  sampler.join();
+  std::printf("%ld\n", peak.load());
+  return 0;
+}
+
 int Count(int count) {
   // VOCATIX_BENCH_KEEP=DIR keeps the lists in DIR and uses them again (for profiling runs).
   const char* keep = std::getenv("VOCATIX_BENCH_KEEP");
@@ -269,8 +300,19 @@ int Count(int count) {
   for (const Query& q : queries) {
     CountWithWalk(home, q.option, q.region, q.function);  // warm the caches alike
     CountWithSqlite(db, q.where);
-    const Counted ours = CountWithWalk(home, q.option, q.region, q.function);
-    const Counted theirs = CountWithSqlite(db, q.where);
+    // Five of each, taken in turn; the medians are reported (one run can be far off on a
+    // shared machine).
+    std::vector<Counted> ourRuns, theirRuns;
+    for (int run = 0; run < 5; ++run) {
+      ourRuns.push_back(CountWithWalk(home, q.option, q.region, q.function));
+      theirRuns.push_back(CountWithSqlite(db, q.where));
+    }
+    const auto median = [](std::vector<Counted> runs) {
+      std::sort(runs.begin(), runs.end(), [](const Counted& a, const Counted& b) { return a.millis < b.millis; });
+      return runs[runs.size() / 2];
+    };
+    const Counted ours = median(ourRuns);
+    const Counted theirs = median(theirRuns);
     if (ours.printable != theirs.printable || ours.nonPrintable != theirs.nonPrintable) {
       std::fprintf(stderr, "counts differ: %u/%u against %u/%u\n", ours.printable, ours.nonPrintable, theirs.printable,
                    theirs.nonPrintable);
@@ -281,6 +323,12 @@ int Count(int count) {
     std::printf("figure: count_%s_vs_sqlite %.2f ratio\n", q.name, ours.millis / theirs.millis);
   }
   sqlite3_close(db);
+  // The peak of the program's own memory during a count, in a fresh process.
+  if (FILE* child = ::popen(("/proc/" + std::to_string(::getpid()) + "/exe rss-count '" + home + "'").c_str(), "r")) {
+    long kib = -1;
+    if (std::fscanf(child, "%ld", &kib) == 1 && kib >= 0) std::printf("figure: count_rss_anon_mib %.1f\n", kib / 1024.0);
+    ::pclose(child);
+  }
   if (!keep) std::filesystem::remove_all(home);
   return 0;
 }
@@ -752,6 +800,7 @@ int main(int argc, char** argv) {
   const int count = argc > 2 ? std::atoi(argv[2]) : 0;
   if (what == "journal") return Journal(count > 0 ? count : 500);
   if (what == "count") return Count(count > 0 ? count : 100000);
+  if (what == "rss-count" && argc > 2) return RssCount(argv[2]);
   if (what == "engine") return EngineBench(count > 0 ? count : 100000);
   if (what == "import") return ImportBench(count > 0 ? count : 200000);
   if (what == "browse") return BrowseBench(count > 0 ? count : 100000);

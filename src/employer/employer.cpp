@@ -64,11 +64,18 @@ void ClearEmployer(EmployerRecord& record) {
   for (const TextField& f : kTextFields) (record.*f.member).clear();
 }
 
+SelectionFields SelectionFieldsOf(std::span<const uint8_t, kEmployerRecordSize> in) {
+  return SelectionFields{GetU16(in, 4), GetU16(in, 167),
+                         std::string_view(reinterpret_cast<const char*>(in.data() + 69), std::min<size_t>(in[68], 31)),
+                         std::string_view(reinterpret_cast<const char*>(in.data() + 172), std::min<size_t>(in[171], 12))};
+}
+
 void DecodeSelectionFields(std::span<const uint8_t, kEmployerRecordSize> in, EmployerRecord& record) {
-  record.Locked = GetU16(in, 4);
-  record.StateNumber = GetU16(in, 167);
-  record.Company.assign(reinterpret_cast<const char*>(in.data() + 69), std::min<size_t>(in[68], 31));
-  record.JobFunctions.assign(reinterpret_cast<const char*>(in.data() + 172), std::min<size_t>(in[171], 12));
+  const SelectionFields fields = SelectionFieldsOf(in);
+  record.Locked = fields.locked;
+  record.StateNumber = fields.stateNumber;
+  record.Company.assign(fields.company);
+  record.JobFunctions.assign(fields.jobFunctions);
 }
 
 void DecodeEmployerInto(std::span<const uint8_t, kEmployerRecordSize> in, EmployerRecord& record) {
@@ -121,14 +128,20 @@ int StateNumberOf(std::string_view state) {
   return 0;
 }
 
-bool InRegion(const EmployerRecord& record, int region) {
+bool InRegion(uint16_t stateNumber, int region) {
   if (region < 1 || region > kRegionCount) return false;
-  return RegionStates[static_cast<size_t>(region - 1)].test(record.StateNumber & 0xFF);
+  return RegionStates[static_cast<size_t>(region - 1)].test(stateNumber & 0xFF);
 }
 
-bool HasJobFunction(const EmployerRecord& record, int jobFunction) {
+bool HasJobFunction(std::string_view jobFunctions, int jobFunction) {
   if (jobFunction < 1 || jobFunction > kJobFunctionCount) return false;
-  return record.JobFunctions.find(JobFunctionCodes[static_cast<size_t>(jobFunction - 1)]) != std::string::npos;
+  return jobFunctions.find(JobFunctionCodes[static_cast<size_t>(jobFunction - 1)]) != std::string_view::npos;
+}
+
+bool InRegion(const EmployerRecord& record, int region) { return InRegion(record.StateNumber, region); }
+
+bool HasJobFunction(const EmployerRecord& record, int jobFunction) {
+  return HasJobFunction(record.JobFunctions, jobFunction);
 }
 
 std::string CompanyKey(const EmployerRecord& record, int indexNumber) {

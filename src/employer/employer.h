@@ -63,6 +63,13 @@ EmployerRecord DecodeEmployer(std::span<const uint8_t, kEmployerRecordSize> byte
 // The same into an existing record, reusing its strings (walks decode one record per entry).
 void DecodeEmployerInto(std::span<const uint8_t, kEmployerRecordSize> bytes, EmployerRecord& record);
 // Only the fields the selection test reads: Company, StateNumber, JobFunctions, Locked.
+// The fields a selection looks at, where they stand in a record's bytes.
+struct SelectionFields {
+  uint16_t locked;
+  uint16_t stateNumber;
+  std::string_view company, jobFunctions;
+};
+SelectionFields SelectionFieldsOf(std::span<const uint8_t, kEmployerRecordSize> in);
 void DecodeSelectionFields(std::span<const uint8_t, kEmployerRecordSize> bytes, EmployerRecord& record);
 // All fields empty or zero, as 351 zero bytes decode.
 void ClearEmployer(EmployerRecord& record);
@@ -89,6 +96,8 @@ extern const std::string_view kAllJobFunctions;  // "ACEFGHILMO"
 int StateNumberOf(std::string_view state);
 bool InRegion(const EmployerRecord& record, int region);              // region 1-5
 bool HasJobFunction(const EmployerRecord& record, int jobFunction);  // function 1-10
+bool InRegion(uint16_t stateNumber, int region);
+bool HasJobFunction(std::string_view jobFunctions, int jobFunction);
 
 // --- Keys and text helpers ---------------------------------------------------------------
 

@@ -16,41 +16,42 @@ bool CompanyBound(std::string_view bound, std::string_view none) {
   return end != std::string_view::npos && bound.substr(0, end + 1) != none;
 }
 
-bool MatchesCriteria(SearchCriteria& criteria, EmployerRecord& record) {
-  const bool fromStart = CompanyBound(criteria.StartCompany, "A");
-  const bool toEnd = CompanyBound(criteria.EndCompany, "Z");
-  bool result = true;
-  if (fromStart || toEnd) {
+SelectionTest::SelectionTest(const SearchCriteria& criteria)
+    : option_(criteria.SearchOption), region_(criteria.Region), jobFunction_(criteria.JobFunction) {
+  if (CompanyBound(criteria.StartCompany, "A")) start_ = criteria.StartCompany;
+  if (CompanyBound(criteria.EndCompany, "Z")) end_ = criteria.EndCompany;
+  needed_ = std::max(start_.size(), end_.size());
+}
+
+SelectionTest::Result SelectionTest::Test(std::string_view company, uint16_t stateNumber,
+                                          std::string_view jobFunctions) const {
+  if (needed_ > 0) {
     // Only the beginning the bounds compare is needed in upper case.
-    const size_t needed = std::max(fromStart ? criteria.StartCompany.size() : 0, toEnd ? criteria.EndCompany.size() : 0);
     char upper[kCompanyKeyLength];
-    const size_t length = std::min({record.Company.size(), static_cast<size_t>(kCompanyKeyLength), needed});
+    const size_t length = std::min({company.size(), static_cast<size_t>(kCompanyKeyLength), needed_});
     for (size_t i = 0; i < length; ++i) {
-      const char c = record.Company[i];
+      const char c = company[i];
       upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    const std::string_view company(upper, length);
-    if (fromStart && company.substr(0, criteria.StartCompany.size()) < std::string_view(criteria.StartCompany)) {
-      result = false;
-      criteria.PastRange = true;
-    }
-    if (result && toEnd && company.substr(0, criteria.EndCompany.size()) > std::string_view(criteria.EndCompany)) {
-      result = false;
-      criteria.PastRange = true;
-    }
+    const std::string_view head(upper, length);
+    if (!start_.empty() && head.substr(0, start_.size()) < start_) return {false, true};
+    if (!end_.empty() && head.substr(0, end_.size()) > end_) return {false, true};
   }
-  if (result) {
-    const bool region = InRegion(record, criteria.Region);
-    const bool function = HasJobFunction(record, criteria.JobFunction);
-    switch (criteria.SearchOption) {
-      case 2: result = region; break;
-      case 3: result = function; break;
-      case 4: result = region && function; break;
-      default: break;
-    }
+  const bool region = InRegion(stateNumber, region_);
+  const bool function = HasJobFunction(jobFunctions, jobFunction_);
+  switch (option_) {
+    case 2: return {region, false};
+    case 3: return {function, false};
+    case 4: return {region && function, false};
+    default: return {true, false};
   }
-  if (!result) ClearEmployer(record);
-  return result;
+}
+
+bool MatchesCriteria(SearchCriteria& criteria, EmployerRecord& record) {
+  const SelectionTest::Result result = SelectionTest(criteria).Test(record.Company, record.StateNumber, record.JobFunctions);
+  if (result.pastRange) criteria.PastRange = true;
+  if (!result.matches) ClearEmployer(record);
+  return result.matches;
 }
 
 namespace {

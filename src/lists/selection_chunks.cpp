@@ -50,30 +50,48 @@ const std::vector<SelectionOutcome>& SelectionChunks::Next() {
 
   PutInFileOrder();
 
-  // The test on a copy of the criteria, which tells whether the record lies past the range.
-  SearchCriteria probe = program_.criteria;
-  EmployerRecord scratch;
+  const SelectionTest test(program_.criteria);
   EmployerBytes bytes{};
+  const Engine::RecordSlots slots = engine.PeekRecordSlots(list);
   constexpr size_t kAhead = 8;
   for (size_t k = 0; k < fileOrder_.size(); ++k) {
-    if (k + kAhead < fileOrder_.size()) engine.PrefetchRecord(list, static_cast<int32_t>(fileOrder_[k + kAhead] >> 32));
+    if (k + kAhead < fileOrder_.size()) {
+      const auto ahead = static_cast<int32_t>(fileOrder_[k + kAhead] >> 32);
+      if (!slots.empty() && ahead >= 1 && ahead <= slots.count) {
+        // The cache lines of the fields the test reads (at 4, 68-99 and 167-183).
+        const uint8_t* record = slots.Record(ahead).data();
+        __builtin_prefetch(record + 4);
+        __builtin_prefetch(record + 99);
+        __builtin_prefetch(record + 183);
+      }
+    }
     const uint64_t entry = fileOrder_[k];
     SelectionOutcome& outcome = outcomes_[static_cast<size_t>(entry & 0xFFFFFFFF)];
-    std::span<const uint8_t> raw = engine.PeekRecord(list, outcome.recordNumber, kEmployerRecordSize);
-    if (engine.EngineOk && raw.empty()) {
-      engine.ReadRecord(list, outcome.recordNumber, bytes);
-      raw = bytes;
+    std::span<const uint8_t> raw;
+    if (!slots.empty() && slots.length == kEmployerRecordSize) {
+      // As PeekRecord would: a number outside the slots is a read past the end.
+      if (outcome.recordNumber < 1 || outcome.recordNumber > slots.count) {
+        outcome.error = engine_error::kReadPastEnd;
+        continue;
+      }
+      raw = slots.Record(outcome.recordNumber);
+    } else {
+      raw = engine.PeekRecord(list, outcome.recordNumber, kEmployerRecordSize);
+      if (engine.EngineOk && raw.empty()) {
+        engine.ReadRecord(list, outcome.recordNumber, bytes);
+        raw = bytes;
+      }
+      if (!engine.EngineOk) {
+        outcome.error = engine.EngineError;
+        continue;
+      }
     }
-    if (!engine.EngineOk) {
-      outcome.error = engine.EngineError;
-      continue;
-    }
-    DecodeSelectionFields(std::span<const uint8_t, kEmployerRecordSize>(raw.data(), kEmployerRecordSize), scratch);
-    probe.PastRange = false;
-    const bool locked = scratch.Locked != 0;
-    if (MatchesCriteria(probe, scratch)) outcome.flags |= SelectionOutcome::kMatched;
-    if (locked) outcome.flags |= SelectionOutcome::kLocked;
-    if (probe.PastRange) outcome.flags |= SelectionOutcome::kPastRange;
+    const SelectionFields fields =
+        SelectionFieldsOf(std::span<const uint8_t, kEmployerRecordSize>(raw.data(), kEmployerRecordSize));
+    const SelectionTest::Result result = test.Test(fields.company, fields.stateNumber, fields.jobFunctions);
+    if (result.matches) outcome.flags |= SelectionOutcome::kMatched;
+    if (fields.locked != 0) outcome.flags |= SelectionOutcome::kLocked;
+    if (result.pastRange) outcome.flags |= SelectionOutcome::kPastRange;
   }
   return outcomes_;
 }

@@ -139,6 +139,19 @@ std::span<const uint8_t> Engine::PeekRecord(FileBlock* handle, int32_t recordNum
   return {bytes, recordLength};
 }
 
+Engine::RecordSlots Engine::PeekRecordSlots(FileBlock* handle) {
+  if (!Begin(handle)) return {};
+  FileBlock& block = *handle;
+  const int32_t count = block.areas[0].allocatedCount;
+  const size_t length = static_cast<size_t>(block.RecordLength());
+  uint16_t error = 0;
+  const uint8_t* base =
+      count > 0 ? block.dataCache.Peek(files_, block.dataFile, 0, static_cast<size_t>(count + 1) * length, error) : nullptr;
+  Finish(0);
+  if (!base) return {};
+  return RecordSlots{base, count, length};
+}
+
 void Engine::PrefetchRecord(const FileBlock* handle, int32_t recordNumber) const {
   if (!IsOpen(handle) || recordNumber < 1) return;
   handle->dataCache.Prefetch(handle->SlotPosition(0, recordNumber), static_cast<size_t>(handle->RecordLength()));

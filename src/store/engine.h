@@ -82,6 +82,18 @@ class Engine {
   // next change. Empty (status still ok) when it is not held in memory: use ReadRecord.
   std::span<const uint8_t> PeekRecord(FileBlock* handle, int32_t recordNumber, size_t recordLength);
   void WriteRecord(FileBlock* handle, int32_t recordNumber, std::span<const uint8_t> record);
+  // Every record slot where it stands in memory, for a walk that reads a great many records:
+  // good until the block's next change. Empty (status still ok) when they are not all there
+  // (a file shorter than its slots say): then PeekRecord or ReadRecord one by one.
+  struct RecordSlots {
+    const uint8_t* base = nullptr;
+    int32_t count = 0;  // records 1..count
+    size_t length = 0;
+    bool empty() const { return base == nullptr; }
+    // The bytes of record n, 1 <= n <= count.
+    std::span<const uint8_t> Record(int32_t n) const { return {base + static_cast<size_t>(n) * length, length}; }
+  };
+  RecordSlots PeekRecordSlots(FileBlock* handle);
   // Asks for a record's bytes to be fetched into the processor's cache, for a walk that will
   // read it soon. No status: nothing is read, and nothing happens for a number out of range.
   void PrefetchRecord(const FileBlock* handle, int32_t recordNumber) const;
