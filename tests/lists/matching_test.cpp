@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "ui/conventions.h"
 #include "support/list_fixture.h"
 #include "lists/list_files.h"
@@ -163,6 +166,67 @@ TEST_F(Counting, CountsAreKeptInThirtyTwoBits) {
   const Screen& s = t.device.LastWaitScreen();
   EXPECT_EQ(s.TextAt(7, 9, 30), "From Beginning to End:   65536");
   EXPECT_EQ(s.TextAt(7, 15, 30), "From Beginning to End:   65536");
+}
+
+// A list of several thousand employers, stored in another order than their keys': the count
+// reads records a chunk at a time in file order, and must come out as a walk a record at a
+// time would, for ranges that end inside a chunk and for a damaged entry in or past the range.
+TEST_F(Counting, ChunksReadInFileOrderCountAsAWalkARecordAtATime) {
+  std::vector<test::Employer> employers;
+  const char* states[] = {"OH", "NY", "TX", "CA", "IL", "WA", "OT"};
+  for (int i = 0; i < 5000; ++i) {
+    char company[16];
+    std::snprintf(company, sizeof company, "C%04d", (i * 7919) % 5000);  // shuffled against the keys
+    employers.push_back({company, "", states[i % 7], i % 3 ? "AC" : "M", i % 11 == 0 ? 1 : 0});
+  }
+  test::WriteList(t.program, "jobfile1", employers);
+  // The walk a record at a time, over the employers in key order.
+  auto model = [&](const std::string& start, const std::string& end, uint16_t option, uint16_t region,
+                   const std::string& stopAt) {
+    std::vector<test::Employer> sorted = employers;
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.company < b.company; });
+    SearchCriteria c;
+    c.StartCompany = start, c.EndCompany = end, c.SearchOption = option, c.Region = region;
+    std::pair<int, int> counts{0, 0};
+    for (const test::Employer& e : sorted) {
+      if (e.company < start) continue;  // the walk starts at the first key at or after the start
+      if (!stopAt.empty() && e.company > stopAt) break;
+      EmployerRecord r;
+      r.Company = e.company;
+      r.StateNumber = static_cast<uint16_t>(StateNumberOf(e.state));
+      r.JobFunctions = e.jobFunctions;
+      if (MatchesCriteria(c, r)) (e.locked ? counts.second : counts.first)++;
+      if (c.PastRange) break;
+    }
+    return counts;
+  };
+  struct Case {
+    const char* what;
+    std::string start, end;
+    uint16_t option, region;
+  };
+  for (const Case& c : {Case{"everything", "A", "Z", 1, 1}, Case{"a range ending in the second chunk", "C0100", "C2300", 2, 2},
+                        Case{"a range starting late", "C4000", "Z", 1, 1}}) {
+    SCOPED_TRACE(c.what);
+    t.device.PressAtWait(key::kReturn);
+    EXPECT_TRUE(Count(c.start, c.end, c.option, c.region));
+    EXPECT_EQ(Counts(), model(c.start, c.end, c.option, c.region, ""));
+  }
+
+  // An entry naming no record, past the range's end: never reached. Inside it: the count stops
+  // there with the error, the employers before it counted.
+  Engine& engine = t.program.engine;
+  FileBlock* list = nullptr;
+  ASSERT_TRUE(OpenEmployerList(engine, list, "jobfile1", false, false).ok());
+  engine.InsertKey(list, kCompanyIndex, 999999, "C3000X");
+  engine.CloseBlock(list);
+  t.device.PressAtWait(key::kReturn);
+  EXPECT_TRUE(Count("C0100", "C2300", 2, 2));
+  EXPECT_EQ(Counts(), model("C0100", "C2300", 2, 2, ""));
+  t.device.PressAtWait(key::kReturn);
+  EXPECT_FALSE(Count("A", "Z"));
+  EXPECT_EQ(Counts(), model("A", "Z", 1, 1, "C3000"));
+  EXPECT_GT(test::FindOnRow(t.device.LastWaitScreen(), 9, "Error 10070:"), 0);
 }
 
 // A damaged list ends the count with the engine error, never with a partial count shown as

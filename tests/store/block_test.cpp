@@ -166,6 +166,45 @@ TEST_F(Engine_, FreedSlotsAreReusedLastFreedFirst) {
 
 // A record number outside 1..allocated would write past the data file's end or link a slot
 // that does not exist into the free chain.
+// The record slots a walk reads in place hold what ReadRecord reads, follow the block's
+// changes, and are not offered when the data file is shorter than its slots say.
+TEST_F(Engine_, RecordSlotsInPlaceAgreeWithReadRecord) {
+  FileBlock* block = Create("list");
+  for (int i = 0; i < 200; ++i) Insert(block, "record " + std::to_string(i));
+  engine->RemoveRecord(block, 7);
+  const auto agree = [&](int32_t expectedCount) {
+    const Engine::RecordSlots slots = engine->PeekRecordSlots(block);
+    ASSERT_TRUE(engine->EngineOk);
+    ASSERT_FALSE(slots.empty());
+    ASSERT_EQ(slots.count, expectedCount);
+    std::vector<uint8_t> record(32);
+    for (int32_t n = 1; n <= slots.count; ++n) {
+      engine->ReadRecord(block, n, record);
+      ASSERT_TRUE(engine->EngineOk);
+      const auto slot = slots.Record(n);
+      ASSERT_EQ(std::vector<uint8_t>(slot.begin(), slot.end()), record) << "record " << n;
+    }
+  };
+  agree(200);
+  Insert(block, "after");  // takes the freed slot 7
+  Insert(block, "grown");  // a new slot at the end
+  agree(201);
+  EXPECT_EQ(Record(block, 201), "grown");
+  engine->CloseBlock(block);
+
+  // Cut short by 10 bytes: slot 201 is no longer whole.
+  const std::string dat = dir.Read("list.DAT");
+  dir.Write("list.DAT", dat.substr(0, dat.size() - 10));
+  block = nullptr;
+  engine->OpenBlock(block, "list", true, false);
+  ASSERT_TRUE(engine->EngineOk);
+  EXPECT_TRUE(engine->PeekRecordSlots(block).empty());
+  EXPECT_TRUE(engine->EngineOk);
+  EXPECT_TRUE(engine->PeekRecord(block, 201, 32).empty());
+  EXPECT_EQ(Error(), kReadPastEnd);
+  engine->CloseBlock(block);
+}
+
 TEST_F(Engine_, RecordNumbersOutsideTheAllocatedSlotsAreRefused) {
   FileBlock* block = Create("list");
   for (const char* text : {"A", "B", "C"}) Insert(block, text);
