@@ -191,17 +191,21 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::
   std::string text = CsvLine(std::vector<std::string>(kColumns.begin(), kColumns.end()));
   // The walk must find every employer once: the entries are checked against the index's
   // own count, the records in use and the free slots.
-  std::set<int32_t> freeSlots;
-  EmployerBytes bytes{};
+  // Slots are marked by number (the engine refuses numbers outside 1..allocated).
   const AreaDescriptor& records = handle->areas[0];
+  const size_t slots = static_cast<size_t>(std::max(records.allocatedCount, 0)) + 1;
+  std::vector<bool> freeSlots(slots), seen(slots);
+  int32_t freeCount = 0;
+  EmployerBytes bytes{};
   for (int32_t link = records.freeHead; link != -1 && engine.EngineOk;) {
-    if (!freeSlots.insert(link).second || static_cast<int32_t>(freeSlots.size()) > records.freeCount) break;
     engine.ReadRecord(handle, link, bytes);
+    if (!engine.EngineOk || freeSlots[static_cast<size_t>(link)] || ++freeCount > records.freeCount) break;
+    freeSlots[static_cast<size_t>(link)] = true;
     link = GetI32(bytes.data());
   }
   const int32_t inUse = engine.CountRecords(handle);
   const int32_t entries = handle->areas[kCompanyIndex].entryCount;
-  std::set<int32_t> seen;
+  size_t count = 0;
   std::string key, problem;
   int32_t number = 0;
   engine.ResetPosition(handle, kCompanyIndex);
@@ -210,11 +214,14 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::
     if (engine.EngineError == engine_error::kEndOfIndex) break;
     if (engine.EngineOk) engine.ReadRecord(handle, number, bytes);
     if (!engine.EngineOk) problem = "reading it failed: " + EngineMessage(engine);
-    else if (freeSlots.count(number)) problem = "an entry names the freed slot " + std::to_string(number);
-    else if (!seen.insert(number).second) problem = "record " + std::to_string(number) + " has two entries";
-    else text += CsvLine(EmployerToFields(DecodeEmployer(bytes)));
+    else if (freeSlots[static_cast<size_t>(number)]) problem = "an entry names the freed slot " + std::to_string(number);
+    else if (seen[static_cast<size_t>(number)]) problem = "record " + std::to_string(number) + " has two entries";
+    else {
+      seen[static_cast<size_t>(number)] = true;
+      ++count;
+      text += CsvLine(EmployerToFields(DecodeEmployer(bytes)));
+    }
   }
-  const size_t count = seen.size();
   if (problem.empty() && (static_cast<int32_t>(count) != entries || static_cast<int32_t>(count) != inUse))
     problem = "the index leads to " + std::to_string(count) + " employers, its count says " + std::to_string(entries) +
               " and the data file holds " + std::to_string(inUse);
