@@ -170,7 +170,9 @@ bool CountSelection(Program& program) {
       if (visit.flags & SelectionOutcome::kMatched) {
         if (visit.flags & SelectionOutcome::kLocked) ++nonPrintable;
         else ++printable;
-        showCounts();
+        // The figures change faster than anyone reads them: every 256th is written, and the
+        // last one below.
+        if (((printable + nonPrintable) & 0xFF) == 0) showCounts();
       }
       if (program.console.KeyPressed() && program.console.ReadKey() == key::kEsc) aborted = true;
       if (aborted || c.PastRange) break;
@@ -188,6 +190,7 @@ bool CountSelection(Program& program) {
       c.PastRange = pastRange;
     }
   }
+  showCounts();
   c.PrintableCount = printable;
   c.NonPrintableCount = nonPrintable;
   if (failure != 0) {
