@@ -34,6 +34,30 @@ void SelectionChunks::PutInFileOrder() {
   }
 }
 
+namespace {
+
+// The cache lines of the fields the test reads (at 4, 68-99 and 167-183), fetched ahead.
+void PrefetchFields(const Engine::RecordSlots& slots, int32_t number) {
+  if (slots.empty() || number < 1 || number > slots.count) return;
+  const uint8_t* record = slots.Record(number).data();
+  __builtin_prefetch(record + 4);
+  __builtin_prefetch(record + 99);
+  __builtin_prefetch(record + 183);
+}
+
+}  // namespace
+
+std::span<const uint8_t> SelectionChunks::ReadOneByOne(int32_t number, uint16_t& error) {
+  Engine& engine = program_.engine;
+  std::span<const uint8_t> raw = engine.PeekRecord(program_.listBlock, number, kEmployerRecordSize);
+  if (engine.EngineOk && raw.empty()) {
+    engine.ReadRecord(program_.listBlock, number, copy_);
+    raw = copy_;
+  }
+  error = engine.EngineOk ? 0 : engine.EngineError;
+  return error ? std::span<const uint8_t>{} : raw;
+}
+
 const std::vector<SelectionOutcome>& SelectionChunks::Next() {
   outcomes_.clear();
   if (ended_) return outcomes_;
@@ -49,43 +73,22 @@ const std::vector<SelectionOutcome>& SelectionChunks::Next() {
   chunk_ = std::min(chunk_ * 2, kLargestChunk);
 
   PutInFileOrder();
-
   const SelectionTest test(program_.criteria);
-  EmployerBytes bytes{};
   const Engine::RecordSlots slots = engine.PeekRecordSlots(list);
-  constexpr size_t kAhead = 8;
+  const bool inPlace = !slots.empty() && slots.length == kEmployerRecordSize;
+  constexpr size_t kAhead = 24;
   for (size_t k = 0; k < fileOrder_.size(); ++k) {
-    if (k + kAhead < fileOrder_.size()) {
-      const auto ahead = static_cast<int32_t>(fileOrder_[k + kAhead] >> 32);
-      if (!slots.empty() && ahead >= 1 && ahead <= slots.count) {
-        // The cache lines of the fields the test reads (at 4, 68-99 and 167-183).
-        const uint8_t* record = slots.Record(ahead).data();
-        __builtin_prefetch(record + 4);
-        __builtin_prefetch(record + 99);
-        __builtin_prefetch(record + 183);
-      }
-    }
-    const uint64_t entry = fileOrder_[k];
-    SelectionOutcome& outcome = outcomes_[static_cast<size_t>(entry & 0xFFFFFFFF)];
+    if (k + kAhead < fileOrder_.size()) PrefetchFields(slots, static_cast<int32_t>(fileOrder_[k + kAhead] >> 32));
+    SelectionOutcome& outcome = outcomes_[static_cast<size_t>(fileOrder_[k] & 0xFFFFFFFF)];
     std::span<const uint8_t> raw;
-    if (!slots.empty() && slots.length == kEmployerRecordSize) {
-      // As PeekRecord would: a number outside the slots is a read past the end.
-      if (outcome.recordNumber < 1 || outcome.recordNumber > slots.count) {
-        outcome.error = engine_error::kReadPastEnd;
-        continue;
-      }
-      raw = slots.Record(outcome.recordNumber);
+    if (!inPlace) {
+      raw = ReadOneByOne(outcome.recordNumber, outcome.error);
+    } else if (outcome.recordNumber < 1 || outcome.recordNumber > slots.count) {
+      outcome.error = engine_error::kReadPastEnd;  // as PeekRecord says of a number outside the slots
     } else {
-      raw = engine.PeekRecord(list, outcome.recordNumber, kEmployerRecordSize);
-      if (engine.EngineOk && raw.empty()) {
-        engine.ReadRecord(list, outcome.recordNumber, bytes);
-        raw = bytes;
-      }
-      if (!engine.EngineOk) {
-        outcome.error = engine.EngineError;
-        continue;
-      }
+      raw = slots.Record(outcome.recordNumber);
     }
+    if (outcome.error != 0) continue;
     const SelectionFields fields =
         SelectionFieldsOf(std::span<const uint8_t, kEmployerRecordSize>(raw.data(), kEmployerRecordSize));
     const SelectionTest::Result result = test.Test(fields.company, fields.stateNumber, fields.jobFunctions);

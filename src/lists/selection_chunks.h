@@ -1,15 +1,19 @@
 // The counting walk's way through a large list. The company index gives the employers in key
 // order, which is no order at all in the data file: a record at a time, a walk over a million
 // employers touches the file's pages at random. Instead the walk takes the index's entries a
-// chunk at a time, works out each record's test in record-number order (the file's own order:
-// every page is read once, front to back), and then hands the outcomes over in key order, so
-// that counting, its early stop at the end of the range and its errors stay exactly those of a
-// walk a record at a time.
+// chunk at a time (chunks growing from 1,024 entries, so that a short range costs little),
+// works out each record's test in the order of the records in the file, and then hands the
+// outcomes over in key order, so that counting, its early stop at the end of the range and its
+// errors stay exactly those of a walk a record at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
+
+#include "employer/employer.h"
+#include "store/engine.h"
 
 namespace vx {
 
@@ -27,8 +31,8 @@ struct SelectionOutcome {
 
 class SelectionChunks {
  public:
-  static constexpr size_t kFirstChunk = 1024;      // a short range costs little...
-  static constexpr size_t kLargestChunk = 1 << 19;  // ...and a long one reads in file order
+  static constexpr size_t kFirstChunk = 1024;
+  static constexpr size_t kLargestChunk = 1 << 19;  // 4 MiB of record numbers
 
   // From the company index's current position of the program's open list.
   explicit SelectionChunks(Program& program) : program_(program) {}
@@ -47,8 +51,12 @@ class SelectionChunks {
   std::vector<SelectionOutcome> outcomes_;
   std::vector<uint64_t> fileOrder_;  // record number << 32 | place in key order
   std::vector<uint32_t> bucketStarts_;
+  EmployerBytes copy_{};  // the record ReadOneByOne read last
 
   void PutInFileOrder();
+  // Where the record slots are not all in memory: the bytes of record `number` through the
+  // engine; empty, with the engine's error, when it cannot be read.
+  std::span<const uint8_t> ReadOneByOne(int32_t number, uint16_t& error);
 };
 
 }  // namespace vx

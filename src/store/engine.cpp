@@ -152,11 +152,6 @@ Engine::RecordSlots Engine::PeekRecordSlots(FileBlock* handle) {
   return RecordSlots{base, count, length};
 }
 
-void Engine::PrefetchRecord(const FileBlock* handle, int32_t recordNumber) const {
-  if (!IsOpen(handle) || recordNumber < 1) return;
-  handle->dataCache.Prefetch(handle->SlotPosition(0, recordNumber), static_cast<size_t>(handle->RecordLength()));
-}
-
 void Engine::WriteRecord(FileBlock* handle, int32_t recordNumber, std::span<const uint8_t> record) {
   if (!Begin(handle)) return;
   FileBlock& block = *handle;

@@ -94,9 +94,6 @@ class Engine {
     std::span<const uint8_t> Record(int32_t n) const { return {base + static_cast<size_t>(n) * length, length}; }
   };
   RecordSlots PeekRecordSlots(FileBlock* handle);
-  // Asks for a record's bytes to be fetched into the processor's cache, for a walk that will
-  // read it soon. No status: nothing is read, and nothing happens for a number out of range.
-  void PrefetchRecord(const FileBlock* handle, int32_t recordNumber) const;
   int32_t CountRecords(FileBlock* handle);
 
   // --- Indexes ----------------------------------------------------------------------------
