@@ -4,21 +4,14 @@
 #include <cctype>
 
 #include "platform/text_file.h"
+#include "print/letter_setup.h"
 
 namespace vx {
 
 std::optional<std::vector<std::string>> ReadLetterForEditing(Dos& dos, const std::string& path, std::string& why) {
-  const auto attrs = dos.GetAttributes(path);
-  if (attrs.ok() && attrs.value.directory) {
-    why = "it is a directory, not a letter";
-    return std::nullopt;
-  }
-  std::string bytes;
-  if (const uint16_t error = ReadFileBytes(dos, path, bytes)) {
-    why = DosErrorText(error);
-    return std::nullopt;
-  }
-  return SplitTextLines(bytes);
+  const auto bytes = ReadLetterBytes(dos, path, why);
+  if (!bytes) return std::nullopt;
+  return SplitTextLines(*bytes);
 }
 
 std::string BackupName(const std::string& path) {

@@ -30,7 +30,8 @@ void Warn(Program& program, const Rect& outer, std::initializer_list<const char*
   WaitForReturn(program.console);
 }
 
-// The whole letter file, or the reason it cannot be read.
+}  // namespace
+
 std::optional<std::string> ReadLetterBytes(Dos& dos, const std::string& path, std::string& why) {
   const auto attrs = dos.GetAttributes(path);
   if (attrs.ok() && attrs.value.directory) {
@@ -44,8 +45,6 @@ std::optional<std::string> ReadLetterBytes(Dos& dos, const std::string& path, st
   }
   return bytes;
 }
-
-}  // namespace
 
 std::optional<std::string> LetterDirectory(const std::string& typed, Dos& dos) {
   std::string entry = TrimTrailingBlanks(typed);

@@ -17,6 +17,9 @@ class Dos;
 // back to its directory. Invalid: a doubled "/" or 77 characters and more.
 std::optional<std::string> LetterDirectory(const std::string& entry, Dos& dos);
 
+// The whole letter file; nothing, with the reason in plain words, when it cannot be read.
+std::optional<std::string> ReadLetterBytes(Dos& dos, const std::string& path, std::string& why);
+
 // In the letter job's first window (columns 4-77, rows 7-18). True when a letter was picked,
 // read and passes the 70-column and 60-line limits.
 bool ChooseLetterFile(Program& program, LetterSettings& letter);

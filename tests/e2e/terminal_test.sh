@@ -58,6 +58,32 @@ start() {
 # Column (1-based) of text on a pane line, 0 when absent.
 col_of() { line "$1" | python3 -c "import sys; l=sys.stdin.read(); print(l.find(sys.argv[1]) + 1)" "$2"; }
 
+# From the main menu: item 4 with the letter the pick list highlights first after `$1` shows,
+# region 3, default options, to the ready port; back at the main menu, the program ended.
+# `$2` names the section for failures.
+print_letters_region3() {
+  keys 4
+  await "Enter PATH only (without name of Letter)" >/dev/null || fail "$2: no path entry"
+  keys Enter
+  await "$1" >/dev/null || fail "$2: no $1 in the letter list"
+  keys Enter
+  await "To PRINT LETTERS to Employers on the List" >/dev/null || fail "$2: no list dialog"
+  keys Down Enter
+  await "Select Search Options" >/dev/null
+  keys R Enter
+  await "Select Region" >/dev/null
+  keys 3 F12
+  await "Select Printing Options" >/dev/null || fail "$2: no options"
+  keys F12
+  await "Please make sure that the printer is ON" >/dev/null
+  keys Enter
+  await "PAUSING TO CONFIRM EVERYTHING O.K." >/dev/null || fail "$2: no pause"
+  keys Enter
+  await "VOCATIX MAIN MENU" >/dev/null || fail "$2: no menu after printing"
+  keys 7
+  await_exit || fail "$2: did not end"
+}
+
 # --- Without a terminal the program refuses to start.
 if err="$("$bin" </dev/null 2>&1 >/dev/null)"; then
   fail "started without a terminal"
@@ -388,26 +414,7 @@ start
 await "V O C A T I X (TM)" >/dev/null
 keys Enter
 await "VOCATIX MAIN MENU" >/dev/null
-keys 4
-await "Enter PATH only (without name of Letter)" >/dev/null || fail "letters e2e: no path entry"
-keys Enter
-await "SAMPLE1.LET" >/dev/null || fail "letters e2e: no letter list"
-keys Enter
-await "To PRINT LETTERS to Employers on the List" >/dev/null || fail "letters e2e: no list dialog"
-keys Down Enter
-await "Select Search Options" >/dev/null
-keys R Enter
-await "Select Region" >/dev/null
-keys 3 F12
-await "Select Printing Options" >/dev/null || fail "letters e2e: no options"
-keys F12
-await "Please make sure that the printer is ON" >/dev/null
-keys Enter
-await "PAUSING TO CONFIRM EVERYTHING O.K." >/dev/null || fail "letters e2e: no pause"
-keys Enter
-await "VOCATIX MAIN MENU" >/dev/null || fail "letters e2e: no menu after printing"
-keys 7
-await_exit || fail "letters e2e: did not end"
+print_letters_region3 SAMPLE1.LET "letters e2e"
 verdict="$(python3 - "$work" <<'PY'
 import csv, sys, glob, os, datetime
 work = sys.argv[1]
@@ -459,26 +466,7 @@ start
 await "V O C A T I X (TM)" >/dev/null
 keys Enter
 await "VOCATIX MAIN MENU" >/dev/null
-keys 4
-await "Enter PATH only (without name of Letter)" >/dev/null
-keys Enter
-await "SAMPLE1.LET" >/dev/null
-keys Enter
-await "To PRINT LETTERS to Employers on the List" >/dev/null
-keys Down Enter
-await "Select Search Options" >/dev/null
-keys R Enter
-await "Select Region" >/dev/null
-keys 3 F12
-await "Select Printing Options" >/dev/null
-keys F12
-await "Please make sure that the printer is ON" >/dev/null
-keys Enter
-await "PAUSING TO CONFIRM EVERYTHING O.K." >/dev/null
-keys Enter
-await "VOCATIX MAIN MENU" >/dev/null || fail "pdf e2e: no menu after printing"
-keys 7
-await_exit || fail "pdf e2e: did not end"
+print_letters_region3 SAMPLE1.LET "pdf e2e"
 pdf="$(ls "$work"/PRINTOUT/*-letters.pdf 2>/dev/null | head -1)"
 if [ -n "$pdf" ]; then
   artifact="$(dirname "$bin")/e2e-letters-page1"
@@ -512,26 +500,7 @@ keys F12
 await "VOCATIX MAIN MENU" >/dev/null || fail "editor e2e: no menu after F10"
 [ "$(od -An -c "$work/hello.LET" 2>/dev/null | tr -s ' ')" = "$(printf 'I would like to work for you.\r\nRegards\r\n' | od -An -c | tr -s ' ')" ] \
   && pass "editor e2e: hello.LET saved with CR LF" || fail "editor e2e: hello.LET holds $(od -c "$work/hello.LET" 2>&1 | head -3)"
-keys 4
-await "Enter PATH only (without name of Letter)" >/dev/null
-keys Enter
-await "hello.LET" >/dev/null || fail "editor e2e: item 4 does not list hello.LET"
-keys Enter
-await "To PRINT LETTERS to Employers on the List" >/dev/null
-keys Down Enter
-await "Select Search Options" >/dev/null
-keys R Enter
-await "Select Region" >/dev/null
-keys 3 F12
-await "Select Printing Options" >/dev/null
-keys F12
-await "Please make sure that the printer is ON" >/dev/null
-keys Enter
-await "PAUSING TO CONFIRM EVERYTHING O.K." >/dev/null
-keys Enter
-await "VOCATIX MAIN MENU" >/dev/null || fail "editor e2e: no menu after printing"
-keys 7
-await_exit || fail "editor e2e: did not end"
+print_letters_region3 hello.LET "editor e2e"  # hello.LET sorts before SAMPLE1.LET
 pdf="$(ls "$work"/PRINTOUT/*-letters.pdf 2>/dev/null | head -1)"
 if [ -n "$pdf" ] && pdftotext -layout -f 1 -l 1 "$pdf" - | grep -qF "I would like to work for you."; then
   pass "editor e2e: item 4 printed the new letter"

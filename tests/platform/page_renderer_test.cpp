@@ -6,21 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/command_output.h"
 #include "support/temp_dir.h"
 
 namespace vx {
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    ::pclose(pipe);
-  }
-  return out;
-}
 
 std::string Lines(int count, const char* text) {
   std::string job;
@@ -61,12 +51,12 @@ TEST(PageRenderer, ThePdfHoldsTheJobsTextOnTheHostsPaper) {
     ::setenv("PAPERSIZE", p.setting, 1);
     const std::string pdf = dir.File(std::string(p.setting) + ".pdf");
     ASSERT_EQ(RenderPdf(job, pdf, HostPaper()), "");
-    const std::string info = Output("pdfinfo '" + pdf + "'");
+    const std::string info = test::CommandOutput("pdfinfo '" + pdf + "'");
     EXPECT_NE(info.find(p.size), std::string::npos) << info;
     const size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 2) << info;
-    const std::string text = Output("pdftotext -layout '" + pdf + "' -");
+    const std::string text = test::CommandOutput("pdftotext -layout '" + pdf + "' -");
     EXPECT_NE(text.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97 Caf\xC3\xA9 \xC3\xB6" "ber"), std::string::npos) << text;
     EXPECT_NE(text.find("\n  indented"), std::string::npos) << "columns kept: " << text;
     EXPECT_NE(text.find("second page"), std::string::npos) << text;

@@ -12,23 +12,13 @@
 #include "platform/cp437.h"
 #include "print/employer_list_printout.h"
 #include "print/print_control.h"
+#include "support/command_output.h"
 #include "support/cups_server.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
 
 namespace vx {
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    ::pclose(pipe);
-  }
-  return out;
-}
 
 // The lines that carry text, trailing blanks dropped: what a PDF's text and the printout share
 // (form feeds and blank lines become positions on the page).
@@ -102,7 +92,7 @@ TEST_F(CupsPrinting, TheDefaultQueueGetsAPdfOfTheEmployerList) {
   std::string head(5, '\0');
   file.read(head.data(), 5);
   EXPECT_EQ(head, "%PDF-");
-  EXPECT_EQ(TextLines(Output("pdftotext -layout '" + out + "' -")), TextLines(printout));
+  EXPECT_EQ(TextLines(test::CommandOutput("pdftotext -layout '" + out + "' -")), TextLines(printout));
 }
 
 TEST_F(CupsPrinting, AQueueThatCannotTakeJobsIsNoPrinter) {
