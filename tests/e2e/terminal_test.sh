@@ -496,6 +496,10 @@ tm send-keys -t e2e -l "I would like to work for you."
 keys Enter
 tm send-keys -t e2e -l "Regards"
 await "2 lines" >/dev/null || fail "editor e2e: status row"
+keys C-Home
+await "Line 1     Col 1 " >/dev/null && pass "editor e2e: Ctrl-Home goes to the start" || fail "editor e2e: Ctrl-Home"
+keys C-End
+await "Line 2     Col 8 " >/dev/null && pass "editor e2e: Ctrl-End goes to the end" || fail "editor e2e: Ctrl-End"
 keys F12
 await "VOCATIX MAIN MENU" >/dev/null || fail "editor e2e: no menu after F10"
 [ "$(od -An -c "$work/hello.LET" 2>/dev/null | tr -s ' ')" = "$(printf 'I would like to work for you.\r\nRegards\r\n' | od -An -c | tr -s ' ')" ] \
