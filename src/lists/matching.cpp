@@ -154,21 +154,21 @@ bool CountSelection(Program& program) {
   SelectionChunks chunks(program);
   int32_t lastVisited = 0;  // the record the working record is left with
   while (failure == 0 && !aborted && !c.PastRange) {
-    const std::vector<SelectionOutcome>& visits = chunks.Next();
-    if (visits.empty()) {
+    if (!chunks.Next()) {
       failure = chunks.WalkError();
       c.PastRange = failure == 0;  // the end of the index
       break;
     }
-    for (const SelectionOutcome& visit : visits) {
-      if (visit.error != 0) {
-        failure = visit.error;
+    for (size_t entry = 0; entry < chunks.Size(); ++entry) {
+      const uint8_t flags = chunks.Flags(entry);
+      if (flags & SelectionChunks::kUnread) {
+        failure = chunks.Error(entry);
         break;
       }
-      lastVisited = visit.recordNumber;
-      if (visit.flags & SelectionOutcome::kPastRange) c.PastRange = true;
-      if (visit.flags & SelectionOutcome::kMatched) {
-        if (visit.flags & SelectionOutcome::kLocked) ++nonPrintable;
+      lastVisited = chunks.RecordNumber(entry);
+      if (flags & SelectionChunks::kPastRange) c.PastRange = true;
+      if (flags & SelectionChunks::kMatched) {
+        if (flags & SelectionChunks::kLocked) ++nonPrintable;
         else ++printable;
         // The figures change faster than anyone reads them: every 256th is written, and the
         // last one below.

@@ -16,20 +16,19 @@ namespace vx {
 void SelectionChunks::PutInFileOrder() {
   constexpr int kShift = 10;
   uint32_t highest = 0;
-  for (const SelectionOutcome& o : outcomes_) highest = std::max(highest, static_cast<uint32_t>(o.recordNumber));
+  for (const int32_t record : records_) highest = std::max(highest, static_cast<uint32_t>(record));
   const size_t buckets = (highest >> kShift) + 1;
-  fileOrder_.resize(outcomes_.size());
-  if (buckets > 4 * outcomes_.size() + 1024) {
-    for (size_t i = 0; i < outcomes_.size(); ++i)
-      fileOrder_[i] = uint64_t{static_cast<uint32_t>(outcomes_[i].recordNumber)} << 32 | i;
+  fileOrder_.resize(records_.size());
+  if (buckets > 4 * records_.size() + 1024) {
+    for (size_t i = 0; i < records_.size(); ++i) fileOrder_[i] = uint64_t{static_cast<uint32_t>(records_[i])} << 32 | i;
     std::sort(fileOrder_.begin(), fileOrder_.end());
     return;
   }
   bucketStarts_.assign(buckets + 1, 0);
-  for (const SelectionOutcome& o : outcomes_) ++bucketStarts_[(static_cast<uint32_t>(o.recordNumber) >> kShift) + 1];
+  for (const int32_t record : records_) ++bucketStarts_[(static_cast<uint32_t>(record) >> kShift) + 1];
   for (size_t b = 1; b <= buckets; ++b) bucketStarts_[b] += bucketStarts_[b - 1];
-  for (size_t i = 0; i < outcomes_.size(); ++i) {
-    const uint32_t record = static_cast<uint32_t>(outcomes_[i].recordNumber);
+  for (size_t i = 0; i < records_.size(); ++i) {
+    const uint32_t record = static_cast<uint32_t>(records_[i]);
     fileOrder_[bucketStarts_[record >> kShift]++] = uint64_t{record} << 32 | i;
   }
 }
@@ -58,19 +57,25 @@ std::span<const uint8_t> SelectionChunks::ReadOneByOne(int32_t number, uint16_t&
   return error ? std::span<const uint8_t>{} : raw;
 }
 
-const std::vector<SelectionOutcome>& SelectionChunks::Next() {
-  outcomes_.clear();
-  if (ended_) return outcomes_;
+uint16_t SelectionChunks::Error(size_t entry) const {
+  for (const auto& [at, error] : errors_)
+    if (at == entry) return error;
+  return 0;
+}
+
+bool SelectionChunks::Next() {
+  records_.clear();
+  errors_.clear();
+  if (ended_) return false;
   Engine& engine = program_.engine;
   FileBlock* list = program_.listBlock;
-  records_.clear();
   engine.StepForwardMany(list, kCompanyIndex, chunk_, records_, program_.currentRecordNumber, program_.currentKey);
   if (!engine.EngineOk) {
     ended_ = true;
     if (engine.EngineError != engine_error::kEndOfIndex) walkError_ = engine.EngineError;
   }
-  for (const int32_t record : records_) outcomes_.push_back(SelectionOutcome{record, 0, 0});
   chunk_ = std::min(chunk_ * 2, kLargestChunk);
+  flags_.assign(records_.size(), 0);
 
   PutInFileOrder();
   const SelectionTest test(program_.criteria);
@@ -79,24 +84,25 @@ const std::vector<SelectionOutcome>& SelectionChunks::Next() {
   constexpr size_t kAhead = 24;
   for (size_t k = 0; k < fileOrder_.size(); ++k) {
     if (k + kAhead < fileOrder_.size()) PrefetchFields(slots, static_cast<int32_t>(fileOrder_[k + kAhead] >> 32));
-    SelectionOutcome& outcome = outcomes_[static_cast<size_t>(fileOrder_[k] & 0xFFFFFFFF)];
+    const auto number = static_cast<int32_t>(fileOrder_[k] >> 32);
+    const auto entry = static_cast<size_t>(fileOrder_[k] & 0xFFFFFFFF);
     std::span<const uint8_t> raw;
-    if (!inPlace) {
-      raw = ReadOneByOne(outcome.recordNumber, outcome.error);
-    } else if (outcome.recordNumber < 1 || outcome.recordNumber > slots.count) {
-      outcome.error = engine_error::kReadPastEnd;  // as PeekRecord says of a number outside the slots
-    } else {
-      raw = slots.Record(outcome.recordNumber);
+    uint16_t error = 0;
+    if (!inPlace) raw = ReadOneByOne(number, error);
+    else if (number < 1 || number > slots.count) error = engine_error::kReadPastEnd;  // as PeekRecord says
+    else raw = slots.Record(number);
+    if (error != 0) {
+      flags_[entry] = kUnread;
+      errors_.emplace_back(entry, error);
+      continue;
     }
-    if (outcome.error != 0) continue;
     const SelectionFields fields =
         SelectionFieldsOf(std::span<const uint8_t, kEmployerRecordSize>(raw.data(), kEmployerRecordSize));
     const SelectionTest::Result result = test.Test(fields.company, fields.stateNumber, fields.jobFunctions);
-    if (result.matches) outcome.flags |= SelectionOutcome::kMatched;
-    if (fields.locked != 0) outcome.flags |= SelectionOutcome::kLocked;
-    if (result.pastRange) outcome.flags |= SelectionOutcome::kPastRange;
+    flags_[entry] = static_cast<uint8_t>((result.matches ? kMatched : 0) | (fields.locked != 0 ? kLocked : 0) |
+                                         (result.pastRange ? kPastRange : 0));
   }
-  return outcomes_;
+  return !records_.empty();
 }
 
 }  // namespace vx

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "employer/employer.h"
@@ -20,26 +21,27 @@ namespace vx {
 struct Program;
 struct SearchCriteria;
 
-struct SelectionOutcome {
-  static constexpr uint8_t kMatched = 1;
-  static constexpr uint8_t kLocked = 2;
-  static constexpr uint8_t kPastRange = 4;  // the record lies beyond the company range
-  int32_t recordNumber = 0;
-  uint8_t flags = 0;
-  uint16_t error = 0;  // the engine error reading the record gave, 0 when it was read
-};
-
 class SelectionChunks {
  public:
   static constexpr size_t kFirstChunk = 1024;
-  static constexpr size_t kLargestChunk = 1 << 19;  // 4 MiB of record numbers
+  static constexpr size_t kLargestChunk = 1 << 19;  // 2 MiB of record numbers
+
+  // What a record's test gave.
+  static constexpr uint8_t kMatched = 1;
+  static constexpr uint8_t kLocked = 2;
+  static constexpr uint8_t kPastRange = 4;  // the record lies beyond the company range
+  static constexpr uint8_t kUnread = 8;     // the record could not be read: Error() says why
 
   // From the company index's current position of the program's open list.
   explicit SelectionChunks(Program& program) : program_(program) {}
 
-  // The next chunk's outcomes in key order; empty at the end of the index or after an error of
-  // the walk itself (WalkError()).
-  const std::vector<SelectionOutcome>& Next();
+  // Takes the next chunk; false at the end of the index or after an error of the walk itself
+  // (WalkError()). Its entries, in key order, are 0..Size()-1.
+  bool Next();
+  size_t Size() const { return records_.size(); }
+  int32_t RecordNumber(size_t entry) const { return records_[entry]; }
+  uint8_t Flags(size_t entry) const { return flags_[entry]; }
+  uint16_t Error(size_t entry) const;
   uint16_t WalkError() const { return walkError_; }
 
  private:
@@ -48,8 +50,11 @@ class SelectionChunks {
   bool ended_ = false;
   uint16_t walkError_ = 0;
   std::vector<int32_t> records_;
-  std::vector<SelectionOutcome> outcomes_;
-  std::vector<uint64_t> fileOrder_;  // record number << 32 | place in key order
+  // A byte an entry: the test fills them in file order, which is random order here, and a
+  // small array stays in the processor's cache.
+  std::vector<uint8_t> flags_;
+  std::vector<std::pair<size_t, uint16_t>> errors_;  // entry, engine error (damaged lists only)
+  std::vector<uint64_t> fileOrder_;  // record number << 32 | entry
   std::vector<uint32_t> bucketStarts_;
   EmployerBytes copy_{};  // the record ReadOneByOne read last
 
