@@ -67,8 +67,6 @@ class FileView {
   virtual ~FileView() = default;
   virtual const uint8_t* data() const = 0;
   virtual size_t size() const = 0;  // the window's length, which may run past the file's end
-  // Says that the bytes will be read front to back (or not): the host reads ahead accordingly.
-  virtual void ExpectSequential(bool sequential) const = 0;
 };
 
 class Dos {

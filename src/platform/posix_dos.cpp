@@ -329,39 +329,38 @@ DosResult<DosHandle> PosixDos::OpenNullDevice() {
   return {0, fd};
 }
 
-struct PosixDos::Mapping {
-  Mapping(void* data, size_t size) : data(static_cast<const uint8_t*>(data)), size(size) {}
-  ~Mapping() { ::munmap(const_cast<uint8_t*>(data), size); }
+namespace {
+
+// A window on a file, unmapped when the last user lets go of it.
+struct FileMapping {
+  FileMapping(void* data, size_t size) : data(static_cast<const uint8_t*>(data)), size(size) {}
+  ~FileMapping() { ::munmap(const_cast<uint8_t*>(data), size); }
+  FileMapping(const FileMapping&) = delete;
+  FileMapping& operator=(const FileMapping&) = delete;
   const uint8_t* data;
   size_t size;
 };
 
-namespace {
+class MappedFile : public FileView {
+ public:
+  explicit MappedFile(std::shared_ptr<FileMapping> mapping) : mapping_(std::move(mapping)) {}
+  const uint8_t* data() const override { return mapping_->data; }
+  size_t size() const override { return mapping_->size; }
+
+ private:
+  std::shared_ptr<FileMapping> mapping_;
+};
 
 // The latest windows on files, kept for the whole program after their handles close: a list
 // opened again (every criteria screen does) is read through pages the host has already set up
 // for the program, which on some hosts costs far more the first time than after. A kept window
 // holds its file, so the pair (device, inode) cannot name another file while it is kept.
 constexpr size_t kKeptMappings = 4;
-template <typename Mapping>
-std::vector<std::pair<std::pair<uint64_t, uint64_t>, std::shared_ptr<Mapping>>>& KeptMappings() {
-  static std::vector<std::pair<std::pair<uint64_t, uint64_t>, std::shared_ptr<Mapping>>> kept;  // most recent last
+using FileIdentity = std::pair<uint64_t, uint64_t>;  // device, inode
+std::vector<std::pair<FileIdentity, std::shared_ptr<FileMapping>>>& KeptMappings() {
+  static std::vector<std::pair<FileIdentity, std::shared_ptr<FileMapping>>> kept;  // most recent last
   return kept;
 }
-
-template <typename Mapping>
-class MappedFile : public FileView {
- public:
-  explicit MappedFile(std::shared_ptr<Mapping> mapping) : mapping_(std::move(mapping)) {}
-  const uint8_t* data() const override { return mapping_->data; }
-  size_t size() const override { return mapping_->size; }
-  void ExpectSequential(bool sequential) const override {
-    ::madvise(const_cast<uint8_t*>(mapping_->data), mapping_->size, sequential ? MADV_SEQUENTIAL : MADV_NORMAL);
-  }
-
- private:
-  std::shared_ptr<Mapping> mapping_;
-};
 
 }  // namespace
 
@@ -369,13 +368,13 @@ DosResult<std::unique_ptr<FileView>> PosixDos::MapFile(DosHandle handle, size_t 
   struct stat st {};
   if (length == 0) return {dos_error::kInvalidFunction, nullptr};
   if (::fstat(handle, &st) != 0) return {LastError(), nullptr};
-  const FileId id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-  auto& mappings_ = KeptMappings<Mapping>();
-  auto kept = std::find_if(mappings_.begin(), mappings_.end(), [&](const auto& m) { return m.first == id; });
-  std::shared_ptr<Mapping> mapping;
-  if (kept != mappings_.end()) {
-    if (kept->second->size >= length) mapping = kept->second;
-    mappings_.erase(kept);
+  const FileIdentity id{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  auto& kept = KeptMappings();
+  const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& m) { return m.first == id; });
+  std::shared_ptr<FileMapping> mapping;
+  if (found != kept.end()) {
+    if (found->second->size >= length) mapping = found->second;
+    kept.erase(found);
   }
   if (!mapping) {
     // Mapped through a new opening of the file: a window kept after the handle closes must not
@@ -386,11 +385,11 @@ DosResult<std::unique_ptr<FileView>> PosixDos::MapFile(DosHandle handle, size_t 
     const int err = errno;
     ::close(fd);
     if (data == MAP_FAILED) return {DosErrorFromErrno(err), nullptr};
-    mapping = std::make_shared<Mapping>(data, length);
+    mapping = std::make_shared<FileMapping>(data, length);
   }
-  mappings_.emplace_back(id, mapping);
-  if (mappings_.size() > kKeptMappings) mappings_.erase(mappings_.begin());
-  return {0, std::make_unique<MappedFile<Mapping>>(std::move(mapping))};
+  kept.emplace_back(id, mapping);
+  if (kept.size() > kKeptMappings) kept.erase(kept.begin());
+  return {0, std::make_unique<MappedFile>(std::move(mapping))};
 }
 
 int PosixDos::HandlesInUse() {

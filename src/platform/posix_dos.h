@@ -54,7 +54,6 @@ class PosixDos : public Dos {
   using FileId = std::pair<uint64_t, uint64_t>;  // device, inode
   std::string home_;
   std::map<FileId, HeldLock> locks_;
-  struct Mapping;
   std::map<DosHandle, FileId> lockingHandles_;
 };
 

@@ -38,10 +38,6 @@ class ReadCache {
     if (!view_ || position < 0 || position + static_cast<int64_t>(count) > size_) return;
     for (size_t at = 0; at < count; at += 64) __builtin_prefetch(view_->data() + position + at);
   }
-  // Reads ahead of a walk in file order, or stops doing so.
-  void ExpectSequential(bool sequential) const {
-    if (view_) view_->ExpectSequential(sequential);
-  }
 
  private:
   bool Open(FilePrimitives& files, DosFile& file);
