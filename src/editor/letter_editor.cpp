@@ -181,13 +181,12 @@ bool LetterEditor::Leave() {
   screen_.WriteCentred(2, "The letter has been changed.", attr::kWhite);
   screen_.WriteCentred(3, "Save it before leaving the word processor?", attr::kWhite);
   screen_.WriteCentred(5, "Y = Save   N = Leave it unsaved   Esc = Go on", attr::kYellow);
-  while (true) {
-    screen_.GotoWindowStart();
-    const KeyCode k = program_.console.ReadKeyCode();
-    if (k == 'Y' || k == 'y') return Save();
-    if (k == 'N' || k == 'n') return true;
-    if (k == key::kEsc) return false;
+  switch (WaitForYesNoOrEsc(program_.console)) {
+    case Answer::Yes: return Save();
+    case Answer::No: return true;
+    case Answer::Esc: break;
   }
+  return false;
 }
 
 // SAMPLE1.LET is written afresh at every start: saving over it asks first, and offers
@@ -199,22 +198,17 @@ bool LetterEditor::ConfirmSampleLetter() {
   screen_.WriteCentred(3, "starts: what you save under that name will be replaced.", attr::kLightCyan);
   screen_.WriteCentred(5, "Save under another name?", attr::kWhite);
   screen_.WriteCentred(6, "Y = Another name   N = Save as SAMPLE1.LET   Esc = Go on", attr::kYellow);
+  const Answer answer = WaitForYesNoOrEsc(program_.console);
+  if (answer != Answer::Yes) return answer == Answer::No;
   while (true) {
-    screen_.GotoWindowStart();
-    const KeyCode k = program_.console.ReadKeyCode();
-    if (k == 'N' || k == 'n') return true;
-    if (k == key::kEsc) return false;
-    if (k != 'Y' && k != 'y') continue;
-    while (true) {
-      const PromptResult typed = RunPrompt(program_.console, 12, 16, "New name of the letter ", "X", 30, "",
-                                           program_.colours.entry);
-      if (!typed.accepted) return false;
-      const std::string name = LetterFileName(typed.value);
-      if (name.empty() || Upper(name) == "SAMPLE1.LET") continue;
-      const size_t slash = path_.find_last_of('/');
-      path_ = (slash == std::string::npos ? "" : path_.substr(0, slash + 1)) + name;
-      return true;
-    }
+    const PromptResult typed =
+        RunPrompt(program_.console, 12, 16, "New name of the letter ", "X", 30, "", program_.colours.entry);
+    if (!typed.accepted) return false;
+    const std::string name = LetterFileName(typed.value);
+    if (name.empty() || Upper(name) == "SAMPLE1.LET") continue;
+    const size_t slash = path_.find_last_of('/');
+    path_ = (slash == std::string::npos ? "" : path_.substr(0, slash + 1)) + name;
+    return true;
   }
 }
 

@@ -21,12 +21,7 @@ const std::string kArrows = "\x18\x19";
 bool ConfirmReplace(Program& program, const std::string& name) {
   Screen& screen = program.screen();
   screen.WriteCentred(8, name + " already exists.  Start it anew? (Y/N)", attr::kYellow);
-  while (true) {
-    screen.GotoWindowStart();
-    const KeyCode k = program.console.ReadKeyCode();
-    if (k == 'Y' || k == 'y') return true;
-    if (k == 'N' || k == 'n' || k == key::kEsc) return false;
-  }
+  return WaitForYesNoOrEsc(program.console) == Answer::Yes;
 }
 
 }  // namespace
@@ -45,7 +40,7 @@ std::optional<ChosenLetter> ChooseLetterToEdit(Program& program) {
     screen.WriteCentred(9, message, attr::kYellow);
     ShowKeyHint(screen, "<Esc> returns to the Main Menu");
     const PromptResult typed = RunPrompt(program.console, 14, 13, "Name of a new letter ", "X", 30, "", program.colours.entry);
-    screen.FillRect(Rect{1, 25, kColumns, 25}, kLightShade, screen.TextAttr());
+    ClearKeyHint(screen);
     if (!typed.accepted) return std::nullopt;
     message.clear();
     if (!typed.value.empty()) {
@@ -72,7 +67,7 @@ std::optional<ChosenLetter> ChooseLetterToEdit(Program& program) {
     layout.directory = directory;
     layout.mask = "*.LET";
     const auto picked = RunDirectoryList(program.console, program.dos, layout, program.colours.directory);
-    screen.FillRect(Rect{1, 25, kColumns, 25}, kLightShade, screen.TextAttr());
+    ClearKeyHint(screen);
     if (picked) return ChosenLetter{*picked, false};
   }
 }

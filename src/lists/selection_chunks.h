@@ -19,7 +19,6 @@
 namespace vx {
 
 struct Program;
-struct SearchCriteria;
 
 class SelectionChunks {
  public:

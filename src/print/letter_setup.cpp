@@ -101,7 +101,7 @@ bool ChooseLetterFile(Program& program, LetterSettings& letter) {
     layout.directory = directory;
     layout.mask = "*.LET";
     const auto picked = RunDirectoryList(program.console, program.dos, layout, program.colours.directory);
-    screen.WriteAbs(1, 25, std::string(kColumns, kLightShade), screen.TextAttr());
+    ClearKeyHint(screen);
     if (!picked) return false;
 
     std::string why;

@@ -62,6 +62,8 @@ void ShowKeyHint(Screen& screen, std::string_view hint) {
   screen.WriteAbs(Screen::CentredColumn(1, kColumns, static_cast<int>(hint.size())), 25, hint, attr::kYellow);
 }
 
+void ClearKeyHint(Screen& screen) { screen.FillRect(Rect{1, 25, kColumns, 25}, kLightShade, screen.TextAttr()); }
+
 void WaitForReturn(Console& console) {
   console.screen().GotoWindowStart();
   while (console.ReadKey() != key::kReturn) {
@@ -74,6 +76,16 @@ WaitResult WaitForReturnOrEsc(Console& console) {
     const uint8_t k = console.ReadKey();
     if (k == key::kReturn) return WaitResult::Return;
     if (k == key::kEsc) return WaitResult::Esc;
+  }
+}
+
+Answer WaitForYesNoOrEsc(Console& console) {
+  console.screen().GotoWindowStart();
+  while (true) {
+    const KeyCode k = console.ReadKeyCode();
+    if (k == 'Y' || k == 'y') return Answer::Yes;
+    if (k == 'N' || k == 'n') return Answer::No;
+    if (k == key::kEsc) return Answer::Esc;
   }
 }
 

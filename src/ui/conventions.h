@@ -48,6 +48,8 @@ class MessageWindow {
 
 // Screen row 25 cleared, and a key hint centred on it in yellow.
 void ShowKeyHint(Screen& screen, std::string_view hint);
+// Screen row 25 back to the background pattern.
+void ClearKeyHint(Screen& screen);
 
 // Key waits. Each reads key bytes one at a time; an extended key is two bytes, each tested
 // on its own. The cursor goes to the first cell inside the current window first.
@@ -55,6 +57,9 @@ void WaitForReturn(Console& console);
 enum class WaitResult { Return, Esc, F10 };
 WaitResult WaitForReturnOrEsc(Console& console);
 WaitResult WaitForReturnEscOrF10(Console& console);
+// Y or N (either case), or Esc; any other key is ignored.
+enum class Answer { Yes, No, Esc };
+Answer WaitForYesNoOrEsc(Console& console);
 
 // n tones of 1200 Hz for 100 ms, 50 ms apart; nothing for n <= 0.
 void Beep(Console& console, int n);
