@@ -20,39 +20,92 @@ ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::strin
   return {engine.EngineError, !engine.EngineOk && engine.ShapeRefused()};
 }
 
+namespace {
+
+ListResult Outcome(const Engine& engine) { return {engine.EngineError, false, engine.RollbackCause()}; }
+
+// One employer change as one transaction of the list's journal, so that a crash or a failure
+// part way leaves the employer wholly as it was. A list without a journal cannot undo: there
+// the steps that went in are taken out again by hand (`undo`), as far as that goes.
+class EmployerChange {
+ public:
+  EmployerChange(Engine& engine, FileBlock* list) : engine_(engine), list_(list) {
+    engine_.BeginTransaction(list_);
+    began_ = Outcome(engine_);
+  }
+  ~EmployerChange() {
+    if (engine_.InTransaction(list_)) engine_.AbortTransaction(list_);
+  }
+  EmployerChange(const EmployerChange&) = delete;
+  EmployerChange& operator=(const EmployerChange&) = delete;
+
+  const ListResult& Began() const { return began_; }
+  bool Undoable() const { return engine_.InTransaction(list_); }
+  // A step failed: a journaled list has taken the whole change back already (or does now);
+  // the others run `undo`.
+  template <typename Undo>
+  ListResult Failed(ListResult failure, Undo undo) {
+    if (engine_.InTransaction(list_)) {
+      engine_.AbortTransaction(list_);
+      if (!engine_.EngineOk) return Outcome(engine_);  // not even undone: worse than the failure
+    } else if (!list_->journaled) {
+      undo();
+    }
+    return failure;
+  }
+  ListResult Commit() {
+    engine_.CommitTransaction(list_);
+    return Outcome(engine_);
+  }
+
+ private:
+  Engine& engine_;
+  FileBlock* list_;
+  ListResult began_;
+};
+
+}  // namespace
+
 ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& employer, int32_t& recordNumber) {
+  EmployerChange change(engine, list);
+  if (!change.Began().ok()) return change.Began();
   const EmployerBytes bytes = EncodeEmployer(employer);
   engine.InsertRecord(list, recordNumber, bytes);
-  if (!engine.EngineOk) return {engine.EngineError, false, engine.RollbackCause()};
+  if (!engine.EngineOk) return change.Failed(Outcome(engine), [] {});
   engine.InsertKey(list, kCompanyIndex, recordNumber, CompanyKey(employer, kCompanyIndex));
-  const ListResult keyed{engine.EngineError, false, engine.RollbackCause()};
   // A record whose key could not go in would be found by no walk: take it out again.
-  if (!keyed.ok()) engine.RemoveRecord(list, recordNumber);
-  return keyed;
+  if (!engine.EngineOk) return change.Failed(Outcome(engine), [&] { engine.RemoveRecord(list, recordNumber); });
+  return change.Commit();
 }
 
 ListResult ChangeEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& before,
                           const EmployerRecord& after) {
+  EmployerChange change(engine, list);
+  if (!change.Began().ok()) return change.Began();
   const EmployerBytes bytes = EncodeEmployer(after);
   engine.WriteRecord(list, recordNumber, bytes);
-  if (!engine.EngineOk) return {engine.EngineError, false, engine.RollbackCause()};
+  if (!engine.EngineOk) return change.Failed(Outcome(engine), [] {});
   const std::string oldKey = CompanyKey(before, kCompanyIndex);
   const std::string newKey = CompanyKey(after, kCompanyIndex);
-  if (oldKey == newKey) return {};
-  engine.RemoveKey(list, kCompanyIndex, recordNumber, oldKey);
-  if (!engine.EngineOk) return {engine.EngineError, false, engine.RollbackCause()};
-  engine.InsertKey(list, kCompanyIndex, recordNumber, newKey);
-  const ListResult keyed{engine.EngineError, false, engine.RollbackCause()};
-  // The entry goes back where it was, so that the record can still be found.
-  if (!keyed.ok()) engine.InsertKey(list, kCompanyIndex, recordNumber, oldKey);
-  return keyed;
+  if (oldKey != newKey) {
+    engine.RemoveKey(list, kCompanyIndex, recordNumber, oldKey);
+    if (!engine.EngineOk) return change.Failed(Outcome(engine), [] {});
+    engine.InsertKey(list, kCompanyIndex, recordNumber, newKey);
+    // The entry goes back where it was, so that the record can still be found.
+    if (!engine.EngineOk)
+      return change.Failed(Outcome(engine), [&] { engine.InsertKey(list, kCompanyIndex, recordNumber, oldKey); });
+  }
+  return change.Commit();
 }
 
 ListResult RemoveEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& employer) {
+  EmployerChange change(engine, list);
+  if (!change.Began().ok()) return change.Began();
   engine.RemoveRecord(list, recordNumber);
-  if (!engine.EngineOk) return {engine.EngineError, false, engine.RollbackCause()};
+  if (!engine.EngineOk) return change.Failed(Outcome(engine), [] {});
   engine.RemoveKey(list, kCompanyIndex, recordNumber, CompanyKey(employer, kCompanyIndex));
-  return {engine.EngineError, false, engine.RollbackCause()};
+  if (!engine.EngineOk) return change.Failed(Outcome(engine), [] {});
+  return change.Commit();
 }
 
 bool MayNeedRepair(uint16_t error) {

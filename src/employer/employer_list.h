@@ -1,7 +1,8 @@
 // An employer list as the storage engine holds it: a block of 351-byte employer records with
 // one company index (key length 31, duplicates allowed). Opening checks that shape before
-// anything else is read; the three changes keep record and company key together, in the
-// program's order: the record first, its key second.
+// anything else is read; each of the three changes keeps record and company key together as
+// one transaction of the list's journal (the record first, its key second), so that a crash or
+// a failure part way leaves the employer wholly as it was.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +28,10 @@ ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::strin
                             bool journaled);
 
 // Stores the record, then its company key; `recordNumber` receives the record's number.
-// When the key cannot go in, the record is removed again (no record without its entry).
+// When the key cannot go in, the record goes too (no record without its entry).
 ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& employer, int32_t& recordNumber);
 // Writes the record; moves its entry when the company key changed (old key out, new key in;
-// should the new one fail, the old one goes back in).
+// should a step fail, record and entry are as they were).
 ListResult ChangeEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& before,
                           const EmployerRecord& after);
 // Frees the record, then removes its key (`employer` is the record as it was stored).

@@ -235,9 +235,12 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
   block.readOnly = readOnly;
   block.journaled = journaled && !readOnly;  // a read-only block is never journaled
 
+  // The data file's lock comes first: a program refused because the block is in use has
+  // touched none of its files, the journal least of all.
   bool journalExisted = false;
-  uint16_t e = OpenJournal(block, names.journal, block.journaled, readOnly, journalExisted);
-  if (e == 0) e = OpenFiles(block, names, readOnly, shape);
+  uint16_t e = OpenFiles(block, names, readOnly, shape);
+  if (e == 0) e = OpenJournal(block, names.journal, block.journaled, readOnly, journalExisted);
+  const bool journalMade = e == 0 && block.journaled && !journalExisted;
   if (e == 0 && journalExisted) {
     int64_t size = 0;
     e = files_.FileSizeOf(block.journalFile, size);
@@ -259,7 +262,7 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
   if (e != 0) {
     DropBlockPages(block);
     if (block.journalFile.IsOpen()) files_.CloseIgnoringError(block.journalFile);
-    if (!journalExisted && block.journaled && files_.FileErase(names.journal) == 0)
+    if (journalMade && files_.FileErase(names.journal) == 0)
       (void)files_.DirectoryFlush(names.data);  // the open fails whatever this reports
     if (block.indexFile.IsOpen()) files_.CloseIgnoringError(block.indexFile);
     if (block.dataFile.IsOpen()) files_.CloseIgnoringError(block.dataFile);
@@ -274,6 +277,8 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
 
 uint16_t Engine::CloseOne(FileBlock*& handle) {
   FileBlock& block = *handle;
+  // A transaction never committed is undone, as it would be after a crash.
+  const uint16_t undone = block.inTransaction ? RollBack(block) : 0;
   if (!block.readOnly && !block.journaled) {
     if (uint16_t e = WriteBackBlock(block, false)) return e;
     if (uint16_t e = WriteDataHeader(block)) return e;
@@ -287,6 +292,7 @@ uint16_t Engine::CloseOne(FileBlock*& handle) {
   openBlocks_.erase(std::find(openBlocks_.begin(), openBlocks_.end(), &block));
   blocks_.erase(std::find_if(blocks_.begin(), blocks_.end(), [&](const auto& b) { return b.get() == &block; }));
   handle = nullptr;
+  if (undone) return undone;
   return closeFailed ? kCloseFailed : 0;
 }
 

@@ -201,7 +201,7 @@ uint16_t Engine::EndIndexOperation(FileBlock& block, int index, int entryChange)
   }
   if (!block.journaled) return 0;
   if (const uint16_t e = WriteBackBlock(block, false)) return e;
-  return files_.FileFlush(block.indexFile);
+  return FlushOperation(block, block.indexFile);
 }
 
 uint16_t Engine::RemoveLast(FileBlock& block, int index, int32_t page, int depth, IndexItem& last, bool& underflow) {

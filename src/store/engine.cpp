@@ -156,9 +156,7 @@ void Engine::WriteRecord(FileBlock* handle, int32_t recordNumber, std::span<cons
   if (!Begin(handle)) return;
   FileBlock& block = *handle;
   if (const uint16_t e = CheckRecord(block, recordNumber, record.size(), kWriteRecordOutOfRange)) return Finish(e);
-  uint16_t e = WriteData(block, block.SlotPosition(0, recordNumber), record.data(), record.size());
-  if (e == 0 && block.journaled) e = files_.FileFlush(block.dataFile);
-  Finish(e, handle, true);
+  Finish(DoWriteRecord(block, recordNumber, record), handle, true);
 }
 
 int32_t Engine::CountRecords(FileBlock* handle) {

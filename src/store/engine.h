@@ -96,6 +96,18 @@ class Engine {
   RecordSlots PeekRecordSlots(FileBlock* handle);
   int32_t CountRecords(FileBlock* handle);
 
+  // --- Transactions -----------------------------------------------------------------------
+  // Several operations on a journaled block as one change: their before-images stay in the
+  // journal until CommitTransaction empties it. An operation that fails inside the
+  // transaction rolls all of them back and ends it (its error says so); so does
+  // AbortTransaction, and so does the next open after a crash. On a block that is not
+  // journaled the three do nothing: its changes are not undoable.
+  // REQUIRES: BeginTransaction not inside a transaction (10446 otherwise).
+  void BeginTransaction(FileBlock* handle);
+  void CommitTransaction(FileBlock* handle);
+  void AbortTransaction(FileBlock* handle);
+  bool InTransaction(const FileBlock* handle) const { return IsOpen(handle) && handle->inTransaction; }
+
   // --- Indexes ----------------------------------------------------------------------------
   void InsertKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key);
   void RemoveKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key);
@@ -215,14 +227,30 @@ class Engine {
   [[nodiscard]] uint16_t RecordHeaderImage(FileBlock& block, int area, const uint8_t* header, int32_t link);
   [[nodiscard]] uint16_t RecordPageImage(FileBlock& block, PageBuffer& buffer);
   [[nodiscard]] uint16_t JournalPage(FileBlock& block, PageBuffer& buffer);  // once per operation
+  // The record as it stands, once per operation or transaction, before it is overwritten.
+  [[nodiscard]] uint16_t JournalRecord(FileBlock& block, int32_t recordNumber);
   [[nodiscard]] uint16_t RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link);
   [[nodiscard]] uint16_t FlushJournal(FileBlock& block);
   [[nodiscard]] uint16_t CommitJournal(FileBlock& block);
-  // Replays the journal; `replayed` tells whether it held any record.
+  // Replays the journal; `replayed` tells whether it held any record. Any rollback ends a
+  // transaction. (journal_replay.cpp)
   [[nodiscard]] uint16_t RollBack(FileBlock& block, bool* replayed = nullptr);
-  // Ends an operation on a journaled block: commit after success, else roll back.
+  struct JournalEntry;
+  [[nodiscard]] uint16_t ReadJournalAt(FileBlock& block, int64_t at, void* into, size_t count, bool& complete);
+  [[nodiscard]] uint16_t ScanJournal(FileBlock& block, std::vector<JournalEntry>& entries, bool& sawRecord);
+  [[nodiscard]] uint16_t CheckJournal(FileBlock& block, std::vector<JournalEntry>& entries);
+  bool FreeLinksFit(const FileBlock& block, const std::vector<JournalEntry>& entries) const;
+  [[nodiscard]] uint16_t ApplyJournalEntry(FileBlock& block, const JournalEntry& entry);
+  // Ends an operation on a journaled block: commit after success, else roll back. An undone
+  // operation reports `rolledBack`, or what stopped it when that is 0.
   [[nodiscard]] uint16_t CompleteJournaled(FileBlock& block, uint16_t error, uint16_t rolledBack, int index = -1);
   void BeginJournalOperation(FileBlock& block, int index);
+  // Ends the journal's part of a successful operation: the journal is emptied, unless a
+  // transaction keeps it for its commit.
+  [[nodiscard]] uint16_t EndJournaledOperation(FileBlock& block);
+  // Flushes the data (and index) file at an operation's end, unless a transaction's commit will.
+  [[nodiscard]] uint16_t FlushOperation(FileBlock& block, DosFile& file);
+  [[nodiscard]] uint16_t DoWriteRecord(FileBlock& block, int32_t recordNumber, std::span<const uint8_t> record);
 
   Dos& dos_;
   FilePrimitives files_;

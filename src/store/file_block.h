@@ -56,9 +56,12 @@ struct BlockShape {
   std::vector<int> keyLengths;
 };
 
-// What the journal remembers during one InsertKey or RemoveKey.
+// What the journal remembers during one operation, or during a transaction of several: a page
+// or a record is imaged once, before its first change, so its image is the state before all of
+// them. Headers are imaged once per operation, since each may restore one free-list link.
 struct JournalOperation {
   std::set<std::pair<int, int32_t>> recordedPages;  // (index, page) already imaged
+  std::set<int32_t> recordedRecords;                // records already imaged
   bool headerRecorded = false;
   std::array<uint8_t, kIndexHeaderSize> headerCopy{};
   int pagesTaken = 0;  // new pages allocated so far
@@ -84,6 +87,7 @@ struct FileBlock {
 
   int64_t journalEnd = 1;  // where the next journal record goes
   JournalOperation operation;
+  bool inTransaction = false;  // the journal is emptied by CommitTransaction, not per operation
 
   int32_t RecordLength() const { return areas[0].slotSize; }
   int64_t SlotPosition(int area, int32_t slot) const {

@@ -1,15 +1,20 @@
 // The before-image journal of a journaled block (format: doc/journal.md).
 //
 // Rules:
-//  1. Each operation (InsertRecord, RemoveRecord, InsertKey, RemoveKey) records every header
-//     and page it changes, once, with its contents from before the operation.
+//  1. Each operation (InsertRecord, RemoveRecord, WriteRecord, InsertKey, RemoveKey) records
+//     every header, page and record it changes, once, with its contents from before the
+//     operation; inside a transaction a page or record is recorded once for the whole
+//     transaction, a header once per operation (each can restore one overwritten free link).
 //  2. A record reaches the journal file, and the journal is flushed, before the thing it
 //     describes is written: pages through the write-ahead rule of the pool (and before a freed
 //     page's link is written), headers because they are written only at the operation's end.
 //  3. The operation ends with everything written and flushed, then CommitJournal cuts the
-//     journal to its one head byte. A journal longer than that means an unfinished operation.
-//  4. RollBack replays the records in order and writes the restored headers; the data and
-//     index files are flushed before the journal is emptied, on either way out.
+//     journal to its one head byte; in a transaction only CommitTransaction does, after the
+//     data and index files are flushed. A journal longer than one byte means an unfinished
+//     operation or transaction.
+//  4. RollBack checks every record against the files before it changes anything, then applies
+//     them last first, so that the earliest image of each thing is the one left; it writes the
+//     restored headers and flushes the data and index files before the journal is emptied.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -17,16 +22,13 @@
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/journal_format.h"
 
 namespace vx {
 
 using namespace engine_error;
 
-namespace {
-constexpr uint16_t kHeaderImage = 1000;
-constexpr uint16_t kEndMarker = 2000;
-constexpr int32_t kNoLink = -2;
-}  // namespace
+using namespace journal_format;
 
 uint16_t Engine::OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly,
                              bool& existed) {
@@ -64,7 +66,7 @@ uint16_t Engine::AppendJournal(FileBlock& block, const uint8_t* bytes, size_t co
 }
 
 uint16_t Engine::RecordHeaderImage(FileBlock& block, int area, const uint8_t* header, int32_t link) {
-  std::array<uint8_t, 34> record{};
+  std::array<uint8_t, kHeaderImageSize> record{};
   PutU16(record.data(), kHeaderImage);
   PutU16(record.data() + 2, static_cast<uint16_t>(area));
   std::copy(header, header + kIndexHeaderSize, record.begin() + 4);
@@ -93,8 +95,25 @@ uint16_t Engine::RecordPageImage(FileBlock& block, PageBuffer& buffer) {
 }
 
 void Engine::BeginJournalOperation(FileBlock& block, int index) {
-  block.operation = JournalOperation{};
-  EncodeAreaHeader(block, index, block.operation.headerCopy.data());
+  JournalOperation& op = block.operation;
+  if (!block.inTransaction) {
+    op.recordedPages.clear();
+    op.recordedRecords.clear();
+  }
+  op.headerRecorded = false;
+  op.pagesTaken = 0;
+  EncodeAreaHeader(block, index, op.headerCopy.data());
+}
+
+uint16_t Engine::JournalRecord(FileBlock& block, int32_t recordNumber) {
+  if (!block.journaled) return 0;
+  if (!block.operation.recordedRecords.insert(recordNumber).second) return 0;
+  const auto length = static_cast<size_t>(block.RecordLength());
+  std::vector<uint8_t> entry(6 + length);
+  PutU16(entry.data(), kRecordImage);
+  PutI32(entry.data() + 2, recordNumber);
+  if (const uint16_t e = ReadData(block, block.SlotPosition(0, recordNumber), entry.data() + 6, length)) return e;
+  return AppendJournal(block, entry.data(), entry.size());
 }
 
 uint16_t Engine::JournalPage(FileBlock& block, PageBuffer& buffer) {
@@ -123,12 +142,22 @@ uint16_t Engine::CommitJournal(FileBlock& block) {
   return files_.FileFlush(block.journalFile);
 }
 
+uint16_t Engine::EndJournaledOperation(FileBlock& block) {
+  return block.inTransaction ? 0 : CommitJournal(block);
+}
+
+uint16_t Engine::FlushOperation(FileBlock& block, DosFile& file) {
+  return block.journaled && block.inTransaction ? 0 : files_.FileFlush(file);
+}
+
 uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t rolledBack, int index) {
   bool replayed = false;
+  if (rolledBack == 0) rolledBack = error;
   if (error == 0) {
-    const uint16_t committed = CommitJournal(block);
+    const uint16_t committed = EndJournaledOperation(block);
     if (committed == 0) return 0;
     rollbackCause_ = committed;
+    if (rolledBack == 0) rolledBack = committed;
     // The commit failed. If the journal still holds the images, they are replayed; if it was
     // already cut, every change is on the disk and the replay's own commit makes that final.
     const uint16_t r = RollBack(block, &replayed);
@@ -146,94 +175,5 @@ uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t ro
   return r != 0 ? r : rolledBack;
 }
 
-uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
-  if (replayed) *replayed = false;
-  DropBlockPages(block);
-  for (AreaDescriptor& a : block.areas) a.pathValid = false;
-  const uint8_t head = 0;
-  if (files_.WriteAt(block.journalFile, 0, &head, 1) != 0) return kJournalDamaged;
-
-  // Replay from offset 1. A record cut short by the end of the file ends the replay like the
-  // end of the file: it was being written when the operation stopped.
-  int64_t at = 1;
-  auto read = [&](void* into, size_t count, bool& complete) -> uint16_t {
-    size_t got = 0;
-    if (files_.FileSeek(block.journalFile, at) != 0) return kJournalDamaged;
-    if (files_.FileRead(block.journalFile, into, count, got) != 0) return kJournalDamaged;
-    at += static_cast<int64_t>(got);
-    complete = got == count;
-    return 0;
-  };
-  while (true) {
-    uint8_t codeBytes[2];
-    bool complete = false;
-    if (const uint16_t e = read(codeBytes, 2, complete)) return e;
-    if (!complete) break;
-    const uint16_t code = GetU16(codeBytes);
-    if (code == kEndMarker) break;
-    // A file system may leave a crashed file's unwritten end as zeros: that ends the
-    // journal too, but only when nothing but zeros follows.
-    if (code == 0) {
-      uint8_t chunk[4096];
-      size_t got = 0;
-      do {
-        if (files_.FileRead(block.journalFile, chunk, sizeof chunk, got) != 0) return kJournalDamaged;
-        if (std::any_of(chunk, chunk + got, [](uint8_t byte) { return byte != 0; })) return kJournalDamaged;
-      } while (got == sizeof chunk);
-      break;
-    }
-    if (replayed) *replayed = true;
-    if (code >= 1 && code <= kMaxItems) {
-      uint8_t indexBytes[2];
-      if (const uint16_t e = read(indexBytes, 2, complete)) return e;
-      if (!complete) break;
-      const int index = GetU16(indexBytes);
-      if (index < 1 || index > block.indexCount) return kJournalDamaged;
-      const int keyLength = block.areas[static_cast<size_t>(index)].keyLength;
-      const size_t itemBytes = PackedPageSize(code, keyLength) - 6;
-      std::vector<uint8_t> rest(2 + itemBytes + 8);
-      if (const uint16_t e = read(rest.data(), rest.size(), complete)) return e;
-      if (!complete) break;
-      const int32_t pageNumber = GetI32(rest.data() + 2 + itemBytes);
-      const int32_t leftChild = GetI32(rest.data() + 6 + itemBytes);
-      if (pageNumber < 1 || pageNumber > block.rowCount) return kJournalDamaged;
-      std::vector<uint8_t> packed(6 + itemBytes);
-      PutU16(packed.data(), code);
-      PutI32(packed.data() + 2, leftChild);
-      std::copy(rest.begin() + 2, rest.begin() + 2 + static_cast<std::ptrdiff_t>(itemBytes), packed.begin() + 6);
-      if (WriteIndex(block, block.SlotPosition(index, pageNumber), packed.data(), packed.size()) != 0)
-        return kJournalDamaged;
-    } else if (code == kHeaderImage) {
-      uint8_t rest[32];
-      if (const uint16_t e = read(rest, sizeof rest, complete)) return e;
-      if (!complete) break;
-      const int area = GetU16(rest);
-      if (area < 0 || area > block.indexCount) return kJournalDamaged;
-      const uint8_t* image = rest + 2;
-      const int32_t link = GetI32(rest + 28);
-      AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
-      if (link != kNoLink) {
-        // Put back the free-list link that the operation's new slot overwrote.
-        const int32_t imageHead = GetI32(image);
-        if (imageHead < 1 || imageHead > a.allocatedCount) return kJournalDamaged;
-        a.freeHead = link;
-        if (FreeSlot(block, area, imageHead) != 0) return kJournalDamaged;
-      }
-      DecodeAreaHeader(block, area, image);
-      const uint16_t e = area == 0 ? WriteDataHeader(block) : WriteIndexHeader(block, area);
-      if (e != 0) return kJournalDamaged;
-    } else {
-      return kJournalDamaged;
-    }
-  }
-  // Both ways out: restored headers and pages are made durable before the journal is emptied.
-  if (block.areas[0].headerDirty && WriteDataHeader(block) != 0) return kJournalDamaged;
-  for (int k = 1; k <= block.indexCount; ++k)
-    if (block.areas[static_cast<size_t>(k)].headerDirty && WriteIndexHeader(block, k) != 0) return kJournalDamaged;
-  if (files_.FileFlush(block.dataFile) != 0) return kJournalDamaged;
-  if (block.indexFile.IsOpen() && files_.FileFlush(block.indexFile) != 0) return kJournalDamaged;
-  if (CommitJournal(block) != 0) return kJournalDamaged;
-  return 0;
-}
 
 }  // namespace vx

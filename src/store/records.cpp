@@ -68,7 +68,10 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::sp
   AreaDescriptor& data = block.areas[0];
   const AreaDescriptor before = data;
   std::array<uint8_t, kIndexHeaderSize> image{};
-  if (block.journaled) EncodeAreaHeader(block, 0, image.data());
+  if (block.journaled) {
+    BeginJournalOperation(block, 0);
+    EncodeAreaHeader(block, 0, image.data());
+  }
 
   int32_t slot = 0;
   uint16_t e = AllocateSlot(block, 0, slot);
@@ -92,7 +95,7 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::sp
   }
   if (!block.journaled) return e;
   if (e == 0) e = WriteDataHeader(block);
-  if (e == 0) e = files_.FileFlush(block.dataFile);
+  if (e == 0) e = FlushOperation(block, block.dataFile);
   return CompleteJournaled(block, e, kInsertRecordRolledBack);
 }
 
@@ -100,16 +103,31 @@ uint16_t Engine::DoRemoveRecord(FileBlock& block, int32_t recordNumber) {
   if (const uint16_t e = MarkModified(block)) return e;
   uint16_t e = 0;
   if (block.journaled) {
+    // The freed slot's first bytes become the free-list link: the record is imaged whole.
+    BeginJournalOperation(block, 0);
     std::array<uint8_t, kIndexHeaderSize> image{};
     EncodeAreaHeader(block, 0, image.data());
     e = RecordHeaderImage(block, 0, image.data(), -2);
+    if (e == 0) e = JournalRecord(block, recordNumber);
     if (e == 0) e = FlushJournal(block);
   }
   if (e == 0) e = FreeSlot(block, 0, recordNumber);
   if (!block.journaled) return e;
   if (e == 0) e = WriteDataHeader(block);
-  if (e == 0) e = files_.FileFlush(block.dataFile);
+  if (e == 0) e = FlushOperation(block, block.dataFile);
   return CompleteJournaled(block, e, kRemoveRecordRolledBack);
+}
+
+uint16_t Engine::DoWriteRecord(FileBlock& block, int32_t recordNumber, std::span<const uint8_t> record) {
+  const int64_t at = block.SlotPosition(0, recordNumber);
+  if (!block.journaled) return WriteData(block, at, record.data(), record.size());
+  BeginJournalOperation(block, 0);
+  uint16_t e = JournalRecord(block, recordNumber);
+  if (e == 0) e = FlushJournal(block);
+  if (e == 0) e = WriteData(block, at, record.data(), record.size());
+  if (e == 0) e = FlushOperation(block, block.dataFile);
+  // Undone, it reports what stopped it: there is no rolled-back number of its own.
+  return CompleteJournaled(block, e, 0);
 }
 
 }  // namespace vx

@@ -1,0 +1,255 @@
+// Rolling back an unfinished operation or transaction from the journal (doc/journal.md).
+//
+// The journal is outside input: a record that does not fit the files it would restore (another
+// record length, counts beyond the file, a free-list head that is not the slot its operation
+// took) is damage. Every record is read and checked before anything is written, so a damaged
+// journal leaves the files as they are, for repair. The records are then applied last first:
+// the earliest image of a page, record or header is the one that stays.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "store/bytes.h"
+#include "store/engine.h"
+#include "store/errors.h"
+#include "store/journal_format.h"
+
+namespace vx {
+
+using namespace engine_error;
+using namespace journal_format;
+
+namespace {
+
+// A header image's fields, as doc/data-file.md and doc/index-file.md lay them out.
+struct HeaderFields {
+  int32_t freeHead = -1;
+  int32_t freeCount = 0;
+  int32_t allocated = 0;
+  int32_t slotSize = 0;
+  int32_t root = 0;  // index areas
+  int32_t entryCount = 0;
+};
+
+HeaderFields DecodeFields(const uint8_t* image) {
+  return {GetI32(image), GetI32(image + 4), GetI32(image + 8), GetI32(image + 12), GetI32(image + 16),
+          GetI32(image + 22)};
+}
+
+HeaderFields FieldsOf(const AreaDescriptor& a) {
+  return {a.freeHead, a.freeCount, a.allocatedCount, a.slotSize, a.root, a.entryCount};
+}
+
+}  // namespace
+
+// One record of the journal: its code, where its bytes after the code begin, and how many.
+struct Engine::JournalEntry {
+  uint16_t code = 0;
+  int64_t at = 0;
+  size_t size = 0;
+  int area = 0;                                        // page and header images
+  int32_t number = 0;                                  // the page or record imaged
+  bool beyond = false;  // the page or record lies past what its area is restored to
+  std::array<uint8_t, kHeaderImageSize - 2> header{};  // header images: area, image, link
+};
+
+uint16_t Engine::ReadJournalAt(FileBlock& block, int64_t at, void* into, size_t count, bool& complete) {
+  size_t got = 0;
+  if (files_.FileSeek(block.journalFile, at) != 0) return kJournalDamaged;
+  if (files_.FileRead(block.journalFile, into, count, got) != 0) return kJournalDamaged;
+  complete = got == count;
+  return 0;
+}
+
+uint16_t Engine::ScanJournal(FileBlock& block, std::vector<JournalEntry>& entries, bool& sawRecord) {
+  sawRecord = false;
+  // A record cut short by the end of the file ends the scan like the end of the file: it was
+  // being written when the operation stopped.
+  int64_t at = 1;
+  while (true) {
+    uint8_t codeBytes[2];
+    bool complete = false;
+    if (const uint16_t e = ReadJournalAt(block, at, codeBytes, 2, complete)) return e;
+    if (!complete) return 0;
+    const uint16_t code = GetU16(codeBytes);
+    if (code == kEndMarker) return 0;
+    // A file system may leave a crashed file's unwritten end as zeros: that ends the journal
+    // too, but only when nothing but zeros follows.
+    if (code == 0) {
+      uint8_t chunk[4096];
+      size_t got = 0;
+      do {
+        if (files_.FileRead(block.journalFile, chunk, sizeof chunk, got) != 0) return kJournalDamaged;
+        if (std::any_of(chunk, chunk + got, [](uint8_t byte) { return byte != 0; })) return kJournalDamaged;
+      } while (got == sizeof chunk);
+      return 0;
+    }
+    sawRecord = true;
+    JournalEntry entry;
+    entry.code = code;
+    entry.at = at + 2;
+    if (code >= 1 && code <= kMaxItems) {
+      uint8_t indexBytes[2];
+      if (const uint16_t e = ReadJournalAt(block, entry.at, indexBytes, 2, complete)) return e;
+      if (!complete) return 0;
+      entry.area = GetU16(indexBytes);
+      if (entry.area < 1 || entry.area > block.indexCount) return kJournalDamaged;
+      const int keyLength = block.areas[static_cast<size_t>(entry.area)].keyLength;
+      entry.size = 4 + (PackedPageSize(code, keyLength) - 6) + 8;  // index, 2 spare, items, page, child
+      uint8_t tail[8];
+      if (const uint16_t e = ReadJournalAt(block, entry.at + static_cast<int64_t>(entry.size) - 8, tail, 8, complete))
+        return e;
+      if (!complete) return 0;
+      entry.number = GetI32(tail);
+    } else if (code == kHeaderImage) {
+      entry.size = entry.header.size();
+      if (const uint16_t e = ReadJournalAt(block, entry.at, entry.header.data(), entry.size, complete)) return e;
+      if (!complete) return 0;
+      entry.area = GetU16(entry.header.data());
+      if (entry.area < 0 || entry.area > block.indexCount) return kJournalDamaged;
+    } else if (code == kRecordImage) {
+      entry.size = 4 + static_cast<size_t>(block.RecordLength());
+      uint8_t number[4];
+      if (const uint16_t e = ReadJournalAt(block, entry.at, number, 4, complete)) return e;
+      if (!complete) return 0;
+      uint8_t last = 0;
+      if (const uint16_t e = ReadJournalAt(block, entry.at + static_cast<int64_t>(entry.size) - 1, &last, 1, complete))
+        return e;
+      if (!complete) return 0;
+      entry.number = GetI32(number);
+    } else {
+      return kJournalDamaged;  // a record this program does not know: never guessed at
+    }
+    at = entry.at + static_cast<int64_t>(entry.size);
+    entries.push_back(entry);
+  }
+}
+
+uint16_t Engine::CheckJournal(FileBlock& block, std::vector<JournalEntry>& entries) {
+  int64_t dataSize = 0, indexSize = 0;
+  if (files_.FileSizeOf(block.dataFile, dataSize) != 0) return kJournalDamaged;
+  if (block.indexFile.IsOpen() && files_.FileSizeOf(block.indexFile, indexSize) != 0) return kJournalDamaged;
+  auto slotsInFile = [&](int area) -> int64_t {  // slot or row 0 holds the header
+    if (area == 0) return dataSize / block.RecordLength();
+    return block.rowSize > 0 ? indexSize / block.rowSize : 0;
+  };
+
+  // What each area is restored to: its earliest image, else the header as it stands. That
+  // image was on the disk before the change began, so it must fit the file as it is.
+  const size_t areas = block.areas.size();
+  std::vector<HeaderFields> restored;
+  for (const AreaDescriptor& a : block.areas) restored.push_back(FieldsOf(a));
+  std::vector<bool> imaged(areas, false);
+  std::vector<int64_t> imagesOf(areas, 0);
+  for (const JournalEntry& entry : entries) {
+    if (entry.code != kHeaderImage) continue;
+    const auto area = static_cast<size_t>(entry.area);
+    ++imagesOf[area];
+    if (imaged[area]) continue;
+    imaged[area] = true;
+    restored[area] = DecodeFields(entry.header.data() + 2);
+    if (restored[area].allocated >= slotsInFile(entry.area)) return kJournalDamaged;
+  }
+
+  for (JournalEntry& entry : entries) {
+    const HeaderFields& final = restored[static_cast<size_t>(entry.area)];
+    if (entry.code == kHeaderImage) {
+      // A later image describes the area part way through the change: it may have grown by
+      // the pages its operations appended, never more.
+      const HeaderFields f = DecodeFields(entry.header.data() + 2);
+      const AreaDescriptor& a = block.areas[static_cast<size_t>(entry.area)];
+      const int64_t most = final.allocated + (kMaxDepth + 1) * imagesOf[static_cast<size_t>(entry.area)];
+      const bool counts = f.slotSize == a.slotSize && f.allocated >= 0 && f.allocated <= most && f.freeCount >= 0 &&
+                          f.freeCount <= f.allocated && (f.freeHead == -1 || (f.freeHead >= 1 && f.freeHead <= f.allocated));
+      const bool shape = entry.area == 0 ? (f.root & 0xFF) == block.indexCount
+                                         : f.root >= 0 && f.root <= f.allocated && f.entryCount >= 0;
+      const int32_t link = GetI32(entry.header.data() + 28);
+      const bool linked = link == kNoLink || (f.freeHead >= 1 && f.freeCount >= 1 && (link == -1 || (link >= 1 && link <= f.allocated)));
+      if (!counts || !shape || !linked) return kJournalDamaged;
+      continue;
+    }
+    // A page or record beyond what the area is restored to is no part of it: its image is
+    // skipped. One within it was in the file before the change.
+    const int area = entry.code == kRecordImage ? 0 : entry.area;
+    if (entry.number < 1) return kJournalDamaged;
+    entry.beyond = entry.number > restored[static_cast<size_t>(area)].allocated;
+    if (entry.beyond) continue;
+    if (entry.number >= slotsInFile(area)) return kJournalDamaged;
+  }
+  return FreeLinksFit(block, entries) ? 0 : kJournalDamaged;
+}
+
+bool Engine::FreeLinksFit(const FileBlock& block, const std::vector<JournalEntry>& entries) const {
+  // Applied last first, a header image whose operation took a slot from the free list finds
+  // the header as that operation left it (or, if it stopped before writing it, as it began):
+  // its free head is then the link the image puts back, or the image's own head.
+  std::vector<HeaderFields> now;
+  for (const AreaDescriptor& a : block.areas) now.push_back(FieldsOf(a));
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (it->code != kHeaderImage) continue;
+    const HeaderFields image = DecodeFields(it->header.data() + 2);
+    const int32_t link = GetI32(it->header.data() + 28);
+    HeaderFields& current = now[static_cast<size_t>(it->area)];
+    if (link != kNoLink && current.freeHead != link && current.freeHead != image.freeHead) return false;
+    current = image;
+  }
+  return true;
+}
+
+uint16_t Engine::ApplyJournalEntry(FileBlock& block, const JournalEntry& entry) {
+  bool complete = false;
+  if (entry.beyond) return 0;
+  if (entry.code >= 1 && entry.code <= kMaxItems) {
+    std::vector<uint8_t> body(entry.size);
+    if (ReadJournalAt(block, entry.at, body.data(), body.size(), complete) != 0 || !complete) return kJournalDamaged;
+    const size_t itemBytes = entry.size - 4 - 8;
+    std::vector<uint8_t> packed(6 + itemBytes);
+    PutU16(packed.data(), entry.code);
+    PutI32(packed.data() + 2, GetI32(body.data() + 8 + itemBytes));  // leftmost child
+    std::copy(body.begin() + 4, body.begin() + 4 + static_cast<std::ptrdiff_t>(itemBytes), packed.begin() + 6);
+    return WriteIndex(block, block.SlotPosition(entry.area, entry.number), packed.data(), packed.size());
+  }
+  if (entry.code == kRecordImage) {
+    std::vector<uint8_t> body(entry.size);
+    if (ReadJournalAt(block, entry.at, body.data(), body.size(), complete) != 0 || !complete) return kJournalDamaged;
+    return WriteData(block, block.SlotPosition(0, GetI32(body.data())), body.data() + 4, body.size() - 4);
+  }
+  // A header image.
+  const uint8_t* image = entry.header.data() + 2;
+  const int32_t link = GetI32(entry.header.data() + 28);
+  AreaDescriptor& a = block.areas[static_cast<size_t>(entry.area)];
+  if (link != kNoLink) {
+    // Put back the free-list link that the operation's new slot overwrote.
+    a.freeHead = link;
+    if (const uint16_t e = FreeSlot(block, entry.area, GetI32(image))) return e;
+  }
+  DecodeAreaHeader(block, entry.area, image);
+  return entry.area == 0 ? WriteDataHeader(block) : WriteIndexHeader(block, entry.area);
+}
+
+uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
+  if (replayed) *replayed = false;
+  block.inTransaction = false;
+  DropBlockPages(block);
+  for (AreaDescriptor& a : block.areas) a.pathValid = false;
+  const uint8_t head = 0;
+  if (files_.WriteAt(block.journalFile, 0, &head, 1) != 0) return kJournalDamaged;
+
+  std::vector<JournalEntry> entries;
+  bool sawRecord = false;
+  if (ScanJournal(block, entries, sawRecord) != 0 || CheckJournal(block, entries) != 0) return kJournalDamaged;
+  if (replayed) *replayed = sawRecord;
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    if (ApplyJournalEntry(block, *it) != 0) return kJournalDamaged;
+
+  // Both ways out: restored headers and pages are made durable before the journal is emptied.
+  if (block.areas[0].headerDirty && WriteDataHeader(block) != 0) return kJournalDamaged;
+  for (int k = 1; k <= block.indexCount; ++k)
+    if (block.areas[static_cast<size_t>(k)].headerDirty && WriteIndexHeader(block, k) != 0) return kJournalDamaged;
+  if (files_.FileFlush(block.dataFile) != 0) return kJournalDamaged;
+  if (block.indexFile.IsOpen() && files_.FileFlush(block.indexFile) != 0) return kJournalDamaged;
+  if (CommitJournal(block) != 0) return kJournalDamaged;
+  return 0;
+}
+
+}  // namespace vx

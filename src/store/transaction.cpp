@@ -1,0 +1,52 @@
+// Transactions: several operations on a journaled block undone or kept as one.
+//
+// Inside a transaction the operations keep their before-images in the journal instead of
+// emptying it, and leave flushing the data and index files to the commit, which flushes them
+// and only then cuts the journal. Whatever stops the transaction before that cut (a failed
+// operation, an abort, a close, a crash) leaves a journal that takes every operation back.
+#include "store/engine.h"
+#include "store/errors.h"
+
+namespace vx {
+
+using namespace engine_error;
+
+void Engine::BeginTransaction(FileBlock* handle) {
+  if (!Begin(handle)) return;
+  FileBlock& block = *handle;
+  if (!block.journaled) return Finish(0);
+  if (block.inTransaction) return Finish(kInProgress);
+  block.inTransaction = true;
+  block.operation.recordedPages.clear();
+  block.operation.recordedRecords.clear();
+  Finish(0);
+}
+
+void Engine::CommitTransaction(FileBlock* handle) {
+  if (!Begin(handle)) return;
+  FileBlock& block = *handle;
+  // Outside a transaction (never begun, or already undone by a failed operation that said
+  // so) there is nothing to keep.
+  if (!block.journaled || !block.inTransaction) return Finish(0);
+  uint16_t e = WriteBackBlock(block, false);
+  if (e == 0) e = files_.FileFlush(block.dataFile);
+  if (e == 0 && block.indexFile.IsOpen()) e = files_.FileFlush(block.indexFile);
+  block.inTransaction = false;
+  if (e == 0) e = CommitJournal(block);
+  if (e == 0) return Finish(0);
+  // Not kept: take every operation back and say what stopped the commit; unless the journal
+  // was already cut, when every change is on the disk and the replay's own commit keeps it.
+  rollbackCause_ = e;
+  bool replayed = false;
+  const uint16_t r = RollBack(block, &replayed);
+  Finish(r != 0 ? r : replayed ? e : 0, handle, true);
+}
+
+void Engine::AbortTransaction(FileBlock* handle) {
+  if (!Begin(handle)) return;
+  FileBlock& block = *handle;
+  if (!block.journaled || !block.inTransaction) return Finish(0);
+  Finish(RollBack(block), handle, true);
+}
+
+}  // namespace vx
