@@ -12,6 +12,7 @@
 #include "list_tool/csv.h"
 #include "list_tool/employer_csv.h"
 #include "employer/employer.h"
+#include "employer/employer_list.h"
 #include "platform/fault_dos.h"
 #include "platform/posix_dos.h"
 #include "store/bytes.h"
@@ -262,8 +263,9 @@ TEST_F(ListTool, CheckPrintsCompanyNamesInUtf8) {
 }
 
 // A journaled import in a child process that ends itself at the n-th write or flush, for
-// every n the import reaches: afterwards there is no list, or repair leaves a sound one
-// holding the first rows of the CSV, more of them the later the kill.
+// every n the import reaches: afterwards there is no list, or the next open (which rolls
+// back) leaves a sound one holding the first rows of the CSV, whole employers only, more of
+// them the later the kill.
 TEST_F(ListTool, AJournaledImportKilledAtEveryWriteOrFlushLeavesAWholePrefix) {
   const std::string sample = SampleCsv(10, 11);
   dir.Write("sample.csv", sample);
@@ -287,10 +289,15 @@ TEST_F(ListTool, AJournaledImportKilledAtEveryWriteOrFlushLeavesAWholePrefix) {
       EXPECT_EQ(lastPrefix, 0u) << "the list, once there, stays";
       continue;
     }
-    // The next open (repair opens the list, rolls back and keys any record whose key was
-    // still to come) leaves a sound list.
-    ASSERT_EQ(Run(Repair(dos, "jobfile2", out, err)), 0);
-    ASSERT_EQ(Run(Check(dos, "jobfile2", out, err)), 0);
+    // The program's next open rolls back what the journal holds; nothing is left to repair.
+    {
+      Engine engine(dos);
+      engine.StartEngine(30000, 0);
+      FileBlock* list = nullptr;
+      ASSERT_TRUE(OpenEmployerList(engine, list, "jobfile2", false, true).ok());
+      engine.CloseBlock(list);
+    }
+    ASSERT_EQ(Run(Check(dos, "jobfile2", out, err)), 0) << out.str() << err.str();
     ASSERT_EQ(Run(Export(dos, "jobfile2", Path("export.csv"), out, err)), 0);
     const std::vector<std::string> exported = Rows(dir.Read("export.csv"));
     ASSERT_LE(exported.size(), 10u);
