@@ -39,7 +39,11 @@ std::string PhonePart(const char* label, const std::string& number) {
 }  // namespace
 
 bool IsEmptyRecord(const EmployerRecord& r) {
-  return TrimTrailingBlanks(r.FirstName + r.LastName + r.Title + r.Company).empty();
+  // Every text field: a stored record without a name (an address alone) is still a record.
+  return TrimTrailingBlanks(r.Salutation + r.FirstName + r.MiddleInitial + r.LastName + r.Title + r.Company +
+                            r.Address1 + r.Address2 + r.State + r.JobFunctions + r.Phone + r.Fax + r.Notes1 +
+                            r.Notes2 + r.Notes3)
+      .empty();
 }
 
 std::string NameLine(const EmployerRecord& r) {
@@ -82,7 +86,8 @@ void Browser::Step(bool forward, EmployerRecord& buffer) {
       c.PastRange = true;
       ClearEmployer(buffer);
     }
-    if (MatchesCriteria(c, buffer) || c.PastRange) break;
+    // A stored record with nothing in it could not be told from no record at all: passed by.
+    if ((MatchesCriteria(c, buffer) && !IsEmptyRecord(buffer)) || c.PastRange) break;
   }
   if (c.PastRange) {
     ClearEmployer(buffer);

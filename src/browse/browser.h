@@ -50,6 +50,8 @@ class Browser {
   void RemoveCurrentRecord();
   void SetLock(bool locked);
   bool ModificationAllowed();
+  // Why F10 did not store the address: it has no company, first or last name.
+  void SayANameIsNeeded();
   bool ConfirmRemoval();
 
   EmployerRecord previous, current, next;

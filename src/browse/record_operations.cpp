@@ -24,6 +24,13 @@ void SetStateNumber(EmployerRecord& record) {
   if (number != 0) record.StateNumber = static_cast<uint16_t>(number);
 }
 
+// An add form left as it opened: nothing but the job functions it presets.
+bool NothingTyped(const EmployerRecord& record) {
+  EmployerRecord typed = record;
+  if (typed.JobFunctions == kAllJobFunctions) typed.JobFunctions.clear();
+  return IsEmptyRecord(typed);
+}
+
 }  // namespace
 
 bool Browser::ModificationAllowed() {
@@ -42,6 +49,16 @@ bool Browser::ModificationAllowed() {
     WaitForReturn(program_.console);
   }
   return false;
+}
+
+void Browser::SayANameIsNeeded() {
+  Screen& screen = program_.screen();
+  MessageWindow window(screen, Rect{20, 9, 60, 15});
+  screen.WriteCentred(2, "An employer needs a Company,", attr::kLightCyan);
+  screen.WriteCentred(3, "a First Name or a Last Name.", attr::kLightCyan);
+  screen.WriteCentred(5, "Hit <Return> to Continue", attr::kYellow);
+  Beep(program_.console, 2);
+  WaitForReturn(program_.console);
 }
 
 bool Browser::ConfirmRemoval() {
@@ -101,7 +118,11 @@ bool Browser::AddAddresses() {
     record.JobFunctions = std::string(kAllJobFunctions);
     form.ShowFieldMarks();
     exit = form.RunEntryForm();
-    if (exit != FormExit::Done || IsEmptyRecord(record)) continue;
+    while (exit == FormExit::Done && !NothingTyped(record) && !HasName(record)) {
+      SayANameIsNeeded();
+      exit = form.RunEntryForm();
+    }
+    if (exit != FormExit::Done || NothingTyped(record)) continue;
     SetStateNumber(record);
     const ListResult added = AddEmployer(program_.engine, program_.listBlock, record, program_.currentRecordNumber);
     program_.currentKey = CompanyKey(record, kCompanyIndex);
@@ -141,7 +162,9 @@ void Browser::EditCurrentRecord() {
     const EmployerRecord old = current;
     form.WritePromptLines();
     form.ShowFieldMarks();
-    while (form.RunEntryForm() != FormExit::Done) {  // Esc does not end editing
+    // Esc does not end editing, nor does F10 while the employer has no name.
+    while (form.RunEntryForm() != FormExit::Done || !HasName(record)) {
+      if (!HasName(record)) SayANameIsNeeded();
     }
     SetStateNumber(record);
     const ListResult changed = ChangeEmployer(program_.engine, program_.listBlock, program_.currentRecordNumber, old, record);

@@ -173,6 +173,40 @@ TEST_F(Operations, AddingFromTheNoRecordsMessageShowsTheNewRecord) {
   EXPECT_EQ(Check("jobfile2"), "");
 }
 
+// An employer is found by its company key: without a company, first or last name it would
+// have none (31 blanks). F10 says so and keeps what was typed; the browser still shows a list
+// that already holds such a record.
+TEST_F(Operations, AnAddressWithoutANameIsNotStored) {
+  AdditionalList(true);
+  t.device.Press({key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown});  // Address 1
+  t.device.Type("1 Main St");
+  t.device.Press(key::kF10);
+  int said = 0;
+  t.device.OnWait([&](const Screen& s) { said += test::FindOnRow(s, 11, "An employer needs a Company,") != 0; });
+  t.device.Press(key::kReturn);  // the message; the form again, the address still in it
+  t.device.Press({key::kDown, key::kDown, key::kDown});  // the form starts again at the top: Last Name
+  t.device.Type("Young");
+  t.device.Press(key::kF10);
+  t.device.Press(key::kEsc);
+  RunToEnd();
+  EXPECT_EQ(said, 1);
+  const auto stored = Employers("jobfile2");
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored[3].LastName, "Young");
+  EXPECT_EQ(stored[3].Address1, "1 Main St") << "nothing typed was lost";
+}
+
+TEST_F(Operations, AListHoldingARecordWithoutANameStillBrowses) {
+  test::WriteList(t.program, "jobfile2", {{"", "", "OH", "A"}, {"Acme", "Lee", "OH", "A"}, {"Baker", "Lee", "OH", "A"}});
+  AdditionalList();
+  t.device.Press(key::kDown);
+  const Screen& s = WaitingScreen();
+  EXPECT_EQ(test::FindOnRow(s, 11, "No records found"), 0);
+  EXPECT_EQ(CurrentCompany(s), "Acme");
+  EXPECT_EQ(NextCompany(s), "Baker");
+  Abandon();
+}
+
 // --- Engine failures the operations used to pass over -------------------------------------
 
 TEST_F(Operations, AKeyThatCannotBeAddedTakesItsRecordOutAgain) {
