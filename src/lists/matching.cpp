@@ -153,12 +153,19 @@ bool CountSelection(Program& program) {
   bool aborted = false;
   SelectionChunks chunks(program);
   int32_t lastVisited = 0;  // the record the working record is left with
+  int64_t entriesWalked = 0;
   while (failure == 0 && !aborted && !c.PastRange) {
     if (!chunks.Next()) {
       failure = chunks.WalkError();
       c.PastRange = failure == 0;  // the end of the index
+      // A walk of the whole index meets every entry the index header counts: fewer means a
+      // damaged page hid some, and the count would pass them over without a word.
+      if (failure == 0 && !CompanyBound(c.StartCompany, "A") &&
+          entriesWalked != list->areas[static_cast<size_t>(kCompanyIndex)].entryCount)
+        failure = engine_error::kBlockDamaged;
       break;
     }
+    entriesWalked += static_cast<int64_t>(chunks.Size());
     for (size_t entry = 0; entry < chunks.Size(); ++entry) {
       const uint8_t flags = chunks.Flags(entry);
       if (flags & SelectionChunks::kUnread) {

@@ -19,6 +19,15 @@ void TakeEntry(const IndexItem& item, int32_t& record, std::string& key) {
 
 }  // namespace
 
+// Walks only look: a page they read must be one a sound tree holds. Only the root may be
+// empty (for a moment, inside a removal); an empty page below it would end a walk early and
+// hide the entries after it without a word.
+uint16_t Engine::FetchWalkPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer) {
+  if (const uint16_t e = FetchPage(block, index, page, buffer)) return e;
+  if (buffer->page.count == 0 && page != block.areas[static_cast<size_t>(index)].root) return kBlockDamaged;
+  return 0;
+}
+
 uint16_t Engine::Search(FileBlock& block, int index, std::string_view key, int32_t& record, bool& found) {
   AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
   a.pathValid = false;
@@ -31,7 +40,7 @@ uint16_t Engine::Search(FileBlock& block, int index, std::string_view key, int32
     PathEntry& step = a.path[static_cast<size_t>(a.depth)];
     step.page = page;
     PageBuffer* b = nullptr;
-    if (const uint16_t e = FetchPage(block, index, page, b)) {
+    if (const uint16_t e = FetchWalkPage(block, index, page, b)) {
       a.depth = 0;
       return e;
     }
@@ -77,7 +86,7 @@ uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std
   int32_t child = a.root;
   if (a.depth > 0) {
     const PathEntry& at = a.path[static_cast<size_t>(a.depth)];
-    if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+    if (const uint16_t e = FetchWalkPage(block, index, at.page, b)) return e;
     if (at.position > b->page.count) return kBlockDamaged;
     if (!fromCaller) {
       if (at.position < 1) return kBlockDamaged;
@@ -89,17 +98,17 @@ uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std
     if (a.depth == kMaxDepth) return kBlockDamaged;
     ++a.depth;
     a.path[static_cast<size_t>(a.depth)] = PathEntry{child, 0};
-    if (const uint16_t e = FetchPage(block, index, child, b)) return e;
+    if (const uint16_t e = FetchWalkPage(block, index, child, b)) return e;
     child = b->page.leftChild;
   }
   bool gotEntry = false;
   if (a.depth > 0) {
     const int32_t current = a.path[static_cast<size_t>(a.depth)].page;
     if (!b || b->pageNumber != current || b->owner != &block || b->index != index)
-      if (const uint16_t e = FetchPage(block, index, current, b)) return e;
+      if (const uint16_t e = FetchWalkPage(block, index, current, b)) return e;
     while (a.depth > 1 && a.path[static_cast<size_t>(a.depth)].position >= b->page.count) {
       --a.depth;
-      if (const uint16_t e = FetchPage(block, index, a.path[static_cast<size_t>(a.depth)].page, b)) return e;
+      if (const uint16_t e = FetchWalkPage(block, index, a.path[static_cast<size_t>(a.depth)].page, b)) return e;
     }
     PathEntry& at = a.path[static_cast<size_t>(a.depth)];
     if (at.position < b->page.count) {
@@ -136,7 +145,7 @@ uint16_t Engine::DoStepForwardMany(FileBlock& block, int index, size_t most, std
     if (a.depth == 0) continue;
     PathEntry& at = a.path[static_cast<size_t>(a.depth)];
     PageBuffer* b = nullptr;
-    if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+    if (const uint16_t e = FetchWalkPage(block, index, at.page, b)) return e;
     if (!b->page.IsLeaf()) continue;
     const int32_t first = at.position;
     while (taken < most && at.position < b->page.count) {
@@ -175,7 +184,7 @@ uint16_t Engine::DoStepBack(FileBlock& block, int index, int32_t& record, std::s
   int32_t child = a.root;
   if (a.depth > 0) {
     PathEntry& at = a.path[static_cast<size_t>(a.depth)];
-    if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+    if (const uint16_t e = FetchWalkPage(block, index, at.page, b)) return e;
     if (!fromCaller) {
       if (at.position < 1 || at.position > b->page.count) return kBlockDamaged;
       reference = b->page.Item(at.position);
@@ -186,7 +195,7 @@ uint16_t Engine::DoStepBack(FileBlock& block, int index, int32_t& record, std::s
   }
   while (child != 0) {
     if (a.depth == kMaxDepth) return kBlockDamaged;
-    if (const uint16_t e = FetchPage(block, index, child, b)) return e;
+    if (const uint16_t e = FetchWalkPage(block, index, child, b)) return e;
     ++a.depth;
     a.path[static_cast<size_t>(a.depth)] = PathEntry{child, b->page.count};
     child = b->page.ChildAt(b->page.count);
@@ -198,7 +207,7 @@ uint16_t Engine::DoStepBack(FileBlock& block, int index, int32_t& record, std::s
     if (at.position <= 0) {
       a.depth = 0;
     } else {
-      if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+      if (const uint16_t e = FetchWalkPage(block, index, at.page, b)) return e;
       if (at.position > b->page.count) return kBlockDamaged;
       const IndexItem& item = b->page.Item(at.position);
       if (hasReference && CompareEntries(item.Key(), item.record, reference.Key(), reference.record, a.duplicates) >= 0)
@@ -219,7 +228,7 @@ uint16_t Engine::DoLocateKey(FileBlock& block, int index, int32_t& record, std::
   if (found) {
     PageBuffer* b = nullptr;
     const PathEntry& at = a.path[static_cast<size_t>(a.depth)];
-    if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+    if (const uint16_t e = FetchWalkPage(block, index, at.page, b)) return e;
     TakeEntry(b->page.Item(at.position), record, key);
     return 0;
   }
@@ -228,7 +237,7 @@ uint16_t Engine::DoLocateKey(FileBlock& block, int index, int32_t& record, std::
     if (a.depth == 0) return kBeginningOfIndex;
     PageBuffer* b = nullptr;
     const PathEntry& at = a.path[static_cast<size_t>(a.depth)];
-    if (const uint16_t e = FetchPage(block, index, at.page, b)) return e;
+    if (const uint16_t e = FetchWalkPage(block, index, at.page, b)) return e;
     if (at.position < 1 || at.position > b->page.count) return kBlockDamaged;
     TakeEntry(b->page.Item(at.position), record, key);
     return 0;
@@ -244,7 +253,7 @@ uint16_t Engine::DoLocateAtLeast(FileBlock& block, int index, int32_t& record, s
   if (e == 0 && found) {
     AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
     PageBuffer* b = nullptr;
-    e = FetchPage(block, index, a.path[static_cast<size_t>(a.depth)].page, b);
+    e = FetchWalkPage(block, index, a.path[static_cast<size_t>(a.depth)].page, b);
     if (e == 0) TakeEntry(b->page.Item(a.path[static_cast<size_t>(a.depth)].position), record, key);
   } else if (e == 0) {
     e = DoStepForward(block, index, record, key);

@@ -212,6 +212,7 @@ class Engine {
   [[nodiscard]] uint16_t DoRemoveKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
   [[nodiscard]] uint16_t EndIndexOperation(FileBlock& block, int index, int entryChange);
   [[nodiscard]] uint16_t Search(FileBlock& block, int index, std::string_view key, int32_t& record, bool& found);
+  [[nodiscard]] uint16_t FetchWalkPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer);
   // `prefetch`: ask for the record of an entry a little ahead (a walk that reads every record).
   [[nodiscard]] uint16_t DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key,
                                        bool prefetch = true);

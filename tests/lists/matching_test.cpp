@@ -9,6 +9,7 @@
 #include "support/list_fixture.h"
 #include "lists/list_files.h"
 #include "employer/employer_list.h"
+#include "store/bytes.h"
 
 namespace vx {
 namespace {
@@ -245,6 +246,36 @@ TEST_F(Counting, AnEngineErrorIsShownAndTheResultIsFalse) {
   EXPECT_GT(test::FindOnRow(s, 10, "a file of the list is shorter than it should be"), 0);
   EXPECT_GT(test::FindOnRow(s, 14, "vocatix-lists repair jobfile1"), 0);
   EXPECT_EQ(Counts(), (std::pair<int, int>{1, 1})) << "Acme and Baker Foods came before the damaged entry";
+}
+
+// Damage that would only make a walk end early (an index page emptied, the header counting
+// entries the tree no longer holds) is shown with the repair advice, never counted as whole.
+TEST_F(Counting, AnIndexThatHidesEntriesIsDamageNotAShortCount) {
+  std::vector<test::Employer> many;
+  for (int i = 0; i < 300; ++i) many.push_back({"Firm " + std::to_string(1000 + i), "", "OH", "A"});
+  test::WriteList(t.program, "jobfile1", many);
+  const std::string ix = t.dir.Read("jobfile1.IX");
+  const int32_t root = GetI32(reinterpret_cast<const uint8_t*>(ix.data()) + 16);
+  const size_t page = root == 1 ? 2 : 1;  // a leaf
+  struct Case {
+    const char* what;
+    size_t at;
+    int32_t value;
+    int bytes;
+  };
+  for (const Case& c : {Case{"a leaf's item count zeroed", page * 2486, 0, 2}, Case{"the header counting one more", 22, 301, 4}}) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = ix;
+    uint8_t value[4];
+    PutI32(value, c.value);
+    damaged.replace(c.at, static_cast<size_t>(c.bytes), reinterpret_cast<const char*>(value), static_cast<size_t>(c.bytes));
+    t.dir.Write("jobfile1.IX", damaged);
+    t.device.PressAtWait(key::kReturn);
+    EXPECT_FALSE(Count("A", "Z"));
+    const Screen& s = t.device.LastWaitScreen();
+    EXPECT_GT(test::FindOnRow(s, 7, "The list could not be counted to its end."), 0);
+    EXPECT_GT(test::FindOnRow(s, 14, "vocatix-lists repair jobfile1"), 0);
+  }
 }
 
 TEST_F(Counting, SummaryScreen) {
