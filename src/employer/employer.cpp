@@ -67,7 +67,12 @@ void ClearEmployer(EmployerRecord& record) {
 SelectionFields SelectionFieldsOf(std::span<const uint8_t, kEmployerRecordSize> in) {
   return SelectionFields{GetU16(in, 4), GetU16(in, 167),
                          std::string_view(reinterpret_cast<const char*>(in.data() + 69), std::min<size_t>(in[68], 31)),
-                         std::string_view(reinterpret_cast<const char*>(in.data() + 172), std::min<size_t>(in[171], 12))};
+                         std::string_view(reinterpret_cast<const char*>(in.data() + 172), std::min<size_t>(in[171], 12)),
+                         std::string_view(reinterpret_cast<const char*>(in.data() + 23), std::min<size_t>(in[22], 13))};
+}
+
+std::string_view RangeName(std::string_view company, std::string_view lastName) {
+  return company.find_first_not_of(' ') == std::string_view::npos ? lastName : company;
 }
 
 void DecodeSelectionFields(std::span<const uint8_t, kEmployerRecordSize> in, EmployerRecord& record) {
@@ -76,6 +81,7 @@ void DecodeSelectionFields(std::span<const uint8_t, kEmployerRecordSize> in, Emp
   record.StateNumber = fields.stateNumber;
   record.Company.assign(fields.company);
   record.JobFunctions.assign(fields.jobFunctions);
+  record.LastName.assign(fields.lastName);
 }
 
 void DecodeEmployerInto(std::span<const uint8_t, kEmployerRecordSize> in, EmployerRecord& record) {

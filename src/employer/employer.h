@@ -67,8 +67,12 @@ void DecodeEmployerInto(std::span<const uint8_t, kEmployerRecordSize> bytes, Emp
 struct SelectionFields {
   uint16_t locked;
   uint16_t stateNumber;
-  std::string_view company, jobFunctions;
+  std::string_view company, jobFunctions, lastName;
 };
+// The name a record is ordered by in the company index (its company, or its last name when
+// it has none), as a company range compares it: a range test on the company alone would put a
+// record keyed by its last name outside any range with a start.
+std::string_view RangeName(std::string_view company, std::string_view lastName);
 SelectionFields SelectionFieldsOf(std::span<const uint8_t, kEmployerRecordSize> in);
 void DecodeSelectionFields(std::span<const uint8_t, kEmployerRecordSize> bytes, EmployerRecord& record);
 // All fields empty or zero, as 351 zero bytes decode.

@@ -25,6 +25,7 @@ SelectionTest::SelectionTest(const SearchCriteria& criteria)
 
 SelectionTest::Result SelectionTest::Test(std::string_view company, uint16_t stateNumber,
                                           std::string_view jobFunctions) const {
+  // `company` is the record's RangeName: the name the index orders it by.
   if (needed_ > 0) {
     // Only the beginning the bounds compare is needed in upper case.
     char upper[kCompanyKeyLength];
@@ -48,7 +49,7 @@ SelectionTest::Result SelectionTest::Test(std::string_view company, uint16_t sta
 }
 
 bool MatchesCriteria(SearchCriteria& criteria, EmployerRecord& record) {
-  const SelectionTest::Result result = SelectionTest(criteria).Test(record.Company, record.StateNumber, record.JobFunctions);
+  const SelectionTest::Result result = SelectionTest(criteria).Test(RangeName(record.Company, record.LastName), record.StateNumber, record.JobFunctions);
   if (result.pastRange) criteria.PastRange = true;
   if (!result.matches) ClearEmployer(record);
   return result.matches;

@@ -24,7 +24,8 @@ class SelectionTest {
     bool matches;
     bool pastRange;  // the record lies beyond the company range
   };
-  Result Test(std::string_view company, uint16_t stateNumber, std::string_view jobFunctions) const;
+  // `name`: the record's RangeName.
+  Result Test(std::string_view name, uint16_t stateNumber, std::string_view jobFunctions) const;
 
  private:
   std::string_view start_, end_;  // the bounds that are bounds, else empty

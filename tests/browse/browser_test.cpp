@@ -106,6 +106,34 @@ TEST_F(Browse, TheCompanyRangeBoundsTheWalk) {
   t.program.listBlock = nullptr;
 }
 
+// A record without a company is keyed by its last name: the range compares that name too, so
+// End reaches it and Home the first record of the range.
+TEST_F(Browse, ARecordKeyedByItsLastNameIsInsideTheRange) {
+  test::WriteList(t.program, "jobfile1", {{"Acme", "", "OH", "A"}, {"Nimbus", "", "OH", "A"}, {"", "Zimmer", "OH", "A"}});
+  t.device.Press({key::kDown, key::kDown});
+  t.device.Type("N");
+  t.device.Press(key::kF10);
+  t.device.Press(key::kReturn);  // the summary
+  t.device.Press(key::kEnd);
+  const Screen& end = WaitingScreen();
+  EXPECT_EQ(test::FindOnRow(end, 11, "No records found"), 0);
+  EXPECT_GT(test::FindOnRow(end, 11, "Zimmer"), 0);
+  EXPECT_EQ(PreviousCompany(end), "Nimbus");
+  t.program.engine.CloseAllBlocks();
+  t.program.listBlock = nullptr;
+
+  t.device.Press({key::kDown, key::kDown});
+  t.device.Type("N");
+  t.device.Press(key::kF10);
+  t.device.Press(key::kReturn);
+  t.device.Press({key::kEnd, key::kHome});
+  const Screen& home = WaitingScreen();
+  EXPECT_EQ(CurrentCompany(home), "Nimbus");
+  EXPECT_EQ(test::FindOnRow(home, 1, " LIST BEGINS HERE "), 32) << "Acme lies before the range";
+  t.program.engine.CloseAllBlocks();
+  t.program.listBlock = nullptr;
+}
+
 TEST_F(Browse, AnExtendedKeyWithScanCode27EndsTheBrowser) {
   test::WriteList(t.program, "jobfile1", Companies({"Acme", "Baker"}));
   ShippedList();
