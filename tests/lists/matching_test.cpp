@@ -112,7 +112,7 @@ TEST_F(Counting, WalksTheRangeAndCounts) {
   };
   const Case cases[] = {
       {"everything, locked as non-printable", "A", "Z", 1, 1, {6, 2}},
-      {"start M: the blank company keyed MASON ends the walk", "M", "Z", 1, 1, {0, 0}},
+      {"start M: the blank company keyed MASON is inside the range", "M", "Z", 1, 1, {2, 1}},
       {"start N", "N", "Z", 1, 1, {1, 1}},
       {"end C stops at D", "A", "C", 1, 1, {3, 1}},
       {"start B, end C", "B", "C", 1, 1, {2, 1}},
