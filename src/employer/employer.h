@@ -77,6 +77,13 @@ void ClearEmployer(EmployerRecord& record);
 // A new record: all zero, with every job function preset.
 EmployerRecord NewEmployerRecord();
 
+// Whether every text field's length byte is within the field, as the program writes them (a
+// damaged slot, or one that never held an employer, may say more).
+bool TextLengthsFit(std::span<const uint8_t, kEmployerRecordSize> bytes);
+// Whether the record names someone to write to: a company, a first or a last name that is
+// not blank. A record without one is no employer (its key would be blanks).
+bool HasName(const EmployerRecord& record);
+
 // --- Code tables -------------------------------------------------------------------------
 
 constexpr int kStateCount = 52;
