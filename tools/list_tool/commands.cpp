@@ -138,6 +138,7 @@ int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& e
   }
   const CheckReport report = CheckList(dos, block);
   for (const std::string& fact : report.facts) out << block << ": " << fact << "\n";
+  for (const std::string& note : report.notes) out << block << ": note: " << note << "\n";
   for (const std::string& problem : report.problems) err << block << ": " << problem << "\n";
   out << block << (report.ok() ? ": sound\n" : ": " + std::to_string(report.problems.size()) + " problem(s)\n");
   return report.ok() ? 0 : 1;
