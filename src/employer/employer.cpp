@@ -108,6 +108,16 @@ EmployerRecord NewEmployerRecord() {
   return record;
 }
 
+bool TextLengthsFit(std::span<const uint8_t, kEmployerRecordSize> bytes) {
+  return std::all_of(std::begin(kTextFields), std::end(kTextFields),
+                     [&](const TextField& f) { return bytes[f.offset] <= f.capacity; });
+}
+
+bool HasName(const EmployerRecord& record) {
+  return !TrimTrailingBlanks(record.Company).empty() || !TrimTrailingBlanks(record.FirstName).empty() ||
+         !TrimTrailingBlanks(record.LastName).empty();
+}
+
 const std::array<std::string_view, kStateCount> StateCodes = {
     "AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID", "IL", "IN", "KS", "KY",
     "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC", "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH",

@@ -84,6 +84,13 @@ EmployerRecord NewEmployerRecord();
 // without any of them has no key to be found by.
 bool HasName(const EmployerRecord& record);
 
+// Whether every text field's length byte is within the field, as the program writes them (a
+// damaged slot, or one that never held an employer, may say more).
+bool TextLengthsFit(std::span<const uint8_t, kEmployerRecordSize> bytes);
+// Whether the record names someone to write to: a company, a first or a last name that is
+// not blank. A record without one is no employer (its key would be blanks).
+bool HasName(const EmployerRecord& record);
+
 // --- Code tables -------------------------------------------------------------------------
 
 constexpr int kStateCount = 52;

@@ -200,6 +200,8 @@ uint16_t Engine::OpenFiles(FileBlock& block, const BlockFileNames& names, bool r
   if (uint16_t e = files_.FileOpen(block.dataFile, readOnly)) return e;
   // One program at a time changes a block: the data file's lock says who.
   if (uint16_t e = files_.FileLock(block.dataFile, !readOnly)) return e;
+  // A replacement of the files that stopped half way: the index may not be the data's.
+  if (dos_.GetAttributes(names.replacing).ok()) return kBlockDamaged;
   if (uint16_t e = ReadDataHeader(block)) return e;
   if (block.indexCount > kMaxIndexes) return kHeaderTooManyIndexes;
   block.areas.resize(static_cast<size_t>(block.indexCount) + 1);

@@ -101,6 +101,9 @@ struct FileBlock {
 struct BlockFileNames {
   std::string data, index, journal;
   std::string newData;  // a data file being created, renamed to `data` once whole
+  // Present while rebuilt files are being put in the place of the data and index files (one
+  // rename each): until it is gone the pair may not belong together, and no open trusts it.
+  std::string replacing;
 };
 BlockFileNames FileNamesOf(const std::string& blockName);
 

@@ -106,6 +106,25 @@ TEST(CompanyKey, BuiltFromCompanyOrLastName) {
   EXPECT_EQ(CompanyKey(Sample(), 0), "");
 }
 
+// An employer is someone to write to: a company, a first or a last name; blanks are none.
+TEST(EmployerRecord, HasNameNeedsACompanyFirstOrLastName) {
+  struct Case {
+    std::string company, firstName, lastName;
+    bool named;
+  };
+  const Case cases[] = {
+      {"Acme", "", "", true},  {"", "Dana", "", true}, {"", "", "Smith", true},
+      {"", "", "", false},     {"   ", " ", "  ", false},
+  };
+  for (const Case& c : cases) {
+    EmployerRecord r = Sample();
+    r.Company = c.company;
+    r.FirstName = c.firstName;
+    r.LastName = c.lastName;
+    EXPECT_EQ(HasName(r), c.named) << "'" << c.company << "' '" << c.firstName << "' '" << c.lastName << "'";
+  }
+}
+
 TEST(CodeTables, EveryStateBelongsToExactlyOneRegion) {
   ASSERT_EQ(StateCodes.size(), 52u);
   for (int s = 1; s <= kStateCount; ++s) {

@@ -1,5 +1,6 @@
 // What vocatix-lists takes from its command line and its CSV files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -18,8 +19,10 @@ struct Ran {
   std::string output;  // standard output and error
 };
 
-Ran RunTool(const std::string& arguments) {
-  const std::string command = std::string(VOCATIX_LISTS_BINARY) + " " + arguments + " 2>&1";
+// A shell command line; `{tool}` stands for the tool's binary.
+Ran RunShell(std::string command) {
+  for (size_t at; (at = command.find("{tool}")) != std::string::npos;) command.replace(at, 6, VOCATIX_LISTS_BINARY);
+  command += " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   Ran ran{-1, ""};
   if (!pipe) return ran;
@@ -30,6 +33,8 @@ Ran RunTool(const std::string& arguments) {
   ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return ran;
 }
+
+Ran RunTool(const std::string& arguments) { return RunShell("{tool} " + arguments); }
 
 TEST(CommandLine, AListGivenAsAPathIsWorkedOnInItsDirectory) {
   test::TempDir dir;
@@ -82,6 +87,82 @@ TEST(CommandLine, CsvFilesThatAreNotUtf8OrHoldLineBreaksAreRefused) {
     EXPECT_EQ(Import(dos, "list", dir.File("in.csv"), {}, out, err), 1);
     EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
     EXPECT_FALSE(dir.Exists("list.DAT")) << "nothing written";
+  }
+}
+
+// The CSV file is read once, front to back: a FIFO or a pipe on standard input does as well as
+// a file. (The time limits only keep a reader that waits for a second pass from waiting for
+// ever.)
+TEST(CommandLine, ImportReadsItsInputOnce) {
+  test::TempDir dir;
+  PosixDos dos(dir.path());
+  dir.Write("rows.csv", SampleCsv(25, 6));
+  ASSERT_EQ(::mkfifo(dir.File("rows.fifo").c_str(), 0644), 0);
+  struct Case {
+    const char* what;
+    std::string command;
+    const char* block;
+  };
+  const Case cases[] = {
+      {"a FIFO",
+       "timeout 120 sh -c 'cat " + dir.File("rows.csv") + " > " + dir.File("rows.fifo") + "' & timeout 120 {tool} import " +
+           dir.File("fifo") + " " + dir.File("rows.fifo"),
+       "fifo"},
+      {"standard input from a pipe",
+       "cat " + dir.File("rows.csv") + " | timeout 120 {tool} import " + dir.File("piped") + " /dev/stdin", "piped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Ran ran = RunShell(c.command);
+    EXPECT_EQ(ran.code, 0) << ran.output;
+    EXPECT_NE(ran.output.find("imported 25 employers"), std::string::npos) << ran.output;
+    std::ostringstream out, err;
+    EXPECT_EQ(Check(dos, c.block, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("25 records in use"), std::string::npos) << out.str();
+  }
+}
+
+TEST(CommandLine, ADirectoryIsNoCsvFile) {
+  test::TempDir dir;
+  PosixDos dos(dir.path());
+  std::ostringstream out, err;
+  EXPECT_EQ(Import(dos, "list", dir.path(), {}, out, err), 1);
+  EXPECT_NE(err.str().find("cannot read " + dir.path() + ": it is a directory, not a CSV file"), std::string::npos)
+      << err.str();
+  EXPECT_FALSE(dir.Exists("list.DAT")) << "nothing written";
+}
+
+// An employer needs a company, a first or a last name: a row with none of them is refused by
+// its line, and nothing is imported.
+TEST(CommandLine, RowsWithoutANameAreRefused) {
+  test::TempDir dir;
+  PosixDos dos(dir.path());
+  const std::string header = "Company,FirstName,LastName,Address1,State\n";
+  struct Case {
+    const char* what;
+    std::string rows;
+    const char* said;  // empty: imported
+  };
+  const Case cases[] = {
+      {"every field empty", "Acme,,,,OH\n,,,,\n", "line 3: the row has no Company, FirstName or LastName"},
+      {"an address alone", "Acme,,,,OH\n,,,12 Harbor Road,OH\n", "line 3: the row has no Company, FirstName or LastName"},
+      {"blanks for names", "   , , ,12 Harbor Road,OH\n", "line 2: the row has no Company, FirstName or LastName"},
+      {"a first name alone", ",Dana,,12 Harbor Road,OH\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(dir.File("list.DAT").c_str());
+    std::remove(dir.File("list.IX").c_str());
+    dir.Write("rows.csv", header + c.rows);
+    std::ostringstream out, err;
+    const int code = Import(dos, "list", dir.File("rows.csv"), {}, out, err);
+    if (*c.said == 0) {
+      EXPECT_EQ(code, 0) << err.str();
+      continue;
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+    EXPECT_FALSE(dir.Exists("list.DAT")) << "nothing imported";
   }
 }
 

@@ -99,5 +99,16 @@ TEST_F(Exporting, AnEmptyJournalIsTheSameToCheckAndExport) {
   EXPECT_EQ(Export(said, dir.File("out.csv")), 0) << said;
 }
 
+// A change left unfinished is rolled back by the first program that opens the list to change
+// it; an export only reads, and says so rather than giving an error number alone.
+TEST_F(Exporting, AnUnfinishedChangeSaysToOpenTheListOrRepairItFirst) {
+  dir.Write("list.DIA", std::string("\0\x07\x07", 3));
+  std::string said;
+  EXPECT_EQ(Export(said, dir.File("out.csv")), 1);
+  EXPECT_NE(said.find("list holds a change that was not finished"), std::string::npos) << said;
+  EXPECT_NE(said.find("open the list in VOCATIX, or run vocatix-lists repair list"), std::string::npos) << said;
+  EXPECT_FALSE(dir.Exists("out.csv"));
+}
+
 }  // namespace
 }  // namespace vx::lists

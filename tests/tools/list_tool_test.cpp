@@ -209,7 +209,10 @@ TEST_F(ListTool, CheckFindsDamageAndRepairMendsWhatItCan) {
   dir.Write("list.DAT", chain);
   dir.Write("list.IX", ix);
   damaged("the free chain holds slot 9999");
-  EXPECT_EQ(Repair(dos, "list", out, err), 1) << "freed slots cannot be told from records";
+  ASSERT_EQ(Run(Repair(dos, "list", out, err)), 0) << "each slot's own link tells freed slots from records";
+  EXPECT_EQ(Run(Check(dos, "list", out, err)), 0);
+  ASSERT_EQ(Run(Export(dos, "list", Path("after.csv"), out, err)), 0);
+  EXPECT_EQ(Rows(dir.Read("after.csv")).size(), 300u) << "every record kept";
 
   // A page with too many items.
   dir.Write("list.DAT", dat);

@@ -2,8 +2,10 @@
 // found, and leaves the files as they were when it cannot finish.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
+#include "employer/employer_list.h"
 #include "list_tool/commands.h"
 #include "platform/fault_dos.h"
 #include "platform/posix_dos.h"
@@ -48,6 +50,29 @@ struct Repairing : ::testing::Test {
     std::ostringstream out, err;
     return vx::lists::Check(dos, "list", out, err);
   }
+  // The exported rows, sorted (empty when the export fails).
+  std::vector<std::string> Rows() {
+    std::ostringstream out, err;
+    if (Export(dos, "list", dir.File("rows.csv"), out, err) != 0) return {};
+    std::istringstream csv(dir.Read("rows.csv"));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(csv, row);) rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+  void RemoveEmployers(std::initializer_list<int32_t> numbers) {
+    Engine engine(dos);
+    engine.StartEngine(30000, 0);
+    FileBlock* block = nullptr;
+    ASSERT_TRUE(OpenEmployerList(engine, block, "list", false, false).ok());
+    for (int32_t n : numbers) {
+      EmployerBytes bytes{};
+      engine.ReadRecord(block, n, bytes);
+      ASSERT_TRUE(RemoveEmployer(engine, block, n, DecodeEmployer(bytes)).ok()) << n;
+    }
+    engine.CloseBlock(block);
+    ASSERT_TRUE(engine.EngineOk);
+  }
 };
 
 // The header's counts are checked against the file: a count lowered or raised, or raised
@@ -83,10 +108,11 @@ TEST_F(Repairing, TheDataFileSaysWhatItHoldsNotItsHeader) {
   }
 }
 
-TEST_F(Repairing, ADamagedFreeChainChangesNothing) {
+// A free chain that loops cannot say which slots are freed; each slot's own link does, and
+// the employers removed before stay removed.
+TEST_F(Repairing, ADamagedFreeChainIsToldFromTheSlotsThemselves) {
   // Two employers removed, then the chain made to loop.
   {
-    std::ostringstream out, err;
     Engine engine(dos);
     engine.StartEngine(30000, 0);
     FileBlock* block = nullptr;
@@ -99,13 +125,101 @@ TEST_F(Repairing, ADamagedFreeChainChangesNothing) {
   std::string dat = dir.Read("list.DAT");
   PutI32(reinterpret_cast<uint8_t*>(dat.data()) + 5 * 351, 9);  // 9 → 5 → 9 …
   dir.Write("list.DAT", dat);
-  const std::string ix = dir.Read("list.IX");
   std::string said;
-  EXPECT_EQ(Repair(said), 1);
-  EXPECT_NE(said.find("the free-slot chain is damaged"), std::string::npos) << said;
-  EXPECT_NE(said.find("nothing was changed"), std::string::npos) << said;
-  EXPECT_EQ(dir.Read("list.DAT"), dat);
-  EXPECT_EQ(dir.Read("list.IX"), ix) << "the index is not wiped first";
+  EXPECT_EQ(Repair(said), 0) << said;
+  EXPECT_NE(said.find("the free-slot chain is damaged (it loops at slot 9)"), std::string::npos) << said;
+  EXPECT_NE(said.find("2 slots hold a link of the free chain: taken as freed"), std::string::npos) << said;
+  EXPECT_EQ(Check(), 0);
+  EXPECT_EQ(Exported(), 198);
+}
+
+// Only slots that hold an employer are kept; the others are named by number and the exit
+// code says that something was left out. Bytes that make no whole slot are no employer.
+TEST_F(Repairing, SlotsThatHoldNoEmployerAreDroppedByNumber) {
+  const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX");
+  EmployerRecord nameless;
+  nameless.Address1 = "12 Harbor Road";
+  const EmployerBytes namelessBytes = EncodeEmployer(nameless);
+  const std::string namelessSlot(namelessBytes.begin(), namelessBytes.end());
+  struct Case {
+    const char* what;
+    std::string appended;
+    int code;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"351 bytes of 0xFF", std::string(351, '\xFF'), 1,
+       "slot 201 holds no employer (a text length beyond its field): dropped"},
+      {"an address without a name", namelessSlot, 1, "slot 201 holds no employer (no company, first or last name)"},
+      {"two of them and an empty slot", std::string(351, '\xFF') + std::string(351, '\0') + namelessSlot, 1,
+       "1 slot holds nothing (every byte zero): dropped (slot 202)"},
+      {"a piece of a slot", std::string(100, '\x7F'), 0, "the data file ends in 100 bytes that are no whole slot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("list.DAT", dat + c.appended);
+    dir.Write("list.IX", ix);
+    std::string said;
+    EXPECT_EQ(Repair(said), c.code) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_NE(said.find("rebuilt list: 200 employers"), std::string::npos) << said;
+    EXPECT_EQ(Check(), 0);
+    EXPECT_EQ(Exported(), 200);
+  }
+}
+
+// A record without a name that is in the list already: check names it, repair drops it.
+TEST_F(Repairing, ANamelessRecordInTheListIsFoundByCheckAndDroppedByRepair) {
+  {
+    Engine engine(dos);
+    engine.StartEngine(30000, 0);
+    FileBlock* block = nullptr;
+    ASSERT_TRUE(OpenEmployerList(engine, block, "list", false, false).ok());
+    EmployerRecord nameless;
+    nameless.Address1 = "12 Harbor Road";
+    int32_t number = 0;
+    ASSERT_TRUE(AddEmployer(engine, block, nameless, number).ok());
+    ASSERT_EQ(number, 201);
+    engine.CloseBlock(block);
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(vx::lists::Check(dos, "list", out, err), 1);
+  EXPECT_NE(err.str().find("record 201 holds no employer: no company, first or last name"), std::string::npos)
+      << err.str();
+  std::string said;
+  EXPECT_EQ(Repair(said), 1) << said;
+  EXPECT_NE(said.find("slot 201 holds no employer"), std::string::npos) << said;
+  EXPECT_EQ(Check(), 0);
+  EXPECT_EQ(Exported(), 200);
+}
+
+// One bit wrong in the free chain's links or in the header's counts: every employer is kept
+// and none removed before comes back. (The freed slots' links are chosen so that no single bit
+// turns one into zero, which would make it look like a record in use.)
+TEST_F(Repairing, OneWrongBitInTheFreeChainOrTheCountsLosesNoEmployer) {
+  RemoveEmployers({3, 7, 11, 22, 150});  // the chain: 150 → 22 → 11 → 7 → 3 → end
+  const std::vector<std::string> expected = Rows();
+  ASSERT_EQ(expected.size(), 196u);  // the header row and 195 employers
+  const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX");
+  struct Field {
+    const char* what;
+    size_t offset;
+  };
+  const Field fields[] = {{"the free-chain head", 0},   {"the free count", 4},          {"the slot count", 8},
+                          {"the link of slot 22", 22 * 351}, {"the chain's end in slot 3", 3 * 351}};
+  for (const Field& f : fields) {
+    for (int bit : {0, 4, 13, 31}) {
+      SCOPED_TRACE(std::string(f.what) + ", bit " + std::to_string(bit));
+      std::string damaged = dat;
+      damaged[f.offset + static_cast<size_t>(bit / 8)] ^= static_cast<char>(1 << (bit % 8));
+      dir.Write("list.DAT", damaged);
+      dir.Write("list.IX", ix);
+      std::string said;
+      EXPECT_EQ(Repair(said), 0) << said;
+      EXPECT_EQ(Check(), 0);
+      EXPECT_EQ(Rows(), expected) << said;
+    }
+  }
 }
 
 TEST_F(Repairing, AJournalThatCannotBeReplayedIsKeptAsideAndTheListRebuilt) {
@@ -140,6 +254,7 @@ TEST_F(Repairing, AFailedRepairLeavesTheFilesAsTheyWere) {
       continue;
     }
     ++failures;
+    EXPECT_NE(said.find("vocatix-lists export list"), std::string::npos) << "what can be read may be saved: " << said;
     EXPECT_EQ(dir.Read("list.DAT"), dat) << said;
     EXPECT_EQ(dir.Read("list.IX"), ix) << said;
     EXPECT_FALSE(dir.Exists("list-new.DAT"));

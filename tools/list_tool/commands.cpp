@@ -1,39 +1,27 @@
+// export, check and sample; import and repair have files of their own.
 #include "list_tool/commands.h"
 
-#include <cstdio>
-#include <functional>
-#include <optional>
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <strings.h>
-#include <climits>
-#include <cstdlib>
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "employer/employer_list.h"
 #include "list_tool/csv.h"
 #include "list_tool/employer_csv.h"
 #include "list_tool/list_check.h"
 #include "list_tool/list_lock.h"
+#include "list_tool/messages.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
-#include "employer/employer_list.h"
 
 namespace vx::lists {
 namespace {
 
-std::string ErrorMessage(uint16_t error, uint16_t cause = 0) {
-  return "error " + std::to_string(error) + ": " + EngineErrorMeaning(error, cause);
-}
 std::string EngineMessage(const Engine& engine) { return ErrorMessage(engine.EngineError); }
-
-// Why a list did not open, and what to do about it.
-std::string OpenFailure(const std::string& block, const ListResult& opened) {
-  if (opened.error == engine_error::kInUse) return InUseMessage(block);
-  if (opened.notAList) return block + " is not a list of employers (351-byte records, one index of key length 31)";
-  return "cannot open " + block + ": " + ErrorMessage(opened.error) +
-         (MayNeedRepair(opened.error) ? " (vocatix-lists repair " + block + " mends it)" : "");
-}
 
 // Writes beside the target and renames, so that a failure leaves no half-written file.
 bool WriteHostFile(const std::string& path, const std::string& text) {
@@ -69,7 +57,7 @@ std::string BaseName(const std::string& path) {
 // Would writing `target` replace one of the list's own files? Names are compared as the
 // list's files are found: without regard to case.
 bool IsFileOfList(Dos& dos, const BlockFileNames& names, const std::string& target) {
-  for (const std::string& file : {names.data, names.index, names.journal, names.newData}) {
+  for (const std::string& file : {names.data, names.index, names.journal, names.newData, names.replacing}) {
     const std::string listPath = file[0] == '/' ? file : dos.CurrentDirectory() + "/" + file;
     if (HostDirectory(listPath) == HostDirectory(target) && ::strcasecmp(BaseName(listPath).c_str(), BaseName(target).c_str()) == 0)
       return true;
@@ -77,104 +65,7 @@ bool IsFileOfList(Dos& dos, const BlockFileNames& names, const std::string& targ
   return false;
 }
 
-bool Exists(Dos& dos, const std::string& name) {
-  auto attrs = dos.GetAttributes(name);
-  return attrs.ok() && !attrs.value.directory;
-}
-
 }  // namespace
-
-bool IsJournaledByDefault(const std::string& block) {
-  const std::string data = FileNamesOf(block).data;
-  const size_t slash = data.find_last_of("/\\");
-  return ::strcasecmp(data.substr(slash == std::string::npos ? 0 : slash + 1).c_str(), "jobfile2.DAT") == 0;
-}
-
-namespace {
-
-// One pass over the CSV file: every row is checked, and `each` gets every employer.
-// False (with the message written) at the first bad row or when `each` says stop.
-bool ReadEmployers(const std::string& csvPath, std::ostream& err,
-                   const std::function<bool(const EmployerRecord&, int line)>& each) {
-  std::ifstream in(csvPath, std::ios::binary);
-  if (!in) {
-    err << "vocatix-lists: cannot read " << csvPath << "\n";
-    return false;
-  }
-  CsvReader reader(in);
-  CsvRow row;
-  std::string error;
-  CsvReader::Result result = reader.Next(row, error);
-  if (result == CsvReader::Result::End) {
-    err << "vocatix-lists: " << csvPath << " has no header row\n";
-    return false;
-  }
-  std::optional<ColumnMap> columns;
-  if (result == CsvReader::Result::Row) columns = MapHeader(row, error);
-  while (columns && (result = reader.Next(row, error)) == CsvReader::Result::Row) {
-    const auto employer = RowToEmployer(row, *columns, error);
-    if (!employer) break;
-    if (!each(*employer, row.line)) return false;
-  }
-  if (columns && result == CsvReader::Result::End) return true;
-  err << "vocatix-lists: " << csvPath << ", " << error << "\n";
-  return false;
-}
-
-}  // namespace
-
-int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,
-           std::ostream& out, std::ostream& err) {
-  // Two passes over the file, a row at a time: the whole file is checked before anything
-  // is written, and memory stays that of one row whatever the file's size.
-  size_t rows = 0;
-  if (!ReadEmployers(csvPath, err, [&](const EmployerRecord&, int) { return ++rows, true; })) return 1;
-
-  Engine engine(dos);
-  engine.StartEngine(30000, 0);
-  const BlockFileNames names = FileNamesOf(block);
-  FileBlock* handle = nullptr;
-  const bool journaled = options.journal || IsJournaledByDefault(block);
-  // Made when absent, then opened. Another program may make the same list in between and
-  // replace the one made here; the list is then looked for again.
-  for (int attempt = 1;; ++attempt) {
-    const bool made = !Exists(dos, names.data);
-    if (made) {
-      if (const ListResult created = CreateEmployerList(engine, block); !created.ok()) {
-        err << "vocatix-lists: " << (created.error == engine_error::kInUse ? InUseMessage(block)
-                                                                            : "cannot create " + block + ": " + ErrorMessage(created.error))
-            << "\n";
-        return 1;
-      }
-    }
-    const ListResult opened = OpenEmployerList(engine, handle, block, false, journaled);
-    if (opened.ok()) break;
-    if (made && opened.error == engine_error::kFileNotFound && attempt < 3) continue;
-    err << "vocatix-lists: "
-        << (made && opened.error == engine_error::kFileNotFound ? InUseMessage(block) : OpenFailure(block, opened)) << "\n";
-    return 1;
-  }
-  size_t added = 0;
-  const bool read = ReadEmployers(csvPath, err, [&](const EmployerRecord& employer, int line) {
-    int32_t number = 0;
-    if (const ListResult result = AddEmployer(engine, handle, employer, number); !result.ok()) {
-      err << "vocatix-lists: adding the employer of line " << line << " failed: " << ErrorMessage(result.error, result.cause) << "; "
-          << added << " employers were added before it\n";
-      return false;
-    }
-    ++added;
-    if (options.progress) options.progress(added, rows);
-    return true;
-  });
-  engine.CloseBlock(handle);
-  if (!read) return 1;
-  if (!engine.EngineOk) {
-    err << "vocatix-lists: closing " << block << " failed: " << EngineMessage(engine) << "\n";
-    return 1;
-  }
-  out << "imported " << added << " employers into " << block << (journaled ? " (journaled)" : "") << "\n";
-  return 0;
-}
 
 int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err) {
   if (IsFileOfList(dos, FileNamesOf(block), csvPath)) {
@@ -247,6 +138,7 @@ int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& e
   }
   const CheckReport report = CheckList(dos, block);
   for (const std::string& fact : report.facts) out << block << ": " << fact << "\n";
+  for (const std::string& note : report.notes) out << block << ": note: " << note << "\n";
   for (const std::string& problem : report.problems) err << block << ": " << problem << "\n";
   out << block << (report.ok() ? ": sound\n" : ": " + std::to_string(report.problems.size()) + " problem(s)\n");
   return report.ok() ? 0 : 1;

@@ -99,6 +99,10 @@ std::optional<EmployerRecord> RowToEmployer(const CsvRow& row, const ColumnMap& 
       return std::nullopt;
     }
   }
+  if (!HasName(record)) {
+    error = at + "the row has no Company, FirstName or LastName: an employer needs one of them";
+    return std::nullopt;
+  }
   return record;
 }
 

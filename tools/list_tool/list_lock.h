@@ -20,6 +20,8 @@ class ListLock {
   bool InUse() const { return error_ == dos_error::kLockViolation; }
   // No data file to lock (the command reports that itself).
   bool Missing() const { return handle_ < 0; }
+  // The lock is this program's.
+  bool Held() const { return handle_ >= 0 && error_ == 0; }
 
  private:
   Dos& dos_;

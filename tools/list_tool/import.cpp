@@ -1,0 +1,147 @@
+// vocatix-lists import: the CSV file is read once and every row checked before the list is
+// touched; the checked rows wait in a spool, so that a pipe does as well as a file and a bad
+// row leaves no list behind.
+#include <strings.h>
+
+#include <istream>
+#include <optional>
+
+#include "employer/employer_list.h"
+#include "list_tool/commands.h"
+#include "list_tool/csv.h"
+#include "list_tool/employer_csv.h"
+#include "list_tool/input_file.h"
+#include "list_tool/list_lock.h"
+#include "list_tool/messages.h"
+#include "list_tool/row_spool.h"
+#include "store/engine.h"
+#include "store/errors.h"
+
+namespace vx::lists {
+
+bool IsJournaledByDefault(const std::string& block) {
+  const std::string data = FileNamesOf(block).data;
+  const size_t slash = data.find_last_of("/\\");
+  return ::strcasecmp(data.substr(slash == std::string::npos ? 0 : slash + 1).c_str(), "jobfile2.DAT") == 0;
+}
+
+namespace {
+
+// Every row of the CSV file, checked, into the spool. False (with the message written) at the
+// first bad row, or when the file or the spool fails.
+bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, std::ostream& err) {
+  InputFile file(csvPath);
+  if (!file.OpenError().empty()) {
+    err << "vocatix-lists: cannot read " << csvPath << ": " << file.OpenError() << "\n";
+    return false;
+  }
+  std::istream in(&file);
+  CsvReader reader(in);
+  CsvRow row;
+  std::string error;
+  CsvReader::Result result = reader.Next(row, error);
+  if (result == CsvReader::Result::End && file.ReadError().empty()) {
+    err << "vocatix-lists: " << csvPath << " has no header row\n";
+    return false;
+  }
+  std::optional<ColumnMap> columns;
+  if (result == CsvReader::Result::Row) columns = MapHeader(row, error);
+  while (columns && (result = reader.Next(row, error)) == CsvReader::Result::Row) {
+    const auto employer = RowToEmployer(row, *columns, error);
+    if (!employer) break;
+    if (!spool.Add(row.line, EncodeEmployer(*employer))) {
+      err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
+      return false;
+    }
+  }
+  if (!file.ReadError().empty()) {
+    err << "vocatix-lists: reading " << csvPath << " failed: " << file.ReadError() << "; nothing was imported\n";
+    return false;
+  }
+  if (columns && result == CsvReader::Result::End) return true;
+  err << "vocatix-lists: " << csvPath << ", " << error << "\n";
+  return false;
+}
+
+bool Exists(Dos& dos, const std::string& name) {
+  auto attrs = dos.GetAttributes(name);
+  return attrs.ok() && !attrs.value.directory;
+}
+
+// The list, made when absent, open for changing. Another program may make the same list in
+// between and replace the one made here; the list is then looked for again.
+bool OpenForImport(Dos& dos, Engine& engine, FileBlock*& handle, const std::string& block, bool journaled,
+                   std::ostream& err) {
+  const BlockFileNames names = FileNamesOf(block);
+  for (int attempt = 1;; ++attempt) {
+    const bool made = !Exists(dos, names.data);
+    if (made) {
+      if (const ListResult created = CreateEmployerList(engine, block); !created.ok()) {
+        err << "vocatix-lists: "
+            << (created.error == engine_error::kInUse ? InUseMessage(block)
+                                                      : "cannot create " + block + ": " + ErrorMessage(created.error))
+            << "\n";
+        return false;
+      }
+    }
+    const ListResult opened = OpenEmployerList(engine, handle, block, false, journaled);
+    if (opened.ok()) return true;
+    if (made && opened.error == engine_error::kFileNotFound && attempt < 3) continue;
+    err << "vocatix-lists: "
+        << (made && opened.error == engine_error::kFileNotFound ? InUseMessage(block) : OpenFailure(block, opened))
+        << "\n";
+    return false;
+  }
+}
+
+}  // namespace
+
+int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,
+           std::ostream& out, std::ostream& err) {
+  RowSpool spool;
+  if (!spool.Error().empty()) {
+    err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
+    return 1;
+  }
+  if (!SpoolEmployers(csvPath, spool, err)) return 1;
+  if (!spool.Rewind()) {
+    err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
+    return 1;
+  }
+
+  Engine engine(dos);
+  engine.StartEngine(30000, 0);
+  FileBlock* handle = nullptr;
+  const bool journaled = options.journal || IsJournaledByDefault(block);
+  if (!OpenForImport(dos, engine, handle, block, journaled, err)) return 1;
+  size_t added = 0;
+  bool failed = false;
+  int line = 0;
+  EmployerBytes bytes{};
+  while (!failed && spool.Next(line, bytes)) {
+    int32_t number = 0;
+    if (const ListResult result = AddEmployer(engine, handle, DecodeEmployer(bytes), number); !result.ok()) {
+      err << "vocatix-lists: adding the employer of line " << line
+          << " failed: " << ErrorMessage(result.error, result.cause) << "; " << added
+          << " employers were added before it\n";
+      failed = true;
+      break;
+    }
+    ++added;
+    if (options.progress) options.progress(added, spool.Count());
+  }
+  if (!failed && !spool.Error().empty()) {
+    err << "vocatix-lists: " << spool.Error() << "; " << added << " employers were added before it failed\n";
+    failed = true;
+  }
+  engine.CloseBlock(handle);
+  if (failed) return 1;
+  if (!engine.EngineOk) {
+    err << "vocatix-lists: closing " << block << " failed: " << ErrorMessage(engine.EngineError) << "\n";
+    return 1;
+  }
+  out << "imported " << added << " employers into " << block << (journaled ? " (journaled)" : "") << "\n";
+  return 0;
+}
+
+}  // namespace vx::lists

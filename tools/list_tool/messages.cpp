@@ -1,0 +1,24 @@
+#include "list_tool/messages.h"
+
+#include "list_tool/list_lock.h"
+#include "store/errors.h"
+
+namespace vx::lists {
+
+std::string ErrorMessage(uint16_t error, uint16_t cause) {
+  return "error " + std::to_string(error) + ": " + EngineErrorMeaning(error, cause);
+}
+
+std::string OpenFailure(const std::string& block, const ListResult& opened) {
+  if (opened.error == engine_error::kInUse) return InUseMessage(block);
+  if (opened.notAList) return block + " is not a list of employers (351-byte records, one index of key length 31)";
+  // A reader may not roll back what a writer left: the list is whole again once opened.
+  if (opened.error == engine_error::kJournalReadOnly)
+    return block + " holds a change that was not finished (its journal " + FileNamesOf(block).journal +
+           " is not empty): open the list in VOCATIX, or run vocatix-lists repair " + block +
+           ", to roll the change back first";
+  return "cannot open " + block + ": " + ErrorMessage(opened.error) +
+         (MayNeedRepair(opened.error) ? " (vocatix-lists repair " + block + " mends it)" : "");
+}
+
+}  // namespace vx::lists

@@ -1,0 +1,16 @@
+// What the commands say when a list does not open or an engine step fails.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "employer/employer_list.h"
+
+namespace vx::lists {
+
+// "error 10075: the disk is full", with the cause of an undone change when there is one.
+std::string ErrorMessage(uint16_t error, uint16_t cause = 0);
+// Why a list did not open, and what to do about it.
+std::string OpenFailure(const std::string& block, const ListResult& opened);
+
+}  // namespace vx::lists
