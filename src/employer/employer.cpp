@@ -98,10 +98,6 @@ void DecodeEmployerInto(std::span<const uint8_t, kEmployerRecordSize> in, Employ
 
 const std::string_view kAllJobFunctions = "ACEFGHILMO";
 
-bool HasName(const EmployerRecord& record) {
-  return !TrimTrailingBlanks(record.Company + record.FirstName + record.LastName).empty();
-}
-
 EmployerRecord NewEmployerRecord() {
   EmployerRecord record;
   record.JobFunctions = std::string(kAllJobFunctions);

@@ -80,9 +80,6 @@ void ClearEmployer(EmployerRecord& record);
 
 // A new record: all zero, with every job function preset.
 EmployerRecord NewEmployerRecord();
-// An employer is known by its company, or failing that its first or last name: a record
-// without any of them has no key to be found by.
-bool HasName(const EmployerRecord& record);
 
 // Whether every text field's length byte is within the field, as the program writes them (a
 // damaged slot, or one that never held an employer, may say more).
