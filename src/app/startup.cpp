@@ -18,7 +18,7 @@ void ShowTitleScreen(Program& program) {
   screen.WriteCentred(7, "This is a Job-Search program  for Entry-Level as well as Executive", attr::kLightCyan);
   screen.WriteCentred(8, "positions. The employer information is updated by us periodically.", attr::kLightCyan);
   screen.WriteCentred(11, "VOCATIX is a trademark of Corvanta Software Inc.", attr::kWhite);
-  screen.WriteCentred(12, "Corvanta Software Inc., 1450 Lakeview Parkway, Fairmont, OH 43999", attr::kWhite);
+  screen.WriteCentred(12, "Corvanta Software Inc., 1450 Lakeview Parkway, Suite 210, Fairmont, OH 43999", attr::kWhite);
   screen.WriteCentred(13, "Copyright (C) 1992 Corvanta Software Inc.  All rights reserved.", attr::kWhite);
   screen.WriteCentred(15, "To order call (555) 555-0142  -  Customer service (555) 555-0143", attr::kYellow);
   const std::string manual = "At DOS-prompt, print the manual with command:  ";

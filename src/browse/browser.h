@@ -15,7 +15,8 @@ namespace vx {
 struct Program;
 
 // The key byte that makes the shipped list modifiable for the rest of a run; shown nowhere.
-constexpr uint8_t kModifyKey = 6;
+// Ctrl-] (29): a byte nobody types by habit, unlike Ctrl-F, which users press to find.
+constexpr uint8_t kModifyKey = 29;
 
 bool IsEmptyRecord(const EmployerRecord& record);
 std::string NameLine(const EmployerRecord& record);

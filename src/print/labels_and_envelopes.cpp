@@ -220,7 +220,8 @@ void LabelJob::Run() {
     screen_.ClearWindow();
     const PromptResult typed = RunPrompt(program_.console, 17, 13, "Enter Number of Return Labels to Print ", "9999", 4, "",
                                          program_.colours.entry);
-    returnLabels = std::atoi(TrimTrailingBlanks(typed.value).c_str());
+    // Esc is no return labels, whatever was typed before it.
+    if (typed.accepted) returnLabels = std::atoi(TrimTrailingBlanks(typed.value).c_str());
   }
   window_.Show(kJobWindow);
   screen_.SetCursorShape(CursorShape::Hidden);

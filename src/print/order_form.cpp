@@ -71,8 +71,8 @@ const std::vector<std::string> kPage = {
     "Make your check or money order payable to Corvanta and mail this",
     "form with your payment to the address below.",
     "",
-    "Corvanta, 1400 Harbor View Road, Suite 12, Lakeport, CA 95453",
-    "Orders: (707) 555-0142    Telephone: (707) 555-0143    Fax: (707) 555-0144",
+    "Corvanta, 1450 Lakeview Parkway, Suite 210, Fairmont, OH 43999",
+    "Orders: (555) 555-0142    Telephone: (555) 555-0143    Fax: (555) 555-0144",
     "",
 };
 

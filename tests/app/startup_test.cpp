@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
+
+#include "app/closing_screen.h"
+#include "print/order_form.h"
 #include <sys/stat.h>
 
 #include "ui/conventions.h"
@@ -125,6 +128,24 @@ TEST(Startup, TitleScreenLayout) {
   EXPECT_TRUE(test::AttrRun(s, 29, 23, 24, 0x8E));
   EXPECT_EQ(s.At(1, 1), (Cell{176, 0x0B})) << "background pattern around the window";
   EXPECT_EQ(s.GetCursorShape(), CursorShape::Hidden);
+}
+
+// The maker is fictional, and lives at one address: the title screen, the closing screen and
+// the order form a user mails agree.
+TEST(Startup, TheMakerHasOneAddressEverywhere) {
+  TestProgram t;
+  EXPECT_THROW(RunVocatix(t.program), ScriptExhausted);
+  std::string title;
+  for (int row = 1; row <= 25; ++row) title += t.device.LastWaitScreen().RowText(row) + "\n";
+  ShowClosingScreen(t.program);
+  std::string closing;
+  for (int row = 1; row <= 25; ++row) closing += t.screen().RowText(row) + "\n";
+  const std::string order = OrderFormPage(0, Date{1992, 3, 5});
+  for (const std::string* text : std::initializer_list<const std::string*>{&title, &closing, &order}) {
+    EXPECT_NE(text->find("1450 Lakeview Parkway, Suite 210"), std::string::npos) << *text;
+    EXPECT_NE(text->find("Fairmont, OH 43999"), std::string::npos) << *text;
+  }
+  EXPECT_NE(order.find("(555) 555-0142"), std::string::npos) << "the order line of the closing screen";
 }
 
 TEST(Startup, TitleScreenWaitsForReturnOnly) {

@@ -109,6 +109,19 @@ TEST_F(Operations, TheShippedListLocksButRefusesChanges) {
   EXPECT_EQ(Check("jobfile1"), "");
 }
 
+TEST_F(Operations, CtrlFLeavesTheShippedListAsItIs) {
+  test::WriteList(t.program, "jobfile1", {{"Acme", "Lee", "OH", "A"}});
+  ShippedList();
+  t.device.Press(6);  // Ctrl-F, pressed to find something
+  t.device.Type("e");
+  int refused = 0;
+  t.device.OnWait([&](const Screen& s) { refused += test::FindOnRow(s, 8, "You may not modify the Corvanta") != 0; });
+  t.device.Press({key::kReturn, key::kEsc});
+  RunToEnd();
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(Companies("jobfile1"), (std::vector<std::string>{"Acme"}));
+}
+
 TEST_F(Operations, TheModifyKeyOpensTheShippedList) {
   test::WriteList(t.program, "jobfile1", {{"Acme", "Lee", "OH", "A"}});
   ShippedList();

@@ -123,6 +123,16 @@ TEST_F(Labels, NoReturnLabelsOpensAndClosesTheChannel) {
   EXPECT_EQ(Printed("0001-labels.prn"), "");
 }
 
+TEST_F(Labels, EscAtTheNumberOfReturnLabelsPrintsNone) {
+  t.dir.Write("jobaddr.dat", "Jane Roe\r\n");
+  t.device.Type("1");
+  t.device.Press({key::kF10, key::kReturn});
+  t.device.Type("n5");
+  t.device.Press(key::kEsc);
+  PrintLabelsAndEnvelopes(t.program);
+  EXPECT_EQ(Printed("0001-labels.prn"), "") << "the typed 5 is not taken";
+}
+
 TEST_F(Labels, SamplesAgainUntilNAndEscEndsTheJob) {
   t.dir.Write("jobaddr.dat", "Jane Roe\r\n");
   t.device.Type("2");
