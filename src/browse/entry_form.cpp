@@ -144,6 +144,8 @@ bool EntryForm::JobFunctionCheck(std::string& text) {
   screen.WriteAt(36, 15, arrows, attr::kYellow);
   screen.WriteAt(38, 16, "to toggle select/de-select.", attr::kYellow);
   screen.WriteAt(41, 17, "Press <Esc> when done", attr::kYellow);
+  // What was typed stays in its order until the first toggle; only codes are kept.
+  std::erase_if(t, [](char c) { return kAllJobFunctions.find(c) == std::string_view::npos; });
   std::array<bool, kJobFunctionCount> selected{};
   for (int j = 0; j < kJobFunctionCount; ++j) selected[static_cast<size_t>(j)] = t.find(JobFunctionCodes[static_cast<size_t>(j)]) != std::string::npos;
   auto codes = [&] {
@@ -152,7 +154,6 @@ bool EntryForm::JobFunctionCheck(std::string& text) {
       if (selected[static_cast<size_t>(j)]) s.push_back(JobFunctionCodes[static_cast<size_t>(j)]);
     return s;
   };
-  t = codes();
   int highlighted = 1;
   while (true) {
     screen.WriteAt(21, 14, PadToWidth(t, 10), program_.colours.entry.field);

@@ -114,6 +114,25 @@ TEST_F(Form_, TheJobFunctionCheck) {
   for (const Case& c : cases) EXPECT_EQ(Stored("Case " + std::to_string(n++)).JobFunctions, c.stored) << c.typed;
 }
 
+TEST_F(Form_, TheJobFunctionsShowAsTypedUntilTheFirstToggle) {
+  Down(13);
+  t.device.Type("CAX");
+  t.device.Press(key::kUp);
+  std::vector<std::string> shown;
+  t.device.OnWait([&](const Screen& s) {
+    if (test::FindOnRow(s, 5, "Select Job Functions")) shown.push_back(s.TextAt(25, 17, 10));
+  });
+  t.device.Press({key::kReturn, key::kEsc});  // A off
+  for (int i = 0; i < 7; ++i) t.device.Press(key::kUp);
+  t.device.Type("Typed");
+  t.device.Press({key::kF10, key::kEsc});
+  RunToEnd();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "CA        ") << "the typed order, the X left out";
+  EXPECT_EQ(shown[1], "C         ");
+  EXPECT_EQ(Stored("Typed").JobFunctions, "C");
+}
+
 TEST_F(Form_, TheStateCheck) {
   struct Case {
     const char* typed;
