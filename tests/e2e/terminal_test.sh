@@ -126,6 +126,10 @@ if await_exit; then
   status="$(cat "$status_file")"
   [ "$status" = 0 ] && pass "exit code 0" || fail "exit code $status"
   screen | grep -qF "Thank you for using VOCATIX" && pass "closing screen left behind" || fail "closing screen missing"
+  # At its rows of a cleared screen: the pattern on rows 1 and 24, the frame from row 2.
+  c1="$(line 1)"; c2="$(line 2)"; c24="$(line 24)"
+  [ "${c1:0:1}" = "░" ] && [ "${c24:0:1}" = "░" ] && [ "${c2:2:1}" != "░" ] && [ "${c2:2:1}" != " " ] && pass "closing screen at its rows" \
+    || fail "closing screen rows: '$c1' / '$c2' / '$c24'"
 else
   fail "program did not end on 7"
 fi

@@ -343,9 +343,11 @@ void TerminalDevice::Close(const Screen* leaveBehind) {
   curs_set(1);
   endwin();
   if (!leaveBehind) return;
-  // The closing screen stays behind on the normal terminal, as it did on the PC.
-  std::string out;
-  for (int row = 0; row < kRows - 2; ++row) {
+  // The closing screen stays behind on the normal terminal, as it did on the PC: at its own
+  // rows of a cleared screen (not wherever the shell's cursor was), all 24 of them, with the
+  // shell's prompt on row 25.
+  std::string out = "\033[0m\033[H\033[2J";
+  for (int row = 0; row < kRows - 1; ++row) {
     uint8_t last = 0xFF;
     for (int col = 0; col < kColumns; ++col) {
       const Cell cell = leaveBehind->At(col + 1, row + 1);
@@ -353,7 +355,9 @@ void TerminalDevice::Close(const Screen* leaveBehind) {
       last = cell.attr;
       AppendUtf8(out, Cp437ToUnicode(cell.ch));
     }
-    out += "\033[0m\r\n";
+    // Row 24 ends without a line feed, which would scroll row 1 away on a 25-row terminal;
+    // the cursor is put on row 25 instead.
+    out += row < kRows - 2 ? "\033[0m\r\n" : "\033[0m\033[25;1H";
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
