@@ -23,6 +23,7 @@ char FieldEditor::Accept(char p, char typed) {
 }
 
 void FieldEditor::Clear() {
+  full_ = false;
   buffer_.clear();
   for (char p : picture_) buffer_.push_back(IsEditable(p) ? ' ' : p);
   cursor_ = 0;
@@ -51,6 +52,14 @@ int FieldEditor::CursorOffset() const {
 FieldEditor::Outcome FieldEditor::HandleKey(KeyCode key, bool& insertMode) {
   const size_t n = positions_.size();
   if (n == 0) return Outcome::NotEditing;
+  // Typing filled the last position: the cursor stands past the end until another key moves
+  // it, so that further characters are refused rather than written over that one again.
+  const bool wasFull = full_;
+  full_ = false;
+  if (wasFull && key == key::kBackspace) {
+    Slot(n - 1) = ' ';
+    return Outcome::Edited;
+  }
   switch (key) {
     case key::kLeft:
       if (cursor_ > 0) --cursor_;
@@ -82,13 +91,23 @@ FieldEditor::Outcome FieldEditor::HandleKey(KeyCode key, bool& insertMode) {
     default:
       break;
   }
-  if (IsExtended(key) || key < 32 || key == 127) return Outcome::NotEditing;
+  if (IsExtended(key) || key < 32 || key == 127) {
+    full_ = wasFull;  // the form's own keys leave the field as it is
+    return Outcome::NotEditing;
+  }
+  if (wasFull) {
+    full_ = true;
+    return Outcome::Refused;
+  }
   const char typed = Accept(picture_[positions_[cursor_]], static_cast<char>(key));
   if (typed == 0) return Outcome::Refused;
+  // Inserting pushes the rest right: refused when that would push a character out.
+  if (insertMode && buffer_[positions_[n - 1]] != ' ' && cursor_ + 1 < n) return Outcome::Refused;
   if (insertMode)
     for (size_t k = n - 1; k > cursor_; --k) Slot(k) = buffer_[positions_[k - 1]];
   Slot(cursor_) = typed;
   if (cursor_ + 1 < n) ++cursor_;
+  else full_ = true;
   return Outcome::Edited;
 }
 

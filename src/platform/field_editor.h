@@ -4,7 +4,9 @@
 // stands, and the cursor passes over it.
 //
 // Keys: Left, Right, Home, End move; Backspace and Del delete and close up the gap; Ins
-// switches between overwrite (the start) and insert for every field alike.
+// switches between overwrite (the start) and insert for every field alike. A field takes no
+// more than it holds: past the last position, and in insert mode when the last position is
+// taken, a typed character is refused (the caller beeps), never written over another.
 #pragma once
 
 #include <string>
@@ -28,7 +30,10 @@ class FieldEditor {
   const std::string& Display() const { return buffer_; }
   // Offset of the cursor inside the field (0-based).
   int CursorOffset() const;
-  void CursorHome() { cursor_ = 0; }
+  void CursorHome() {
+    cursor_ = 0;
+    full_ = false;
+  }
 
   enum class Outcome { Edited, Moved, Refused, NotEditing };
   // Typed characters and editing keys; NotEditing for keys that belong to the form. Ins
@@ -45,6 +50,7 @@ class FieldEditor {
   std::string buffer_;
   std::vector<size_t> positions_;  // buffer offsets of the editable positions
   size_t cursor_ = 0;              // index into positions_
+  bool full_ = false;              // typing filled the last position; the cursor is past it
 };
 
 }  // namespace vx

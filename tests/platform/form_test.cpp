@@ -57,6 +57,41 @@ TEST_F(FormFixture, EditingKeysInsideAField) {
   EXPECT_EQ(text, "xyAzD");
 }
 
+// A field takes no more than it holds: what is typed past its end is refused with a sound,
+// never written over its last character; Backspace there takes that character back.
+TEST_F(FormFixture, TypingPastTheLastPositionIsRefused) {
+  struct Case {
+    const char* what;
+    std::string picture;
+    std::vector<KeyCode> before;  // e.g. insert mode
+    const char* typed;
+    std::vector<KeyCode> after;
+    const char* stored;
+    size_t tones;
+  };
+  const Case cases[] = {
+      {"a long company", "!XXXXXX", {}, "mercury inc", {}, "Mercury", 4},
+      {"a fifth digit", "9999", {}, "12345", {}, "1234", 1},
+      {"Backspace past the end, then a letter", "XXXX", {}, "abcdef", {key::kBackspace}, "abc", 2},
+      {"insert into a full field", "XXXX", {}, "abcd", {key::kHome, key::kIns, 'x'}, "abcd", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessDevice d;
+    Console con{d};
+    Form f{con, area, Colours(), {key::kF10}};
+    std::string text;
+    f.AddText(At(1), c.picture, text);
+    for (KeyCode k : c.before) d.Press(k);
+    d.Type(c.typed);
+    for (KeyCode k : c.after) d.Press(k);
+    d.Press(key::kF10);
+    f.Run();
+    EXPECT_EQ(text, c.stored);
+    EXPECT_EQ(d.Tones().size(), c.tones);
+  }
+}
+
 TEST_F(FormFixture, IntegerRangeAndDateAreChecked) {
   int16_t margin = 5;
   Date date{1992, 6, 15};
