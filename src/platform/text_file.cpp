@@ -2,6 +2,8 @@
 
 #include "platform/cp437.h"
 
+#include <string_view>
+
 namespace vx {
 namespace {
 
@@ -38,7 +40,10 @@ std::optional<std::string> FromUtf8(const std::string& bytes) {
 }  // namespace
 
 std::vector<std::string> SplitTextLines(const std::string& raw) {
-  std::string bytes = raw.substr(0, raw.find('\x1A'));  // Ctrl-Z ends the text
+  // A UTF-8 byte-order mark, as some editors begin a file with, is no part of the text.
+  std::string_view text(raw);
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::string bytes(text.substr(0, text.find('\x1A')));  // Ctrl-Z ends the text
   if (auto converted = FromUtf8(bytes)) bytes = *converted;
   std::vector<std::string> lines;
   size_t at = 0;
