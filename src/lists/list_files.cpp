@@ -45,8 +45,9 @@ bool OpenList(Program& program, ListKind kind) {
                                              kind == ListKind::Additional);
   if (opened.ok()) return true;
   program.listBlock = nullptr;
-  WriteListFailure(program.screen(), ListFailure{std::string(ListName(kind)) + " could not be opened.",
-                                                 opened.error, opened.notAList, BlockOf(kind)});
+  WriteListFailure(program.screen(), WithRefusal(ListFailure{std::string(ListName(kind)) + " could not be opened.",
+                                                             opened.error, opened.notAList, BlockOf(kind)},
+                                                 program.engine));
   WaitForReturnOrEsc(program.console);
   return false;
 }
@@ -113,8 +114,10 @@ bool OpenAdditionalList(Program& program) {
 bool CreateAdditionalList(Program& program) {
   const ListResult created = CreateEmployerList(program.engine, "jobfile2");
   if (created.ok()) return true;
-  WriteListFailure(program.screen(), ListFailure{"The Additional Address List could not be created.", created.error,
-                                                 false, "jobfile2"});
+  WriteListFailure(program.screen(),
+                   WithRefusal(ListFailure{"The Additional Address List could not be created.", created.error, false,
+                                           "jobfile2"},
+                               program.engine));
   WaitForReturnOrEsc(program.console);
   return false;
 }

@@ -39,9 +39,14 @@ constexpr size_t kLargestTransfer = 65520;
 
 }  // namespace
 
+uint16_t FilePrimitives::Refused(uint16_t engineError, uint16_t dosError, const std::string& path) {
+  if (engineError == kDosError) refusal_ = Refusal{path, dosError};
+  return engineError;
+}
+
 uint16_t FilePrimitives::FileCreate(DosFile& file) {
   auto created = dos_.Create(file.path);
-  if (!created.ok()) return Map(Primitive::Create, created.error);
+  if (!created.ok()) return Refused(Map(Primitive::Create, created.error), created.error, file.path);
   file.handle = created.value;
   return 0;
 }
@@ -49,14 +54,14 @@ uint16_t FilePrimitives::FileCreate(DosFile& file) {
 uint16_t FilePrimitives::FileCreateNew(DosFile& file, bool& existed) {
   auto created = dos_.CreateNew(file.path);
   existed = created.error == dos_error::kFileExists;
-  if (!created.ok()) return Map(Primitive::Create, created.error);
+  if (!created.ok()) return Refused(Map(Primitive::Create, created.error), created.error, file.path);
   file.handle = created.value;
   return 0;
 }
 
 uint16_t FilePrimitives::FileOpen(DosFile& file, bool readOnly) {
   auto opened = dos_.Open(file.path, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
-  if (!opened.ok()) return Map(Primitive::Open, opened.error);
+  if (!opened.ok()) return Refused(Map(Primitive::Open, opened.error), opened.error, file.path);
   file.handle = opened.value;
   return 0;
 }

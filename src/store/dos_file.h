@@ -28,6 +28,14 @@ class FilePrimitives {
   void SetCommitAvailable(bool available) { commitAvailable_ = available; }
   Dos& dos() { return dos_; }
 
+  // The last create or open the host refused for a reason the engine can only call 10140
+  // (a permission, say): the file and the host's own error, for a message that names them.
+  struct Refusal {
+    std::string path;
+    uint16_t dosError = 0;
+  };
+  const Refusal& LastRefusal() const { return refusal_; }
+
   [[nodiscard]] uint16_t FileCreate(DosFile& file);
   [[nodiscard]] uint16_t FileOpen(DosFile& file, bool readOnly);
   // Creates a file that must not exist yet; `existed` tells when that was why it failed.
@@ -64,8 +72,11 @@ class FilePrimitives {
   [[nodiscard]] uint16_t WriteAt(DosFile& file, int64_t position, const void* buffer, size_t count);
 
  private:
+  uint16_t Refused(uint16_t engineError, uint16_t dosError, const std::string& path);
+
   Dos& dos_;
   bool commitAvailable_ = true;
+  Refusal refusal_;
 };
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 #include "ui/list_failure.h"
 
 #include "employer/employer_list.h"
+#include "platform/text_file.h"
 #include "store/errors.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
@@ -16,6 +17,10 @@ void WriteListFailure(Screen& screen, const ListFailure& failure) {
     screen.WriteCentred(8, "Restore " + failure.block + ".DAT and " + failure.block + ".IX from a backup.", attr::kLightCyan);
   } else {
     screen.WriteCentred(6, EngineErrorMeaning(failure.error, failure.cause), attr::kWhite);
+    if (!failure.refusedFile.empty()) {
+      screen.WriteCentred(8, "It refused " + failure.refusedFile + ":", attr::kWhite);
+      screen.WriteCentred(9, failure.refusedReason, attr::kWhite);
+    }
     if (MayNeedRepair(failure.error)) {
       screen.WriteCentred(8, "To repair the list, leave VOCATIX and type:", attr::kLightCyan);
       screen.WriteCentred(10, "vocatix-lists repair " + failure.block, attr::kLightGreen);
@@ -28,6 +33,15 @@ void ReportListFailure(Program& program, const ListFailure& failure) {
   MessageWindow window(program.screen(), kStandardMessageWindow);
   WriteListFailure(program.screen(), failure);
   WaitForReturnOrEsc(program.console);
+}
+
+ListFailure WithRefusal(ListFailure failure, const Engine& engine) {
+  const FilePrimitives::Refusal& refusal = engine.LastRefusal();
+  if (failure.error != engine_error::kDosError || refusal.path.empty()) return failure;
+  const size_t slash = refusal.path.find_last_of('/');
+  failure.refusedFile = slash == std::string::npos ? refusal.path : refusal.path.substr(slash + 1);
+  failure.refusedReason = DosErrorText(refusal.dosError);
+  return failure;
 }
 
 std::string ChosenListBlock(const Program& program) {

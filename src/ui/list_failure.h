@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace vx {
 
@@ -12,12 +13,22 @@ class Screen;
 struct Program;
 
 struct ListFailure {
+  ListFailure(std::string headline_, uint16_t error_, bool notAList_ = false, std::string block_ = "",
+              uint16_t cause_ = 0)
+      : headline(std::move(headline_)), error(error_), notAList(notAList_), block(std::move(block_)), cause(cause_) {}
+
   std::string headline;  // "The Additional Address List could not be opened."
   uint16_t error = 0;
   bool notAList = false;  // the files hold something other than a list of employers
   std::string block;      // jobfile1 or jobfile2
   uint16_t cause = 0;     // why a journaled change was undone, when it was
+  std::string refusedFile;    // for 10140: the file the host refused, and its reason
+  std::string refusedReason;
 };
+
+class Engine;
+// The failure with the file and reason behind a 10140 of the engine's last create or open.
+ListFailure WithRefusal(ListFailure failure, const Engine& engine);
 
 // Into the window on the screen, cleared first.
 void WriteListFailure(Screen& screen, const ListFailure& failure);

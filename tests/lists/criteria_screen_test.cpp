@@ -212,6 +212,20 @@ TEST_F(Criteria, AListThatCannotBeOpenedSaysHowToRepairIt) {
   EXPECT_EQ(t.program.listBlock, nullptr);
 }
 
+// The host refuses the list's file (its permissions): the message names the file and why.
+TEST_F(Criteria, AListTheHostRefusesNamesTheFileAndTheReason) {
+  t.dos.FailFrom(DosOp::Open, 1, dos_error::kAccessDenied);
+  t.device.Press(key::kF10);
+  const Screen& s = WaitingScreen(kPrint);
+  t.dos.Heal();
+  EXPECT_NE(test::FindOnRow(s, 9, "Error 10140:"), 0);
+  EXPECT_NE(test::FindOnRow(s, 12, "It refused jobfile1.DAT:"), 0);
+  EXPECT_NE(test::FindOnRow(s, 13, "access was denied"), 0);
+  EXPECT_EQ(test::FindOnRow(s, 14, "vocatix-lists repair"), 0) << "nothing to repair";
+  t.program.engine.CloseAllBlocks();
+  t.program.listBlock = nullptr;
+}
+
 // A data file whose header says another record length (or other indexes) is not read as a
 // list of employers: no record is read into a buffer of the wrong size.
 TEST_F(Criteria, FilesThatAreNotAListOfEmployersAreRefused) {
