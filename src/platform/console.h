@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -13,6 +14,9 @@ class ConsoleDevice {
  public:
   virtual ~ConsoleDevice() = default;
   virtual bool Monochrome() const = 0;
+  // A line for the hint row while a form waits for its done key, about keys this device may
+  // not read (a terminal whose function keys are not known); "" when there is nothing to say.
+  virtual std::string KeyNote() const { return ""; }
   // Bring the display up to date with the cells. A device may skip work when the screen's
   // generation has not changed; `waiting` tells that a key wait follows.
   virtual void Show(const Screen& screen, bool waiting) = 0;

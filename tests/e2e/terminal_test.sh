@@ -235,6 +235,36 @@ fi
 tm send-keys -t e2e 7
 await_exit || fail "did not end"
 
+# --- TERM=vt100 and TERM=ansi: F10 and F12 as this terminal sends them (ESC [ 2 1 ~, ESC [ 2 4 ~)
+# end the criteria form though neither description names them; the ansi description names no
+# function key at all, which the hint row says while the form waits.
+for case in "vt100 F10" "ansi F12"; do
+  read -r term fkey <<<"$case"
+  start "$term"
+  await "V O C A T I X (TM)" >/dev/null
+  tm send-keys -t e2e Enter
+  await "VOCATIX MAIN MENU" >/dev/null
+  tm send-keys -t e2e 2
+  if await "To PRINT the List of Employers" >/dev/null; then
+    if [ "$term" = ansi ]; then
+      await "No F10 key is known for TERM=ansi" >/dev/null && pass "TERM=ansi: the hint row says no F10 key is known" \
+        || fail "TERM=ansi: hint row '$(line 25)'"
+    else
+      line 25 | grep -qF "F10" && fail "TERM=vt100: a note on the hint row: '$(line 25)'" || pass "TERM=vt100: no note"
+    fi
+    tm send-keys -t e2e Up y "$fkey"
+    await "Total Addresses" >/dev/null && pass "TERM=$term: $fkey ends the form" || fail "TERM=$term: $fkey did not end the form"
+    tm send-keys -t e2e Enter
+    await "Please make sure that the printer is ON" >/dev/null
+    tm send-keys -t e2e Escape
+    await "VOCATIX MAIN MENU" >/dev/null || fail "TERM=$term: no menu"
+  else
+    fail "TERM=$term: no criteria screen"
+  fi
+  tm send-keys -t e2e 7
+  await_exit || fail "TERM=$term: did not end"
+done
+
 # --- Item 1 in a real terminal: three employers added to a new additional list, browsed,
 # one edited so that it moves, one removed; the list tool then finds exactly the other two.
 rm -f "$work"/jobfile2.*

@@ -84,6 +84,54 @@ CtrlKey gCtrlKeys[] = {{"\033[1;5H", 119, KEY_MAX + 1},
                        {"\033[5;5~", 132, KEY_MAX + 3},
                        {"\033[6;5~", 118, KEY_MAX + 4}};
 
+// Function keys as terminals commonly send them, whatever their description says: xterm and
+// its kin, rxvt, the Linux console, PuTTY's VT100+ mode. A sequence the description already
+// binds keeps its meaning.
+struct FunctionKeySequence {
+  const char* sequence;
+  int number;
+};
+constexpr FunctionKeySequence kCommonFunctionKeys[] = {
+    {"\033OP", 1},    {"\033OQ", 2},    {"\033OR", 3},    {"\033OS", 4},    {"\033[11~", 1},  {"\033[12~", 2},
+    {"\033[13~", 3},  {"\033[14~", 4},  {"\033[15~", 5},  {"\033[17~", 6},  {"\033[18~", 7},  {"\033[19~", 8},
+    {"\033[20~", 9},  {"\033[21~", 10}, {"\033[23~", 11}, {"\033[24~", 12}, {"\033[[A", 1},   {"\033[[B", 2},
+    {"\033[[C", 3},   {"\033[[D", 4},   {"\033[[E", 5},   {"\033OT", 5},    {"\033OU", 6},    {"\033OV", 7},
+    {"\033OW", 8},    {"\033OX", 9},    {"\033OY", 10},   {"\033OZ", 11},   {"\033O[", 12},
+};
+// Only for a terminal whose description names no function key at all (ansi, say): schemes
+// whose sequences other terminals send for other keys. A VT100's keypad row and the SCO
+// console.
+constexpr FunctionKeySequence kGuessedFunctionKeys[] = {
+    {"\033Ot", 5},  {"\033Ou", 6},  {"\033Ov", 7},  {"\033Ol", 8},  {"\033Ow", 9},  {"\033Ox", 10},
+    {"\033[M", 1},  {"\033[N", 2},  {"\033[O", 3},  {"\033[P", 4},  {"\033[Q", 5},  {"\033[R", 6},
+    {"\033[S", 7},  {"\033[T", 8},  {"\033[U", 9},  {"\033[V", 10}, {"\033[W", 11}, {"\033[X", 12},
+};
+
+// Whether the terminal's description names a sequence for function key `n`.
+bool NamesFunctionKey(int n) {
+  const std::string name = "kf" + std::to_string(n);
+  const char* sequence = tigetstr(const_cast<char*>(name.c_str()));
+  return sequence != nullptr && sequence != reinterpret_cast<char*>(-1) && *sequence != 0;
+}
+
+void DefineFunctionKeys(const FunctionKeySequence* from, const FunctionKeySequence* to) {
+  for (const FunctionKeySequence* k = from; k != to; ++k)
+    if (key_defined(k->sequence) == 0) define_key(k->sequence, KEY_F(k->number));
+}
+
+// The common sequences always; the guessed ones when the description names no function key.
+// The hint row's note when it names neither F10 nor its alias, "" otherwise.
+std::string ReadFunctionKeys() {
+  DefineFunctionKeys(std::begin(kCommonFunctionKeys), std::end(kCommonFunctionKeys));
+  bool namesAny = false;
+  for (int n = 1; n <= 12 && !namesAny; ++n) namesAny = NamesFunctionKey(n);
+  if (!namesAny) DefineFunctionKeys(std::begin(kGuessedFunctionKeys), std::end(kGuessedFunctionKeys));
+  if (NamesFunctionKey(10) || NamesFunctionKey(12)) return "";
+  const char* term = std::getenv("TERM");
+  return "No F10 key is known for TERM=" + std::string(term ? term : "").substr(0, 13) +
+         ": if F10 and F12 fail, try TERM=xterm";
+}
+
 }  // namespace
 
 std::optional<KeyCode> TranslateTerminalKey(bool isFunctionKey, unsigned ch) {
@@ -156,6 +204,7 @@ TerminalDevice::TerminalDevice() {
     if (known > 0) k.code = static_cast<unsigned>(known);
     else define_key(k.sequence, static_cast<int>(k.code));
   }
+  keyNote_ = ReadFunctionKeys();
   monochrome_ = !has_colors() || (noColour && *noColour);
   if (!monochrome_) SetUpColours();
 

@@ -36,6 +36,7 @@ class TerminalDevice : public ConsoleDevice {
   void Close(const Screen* leaveBehind = nullptr);
 
   bool Monochrome() const override { return monochrome_; }
+  std::string KeyNote() const override { return keyNote_; }
   void Show(const Screen& screen, bool waiting) override;
   KeyCode WaitKey() override;
   bool KeyReady() override;
@@ -54,6 +55,7 @@ class TerminalDevice : public ConsoleDevice {
 
   bool open_ = false;
   bool monochrome_ = false;
+  std::string keyNote_;
   bool sixteenColours_ = false;
   std::array<Cell, kColumns * kRows> cells_{};
   std::array<Cell, kColumns * kRows> shown_{};
