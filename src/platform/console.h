@@ -1,5 +1,7 @@
 // The console: the screen cells plus the keyboard, on top of a device that shows the cells
-// and delivers keys (the real terminal, or the headless device of the tests).
+// and delivers keys (the real terminal, or the headless device of the tests). Every look at
+// the keyboard is where an ending signal is taken up (ending_signals.h): it may throw
+// ProgramEnding.
 #pragma once
 
 #include <optional>

@@ -13,43 +13,24 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/ending_signals.h"
 
 namespace vx {
 namespace {
 
-volatile sig_atomic_t gPendingSignal = 0;
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr unsigned kSecondsToEndCleanly = 2;
-
-// The terminal's modes as the program found them, for the handlers to put back.
+// The terminal's modes as the program found them, for a handler to put back.
 struct termios gSavedModes {};
 volatile sig_atomic_t gHaveSavedModes = 0;
 
-// Only async-signal-safe calls: the terminal's modes back, out of the alternate screen, the
-// cursor shown, colours reset; then the signal's own way out.
-[[noreturn]] void RestoreTerminalAndEnd(int sig) {
+// The last words of a program that a handler ends (see ending_signals.h): only
+// async-signal-safe calls: the terminal's modes back, out of the alternate screen, the cursor
+// shown, colours reset.
+void RestoreTerminalModes() {
   if (gHaveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
   static const char kReset[] = "\033[0m\033[?25h\033[?1049l\r\n";
   ssize_t ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
   (void)ignored;
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-  ::_exit(128 + sig);
 }
-
-// The program ends at its next look at the keyboard, where it can close the terminal the
-// ordinary way. Should it not get there (a read that never returns), the alarm ends it here,
-// and so does a second signal.
-void OnEndingSignal(int sig) {
-  if (gPendingSignal != 0) RestoreTerminalAndEnd(gPendingSignal);
-  gPendingSignal = sig;
-  ::alarm(kSecondsToEndCleanly);
-}
-
-void OnAlarm(int) { RestoreTerminalAndEnd(gPendingSignal != 0 ? gPendingSignal : SIGTERM); }
-
-void OnCrashSignal(int sig) { RestoreTerminalAndEnd(sig); }
 
 // DOS colour order (blue = 1, red = 4) to curses order (red = 1, blue = 4).
 short CursesColour(int dos) { return static_cast<short>(((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2)); }
@@ -208,19 +189,8 @@ TerminalDevice::TerminalDevice() {
   monochrome_ = !has_colors() || (noColour && *noColour);
   if (!monochrome_) SetUpColours();
 
-  struct sigaction ending {};
-  ending.sa_handler = OnEndingSignal;
-  sigemptyset(&ending.sa_mask);
-  for (int sig : kEndingSignals) sigaction(sig, &ending, nullptr);
-  struct sigaction alarmed {};
-  alarmed.sa_handler = OnAlarm;
-  sigemptyset(&alarmed.sa_mask);
-  sigaction(SIGALRM, &alarmed, nullptr);
-  struct sigaction crash {};
-  crash.sa_handler = OnCrashSignal;
-  sigemptyset(&crash.sa_mask);
-  crash.sa_flags = static_cast<int>(SA_RESETHAND);
-  for (int sig : kCrashSignals) sigaction(sig, &crash, nullptr);
+  // After initscr, whose own handlers these replace.
+  CatchEndingSignals(RestoreTerminalModes);
 }
 
 TerminalDevice::~TerminalDevice() { Close(); }
@@ -332,14 +302,9 @@ void TerminalDevice::Show(const Screen& screen, bool waiting) {
   Draw(false);
 }
 
-void TerminalDevice::CheckSignals() {
-  const int sig = gPendingSignal;
-  if (sig == 0) return;
-  Close();
-  signal(sig, SIG_DFL);
-  raise(sig);
-  _exit(128 + sig);
-}
+// An ending signal is taken up here, at the keyboard: ProgramEnding leaves by the program's
+// own way out, where main closes this device.
+void TerminalDevice::CheckSignals() { TakeUpEndingSignal(); }
 
 std::optional<KeyCode> TerminalDevice::Poll(int timeoutMs) {
   timeout(timeoutMs);
@@ -362,7 +327,7 @@ KeyCode TerminalDevice::WaitKey() {
     return k;
   }
   while (true) {
-    // Wake up now and then so that a SIGTERM is acted on while the program waits.
+    // Wake up now and then so that an ending signal is taken up while the program waits.
     if (auto k = Poll(200)) return *k;
   }
 }

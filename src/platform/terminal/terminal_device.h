@@ -1,7 +1,8 @@
 // The real terminal, through ncursesw: the 80x25 cells are drawn centred in the terminal,
 // only changed rows are sent, CP437 glyphs become their Unicode look-alikes, and keys come
 // back as DOS key codes. The terminal is restored on every way out: Close(), destruction,
-// SIGTERM/SIGHUP/SIGINT/SIGQUIT, and (as far as a signal handler can) a crash.
+// and, where a signal handler ends the program itself (ending_signals.h), as far as one can.
+// An ending signal is taken up at the keyboard, which then throws ProgramEnding.
 #pragma once
 
 #include <array>
