@@ -173,7 +173,8 @@ TEST(EndingSignals, AListFileCutShortUnderTheProgramEndsItWithTheListsMessage) {
       [](pid_t) {});
   EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == kCutShortExit)
       << "status " << end.status << ": " << end.errors.substr(0, 2000);
-  EXPECT_EQ(end.errors, "vocatix: a list could not be read: error 10070: a file of the list is shorter than it should be\n");
+  EXPECT_EQ(end.errors,
+            "vocatix: a list could not be read: error 10070: a file of the list is shorter than it should be\n");
 }
 
 }  // namespace

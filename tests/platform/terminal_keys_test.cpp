@@ -157,10 +157,10 @@ TEST(TerminalKeys, FunctionKeysAsCommonTerminalsSendThem) {
   const std::vector<Case> common = {
       {"\033[21~", key::kF10},  // xterm, VT220, rxvt, the Linux console
       {"\033[24~", key::kF10},  // F12, the F10 alias
-      {"\033OP", key::F(1)},     // VT100 PF1, xterm
+      {"\033OP", key::F(1)},    // VT100 PF1, xterm
       {"\033[11~", key::F(1)},  // rxvt
-      {"\033[[E", key::F(5)},    // the Linux console
-      {"\033OY", key::kF10},     // PuTTY's VT100+ mode
+      {"\033[[E", key::F(5)},   // the Linux console
+      {"\033OY", key::kF10},    // PuTTY's VT100+ mode
   };
   const Terminal terminals[] = {
       {"vt100", false, {{"\033Ox", key::kF10}}},  // the VT100's own, from its description
