@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/mapped_ranges.h"
@@ -20,7 +21,7 @@ void (*gLastWords)() = nullptr;
 
 // The cut-short message as the handler writes it: fixed storage, no allocation there.
 char gCutShort[512] = "a file was cut short by another program while it was being read\n";
-size_t gCutShortLength = std::strlen(gCutShort);
+volatile sig_atomic_t gCutShortLength = static_cast<sig_atomic_t>(std::strlen(gCutShort));
 
 [[noreturn]] void EndNow(int signal) {
   if (gLastWords) gLastWords();
@@ -38,7 +39,7 @@ void OnAlarm(int) { EndNow(gPending != 0 ? gPending : SIGTERM); }
 void OnCrash(int signal, siginfo_t* info, void*) {
   if (signal == SIGBUS && info && InMappedRange(info->si_addr)) {
     if (gLastWords) gLastWords();
-    ssize_t ignored = ::write(STDERR_FILENO, gCutShort, gCutShortLength);
+    ssize_t ignored = ::write(STDERR_FILENO, gCutShort, static_cast<size_t>(gCutShortLength));
     (void)ignored;
     ::_exit(kCutShortExit);
   }
@@ -68,9 +69,11 @@ void CatchEndingSignals(void (*lastWords)()) {
 void SetCutShortMessage(const std::string& text) {
   const size_t length = std::min(text.size(), sizeof gCutShort - 2);
   gCutShortLength = 0;  // a handler meanwhile writes nothing rather than half a message
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(gCutShort, text.data(), length);
   gCutShort[length] = '\n';
-  gCutShortLength = length + 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gCutShortLength = static_cast<sig_atomic_t>(length + 1);
 }
 
 void TakeUpEndingSignal() {

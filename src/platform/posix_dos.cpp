@@ -1,7 +1,5 @@
 #include "platform/posix_dos.h"
 
-#include "platform/mapped_ranges.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -16,6 +14,8 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+
+#include "platform/mapped_ranges.h"
 
 namespace vx {
 
