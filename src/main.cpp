@@ -10,6 +10,7 @@
 #include "ui/program.h"
 #include "app/vocatix.h"
 #include "platform/clock.h"
+#include "platform/ending_signals.h"
 #include "platform/posix_dos.h"
 #include "platform/terminal/terminal_device.h"
 
@@ -24,6 +25,7 @@ int main() {
     return 1;
   }
   vx::TerminalDevice terminal;
+  vx::SetCutShortMessage(vx::CutShortListMessage());
   try {
     vx::Console console(terminal);
     vx::PosixDos dos(".");
@@ -34,6 +36,10 @@ int main() {
     const int code = vx::RunVocatix(program);
     terminal.Close(program.leaveScreenBehind ? &console.screen() : nullptr);
     return code;
+  } catch (const vx::ProgramEnding& ending) {
+    // The program's objects are gone: every list was written back and closed on the way here.
+    terminal.Close();
+    vx::EndBySignal(ending.Signal());
   } catch (const std::exception& e) {
     terminal.Close();
     std::fprintf(stderr, "vocatix: %s\n", e.what());

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ui/conventions.h"
+#include "platform/text_file.h"
 #include "platform/write_probe.h"
 #include "store/bytes.h"
 #include "ui/program.h"
@@ -109,12 +110,9 @@ const std::vector<std::string>& SampleLetterLines() {
 }
 
 void WriteSampleLetter(Dos& dos) {
-  std::string text;
-  for (const std::string& line : SampleLetterLines()) text += line + "\r\n";
-  const auto file = dos.Create("SAMPLE1.LET");
-  if (!file.ok()) return;  // errors here are not the user's concern
-  dos.Write(file.value, text.data(), text.size());
-  dos.Close(file.value);
+  // A new file renamed into place: a SAMPLE1.LET that is a link to another file is replaced,
+  // never written through. Errors here are not the user's concern.
+  (void)WriteTextLines(dos, "SAMPLE1.LET", SampleLetterLines());
 }
 
 int32_t AdvanceReferenceNumber(Dos& dos) {

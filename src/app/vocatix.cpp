@@ -6,8 +6,15 @@
 #include "app/main_menu.h"
 #include "ui/program.h"
 #include "app/startup.h"
+#include "platform/ending_signals.h"
+#include "store/errors.h"
 
 namespace vx {
+
+std::string CutShortListMessage() {
+  return "vocatix: a list could not be read: error " + std::to_string(engine_error::kReadPastEnd) + ": " +
+         EngineErrorMeaning(engine_error::kReadPastEnd);
+}
 
 int RunVocatix(Program& program) {
   // Ctrl-Break checking has no counterpart here: Ctrl-C arrives as an ordinary key byte.
@@ -28,7 +35,13 @@ int RunVocatix(Program& program) {
 
   program.engine.StartEngine(30000, 0);
   if (program.engine.EngineOk) {
-    RunMainMenu(program);
+    try {
+      RunMainMenu(program);
+    } catch (const ProgramEnding&) {
+      // Ended by a signal: the lists are closed as at the exit item, with nobody left to tell.
+      program.engine.StopEngine();
+      throw;
+    }
     program.engine.StopEngine();
     if (!program.engine.EngineOk)
       ReportListFailure(program, ListFailure{"A list could not be written back and closed.", program.engine.EngineError,

@@ -18,6 +18,23 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The text in lines of at most `width` characters, broken at blanks; a word longer than a
+// line is cut where the line ends. An empty text is one empty line.
+std::vector<std::string> BreakBetweenWords(const std::string& text, size_t width) {
+  std::vector<std::string> lines(1);
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    for (size_t from = at; from < end; from += width) {
+      const std::string piece = text.substr(from, std::min(width, end - from));
+      if (!lines.back().empty() && lines.back().size() + 1 + piece.size() > width) lines.emplace_back();
+      if (!lines.back().empty()) lines.back() += ' ';
+      lines.back() += piece;
+    }
+    at = end + 1;
+  }
+  return lines;
+}
+
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
   return text;
@@ -166,12 +183,20 @@ bool LetterEditor::Handle(KeyCode key) {
   return false;
 }
 
-// A message window over the editor until Return.
+// A message window over the editor until Return. Lines longer than the window are broken
+// between words (a path, say), and the window grows downwards to hold them all.
 void LetterEditor::Tell(std::initializer_list<std::string> lines) {
-  MessageWindow window(screen_, Rect{8, 8, 73, 17});
+  constexpr size_t kWidth = 62;
+  constexpr size_t kMostLines = 11;  // the window then reaches row 24
+  std::vector<std::string> shown;
+  for (const std::string& line : lines)
+    for (std::string& part : BreakBetweenWords(line, kWidth)) shown.push_back(std::move(part));
+  if (shown.size() > kMostLines) shown.resize(kMostLines);
+  const int extra = std::max(0, static_cast<int>(shown.size()) - 4);
+  MessageWindow window(screen_, Rect{8, 8, 73, 17 + extra});
   int row = 2;
-  for (const std::string& line : lines) screen_.WriteCentred(row++, line.substr(0, 62), attr::kWhite);
-  screen_.WriteCentred(7, "Hit <Return> to continue", attr::kYellow);
+  for (const std::string& line : shown) screen_.WriteCentred(row++, line, attr::kWhite);
+  screen_.WriteCentred(7 + extra, "Hit <Return> to continue", attr::kYellow);
   WaitForReturn(program_.console);
 }
 

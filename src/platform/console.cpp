@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include "platform/ending_signals.h"
+
 namespace vx {
 
 uint8_t Console::ReadKey() {
@@ -18,12 +20,16 @@ uint8_t Console::ReadKey() {
 
 KeyCode Console::ReadKeyCode() {
   if (pendingScan_) return static_cast<KeyCode>(ReadKey());
+  TakeUpEndingSignal();
   device_.Show(screen_, true);
-  return device_.WaitKey();
+  const KeyCode key = device_.WaitKey();
+  TakeUpEndingSignal();  // a key typed as the program was told to end is not acted on
+  return key;
 }
 
 bool Console::KeyPressed() {
   if (pendingScan_) return true;
+  TakeUpEndingSignal();
   device_.Show(screen_, false);
   return device_.KeyReady();
 }

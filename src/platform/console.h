@@ -1,8 +1,11 @@
 // The console: the screen cells plus the keyboard, on top of a device that shows the cells
-// and delivers keys (the real terminal, or the headless device of the tests).
+// and delivers keys (the real terminal, or the headless device of the tests). Every look at
+// the keyboard is where an ending signal is taken up (ending_signals.h): it may throw
+// ProgramEnding.
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/keys.h"
 #include "platform/screen.h"
@@ -13,6 +16,9 @@ class ConsoleDevice {
  public:
   virtual ~ConsoleDevice() = default;
   virtual bool Monochrome() const = 0;
+  // A line for the hint row while a form waits for its done key, about keys this device may
+  // not read (a terminal whose function keys are not known); "" when there is nothing to say.
+  virtual std::string KeyNote() const { return ""; }
   // Bring the display up to date with the cells. A device may skip work when the screen's
   // generation has not changed; `waiting` tells that a key wait follows.
   virtual void Show(const Screen& screen, bool waiting) = 0;

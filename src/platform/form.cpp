@@ -199,6 +199,18 @@ int Form::Step(int from, int direction) const {
   return from;
 }
 
+Form::KeyNoteRow::KeyNoteRow(Screen& screen, const std::string& note) : screen_(screen) {
+  if (note.empty()) return;
+  for (int col = 1; col <= kColumns; ++col) saved_.push_back(screen.At(col, kRows));
+  const std::string shown = note.substr(0, kColumns);
+  screen.FillRect(Rect{1, kRows, kColumns, kRows}, ' ', screen.TextAttr());
+  screen.WriteAbs(Screen::CentredColumn(1, kColumns, static_cast<int>(shown.size())), kRows, shown, kKeyNoteAttr);
+}
+
+Form::KeyNoteRow::~KeyNoteRow() {
+  for (size_t i = 0; i < saved_.size(); ++i) screen_.Put(static_cast<int>(i) + 1, kRows, saved_[i].ch, saved_[i].attr);
+}
+
 void Form::Refuse() { console_.device().Tone(880, 60); }
 
 FormExit Form::Run() {
@@ -209,6 +221,7 @@ FormExit Form::Run() {
     CursorShape shape;
     ~RestoreCursor() { screen.SetCursorShape(shape); }
   } restore{console_.screen(), shapeBefore};
+  const KeyNoteRow note(console_.screen(), console_.device().KeyNote());
 
   Draw();
   current_ = std::clamp(current_, 0, FieldCount() - 1);

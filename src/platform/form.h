@@ -11,6 +11,7 @@
 // text, and then the field-exit hook; a field the cursor never entered is never checked.
 // Up, Shift-Tab go to the previous field, Down, Tab and Return to the next (wrapping round);
 // skipped fields cannot be reached. The done keys end the form as done, Esc as cancelled.
+// While a form runs, the console device's note about its keys (KeyNote) stands on row 25.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +69,19 @@ class Form {
  private:
   enum class Kind { Text, Integer, YesNo, Date, Choice };
   struct Field;
+  // The note on row 25 for its lifetime; the row as it was afterwards.
+  class KeyNoteRow {
+   public:
+    KeyNoteRow(Screen& screen, const std::string& note);
+    ~KeyNoteRow();
+    KeyNoteRow(const KeyNoteRow&) = delete;
+    KeyNoteRow& operator=(const KeyNoteRow&) = delete;
+
+   private:
+    static constexpr uint8_t kKeyNoteAttr = 0x0E;  // yellow, as every key hint
+    Screen& screen_;
+    std::vector<Cell> saved_;
+  };
 
   int Add(std::unique_ptr<Field> field);
   void DrawField(int index, bool editing);

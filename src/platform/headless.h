@@ -43,7 +43,11 @@ class HeadlessDevice : public ConsoleDevice {
   // Called with the screen at every key wait, before the key is taken from the script.
   void OnWait(std::function<void(const Screen&)> callback) { onWait_ = std::move(callback); }
 
+  // What KeyNote() says, as a terminal of unknown function keys would.
+  void SetKeyNote(std::string note) { keyNote_ = std::move(note); }
+
   bool Monochrome() const override { return monochrome_; }
+  std::string KeyNote() const override { return keyNote_; }
   void Show(const Screen& screen, bool waiting) override;
   KeyCode WaitKey() override;
   bool KeyReady() override { return !script_.empty(); }
@@ -52,6 +56,7 @@ class HeadlessDevice : public ConsoleDevice {
 
  private:
   bool monochrome_;
+  std::string keyNote_;
   std::deque<KeyCode> script_;
   std::deque<KeyCode> atWait_;
   std::vector<std::pair<int, int>> tones_;

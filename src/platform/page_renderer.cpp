@@ -2,9 +2,13 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fcntl.h>
 #include <paper.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -15,6 +19,27 @@ constexpr int kLinesPerPage = 66;
 constexpr double kColumnWidth = 72.0 / 10;  // 10 characters to the inch
 constexpr double kLineHeight = 72.0 / 6;    // 6 lines to the inch
 constexpr double kBlockWidth = 8 * 72.0, kBlockHeight = 11 * 72.0;
+
+// The PDF's bytes go to the file through here: cairo's own file output lets a failed write
+// (a full disk) pass unnoticed, and the job would end "printed" as an empty file.
+struct PdfFile {
+  int fd = -1;
+  int error = 0;  // the first write's errno
+};
+
+cairo_status_t WritePdfBytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto& file = *static_cast<PdfFile*>(closure);
+  while (length > 0 && file.error == 0) {
+    const ssize_t n = ::write(file.fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) file.error = n < 0 ? errno : ENOSPC;
+    else {
+      data += n;
+      length -= static_cast<unsigned int>(n);
+    }
+  }
+  return file.error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
 
 }  // namespace
 
@@ -64,10 +89,14 @@ std::vector<std::vector<std::string>> JobPages(const std::string& job) {
 }
 
 std::string RenderPdf(const std::string& job, const std::string& path, const PaperSize& paper) {
-  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), paper.width, paper.height);
+  PdfFile file;
+  file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file.fd < 0) return std::strerror(errno);
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(WritePdfBytes, &file, paper.width, paper.height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     const std::string why = cairo_status_to_string(cairo_surface_status(surface));
     cairo_surface_destroy(surface);
+    ::close(file.fd);
     return why;
   }
   cairo_t* cr = cairo_create(surface);
@@ -99,6 +128,8 @@ std::string RenderPdf(const std::string& job, const std::string& path, const Pap
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
+  if (::close(file.fd) != 0 && file.error == 0) file.error = errno;
+  if (file.error != 0) return std::strerror(file.error);
   return status == CAIRO_STATUS_SUCCESS ? "" : cairo_status_to_string(status);
 }
 

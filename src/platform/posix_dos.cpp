@@ -15,6 +15,8 @@
 #include <climits>
 #include <ctime>
 
+#include "platform/mapped_ranges.h"
+
 namespace vx {
 
 uint16_t DosErrorFromErrno(int err) {
@@ -331,10 +333,16 @@ DosResult<DosHandle> PosixDos::OpenNullDevice() {
 
 namespace {
 
-// A window on a file, unmapped when the last user lets go of it.
+// A window on a file, unmapped when the last user lets go of it. Its range is known to the
+// bus-error handler while it stands (see ending_signals.h).
 struct FileMapping {
-  FileMapping(void* data, size_t size) : data(static_cast<const uint8_t*>(data)), size(size) {}
-  ~FileMapping() { ::munmap(const_cast<uint8_t*>(data), size); }
+  FileMapping(void* data, size_t size) : data(static_cast<const uint8_t*>(data)), size(size) {
+    RememberMappedRange(data, size);
+  }
+  ~FileMapping() {
+    ForgetMappedRange(data);
+    ::munmap(const_cast<uint8_t*>(data), size);
+  }
   FileMapping(const FileMapping&) = delete;
   FileMapping& operator=(const FileMapping&) = delete;
   const uint8_t* data;

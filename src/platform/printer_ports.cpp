@@ -63,12 +63,15 @@ int CreateJobFile(const std::string& folder, const std::string& what, const char
   return -1;
 }
 
-// A job written straight to a descriptor.
+// A job written straight to a descriptor. When the job is a file of its own (`file` given),
+// a failed or abandoned job that put no byte into it takes the empty file away again.
 class DescriptorJob : public PrinterJob {
  public:
-  explicit DescriptorJob(int fd) : fd_(fd) {}
+  explicit DescriptorJob(int fd, std::string file = "") : fd_(fd), file_(std::move(file)) {}
   ~DescriptorJob() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    ::close(fd_);
+    RemoveIfEmpty();
   }
   bool Write(const void* bytes, size_t count, std::string& why) override {
     const auto* in = static_cast<const char*>(bytes);
@@ -77,9 +80,11 @@ class DescriptorJob : public PrinterJob {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         why = Reason(n < 0 ? errno : ENOSPC);
+        failed_ = true;
         return false;
       }
       in += n;
+      written_ += static_cast<size_t>(n);
       count -= static_cast<size_t>(n);
     }
     return true;
@@ -87,15 +92,24 @@ class DescriptorJob : public PrinterJob {
   bool Finish(std::string& why) override {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) {
+    const bool closed = ::close(fd) == 0;
+    if (!closed) {
       why = Reason(errno);
-      return false;
+      failed_ = true;
     }
-    return true;
+    if (failed_) RemoveIfEmpty();
+    return closed;
   }
 
  private:
+  void RemoveIfEmpty() {
+    if (!file_.empty() && written_ == 0) ::unlink(file_.c_str());
+  }
+
   int fd_;
+  std::string file_;
+  size_t written_ = 0;
+  bool failed_ = false;
 };
 
 // A port whose destination is a folder: one new numbered file a job.
@@ -111,7 +125,7 @@ class FolderPort : public PrinterPort {
   std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) override {
     std::string file;
     const int fd = CreateJobFile(path_, what, ".prn", file, why);
-    return fd < 0 ? nullptr : std::make_unique<DescriptorJob>(fd);
+    return fd < 0 ? nullptr : std::make_unique<DescriptorJob>(fd, file);
   }
   std::string Describe() const override { return "the folder " + path_; }
 
@@ -133,15 +147,22 @@ class PdfFolderPort : public PrinterPort {
   std::string path_;
 };
 
+// The PDF file is claimed, empty, when the job starts; a job that fails to fill it, or never
+// finishes, takes it away again (a broken or empty PDF is of no use to anybody).
 class PdfJob : public PrinterJob {
  public:
   PdfJob(std::string pdfPath) : pdfPath_(std::move(pdfPath)) {}
+  ~PdfJob() override {
+    if (!finished_) ::unlink(pdfPath_.c_str());
+  }
   bool Write(const void* bytes, size_t count, std::string&) override {
     bytes_.append(static_cast<const char*>(bytes), count);
     return true;
   }
   bool Finish(std::string& why) override {
+    finished_ = true;
     why = RenderPdf(bytes_, pdfPath_, HostPaper());
+    if (!why.empty()) ::unlink(pdfPath_.c_str());
     return why.empty();
   }
   bool KeepsWholeJob() const override { return true; }
@@ -149,6 +170,7 @@ class PdfJob : public PrinterJob {
  private:
   std::string pdfPath_;
   std::string bytes_;
+  bool finished_ = false;
 };
 
 std::unique_ptr<PrinterJob> PdfFolderPort::StartJob(const std::string& what, std::string& why) {

@@ -12,7 +12,8 @@
 //              cups: alone is the default destination
 //   none       no printer on the port
 // Unset: LPT1 is pdf:PRINTOUT (in the program's directory), LPT2 and LPT3 none. A value that
-// cannot be understood makes its port report an I/O error.
+// cannot be understood makes its port report an I/O error. A job of dir: or pdf: that fails
+// leaves no file that holds nothing of it (an empty .prn, an empty or broken .pdf).
 #pragma once
 
 #include <array>

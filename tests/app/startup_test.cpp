@@ -5,6 +5,7 @@
 #include "app/closing_screen.h"
 #include "print/order_form.h"
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ui/conventions.h"
 #include "app/vocatix.h"
@@ -33,6 +34,37 @@ TEST(Startup, TheWriteProbesLeaveUsersFilesAlone) {
   for (const char* name : {"j.j", "J.J", "a.a", ".vocatix-write-test-0"})
     EXPECT_EQ(t.dir.Read(name), std::string("mine: ") + name);
   EXPECT_FALSE(t.dir.Exists(".vocatix-write-test-1")) << "the probe removes its own file";
+}
+
+// A hundred probe names taken: empty ones are what a program ended mid-probe leaves, and go;
+// files of the user's under those names stay, and the probe passes them by.
+TEST(Startup, ProbeNamesTakenByLeftoversOrByUsersFilesDoNotStopTheStart) {
+  struct Case {
+    const char* what;
+    std::string contents;
+    bool kept;
+  };
+  const Case cases[] = {{"empty leftovers", "", false}, {"the user's files", "mine", true}};
+  for (const Case& c : cases) {
+    TestProgram t;
+    for (int n = 0; n < 100; ++n) t.dir.Write(".vocatix-write-test-" + std::to_string(n), c.contents);
+    int protectedWaits = 0;
+    t.device.OnWait([&](const Screen& s) {
+      if (test::FindOnRow(s, 9, "ERROR!! Disk is Write-Protected.") != 0) ++protectedWaits;
+    });
+    t.device.Press({key::kReturn, '7'});
+    EXPECT_NO_THROW(RunVocatix(t.program)) << c.what;
+    EXPECT_EQ(protectedWaits, 0) << c.what;
+    EXPECT_EQ(t.program.ReferenceNumber, 1) << c.what << ": the start went on";
+    for (int n = 0; n < 100; ++n) {
+      const std::string name = ".vocatix-write-test-" + std::to_string(n);
+      EXPECT_EQ(t.dir.Exists(name), c.kept) << c.what << ": " << name;
+      if (c.kept) {
+        EXPECT_EQ(t.dir.Read(name), c.contents);
+      }
+    }
+    EXPECT_FALSE(t.dir.Exists(".vocatix-write-test-100")) << c.what << ": the probe removes its own file";
+  }
 }
 
 TEST(Startup, FirstStartInAnEmptyDirectory) {
@@ -67,6 +99,30 @@ TEST(Startup, FirstStartInAnEmptyDirectory) {
   t.device.Press({key::kReturn, '7'});
   RunVocatix(t.program);
   EXPECT_EQ(t.dir.Read("jobrefer.dat"), Number(2)) << "the next start leaves 2";
+}
+
+// SAMPLE1.LET is written afresh at every start; when it is another name of a file of the
+// user's (a symbolic or a hard link), that file keeps its contents.
+TEST(Startup, ASampleLetterThatIsALinkIsReplacedNotWrittenThrough) {
+  struct Case {
+    const char* what;
+    int (*link)(const char* target, const char* name);
+  };
+  const Case cases[] = {{"symbolic link", ::symlink}, {"hard link", ::link}};
+  std::string expected;
+  for (const std::string& line : SampleLetterLines()) expected += line + "\r\n";
+  for (const Case& c : cases) {
+    TestProgram t;
+    t.dir.Write("mine.LET", "my own letter\r\n");
+    ASSERT_EQ(c.link(t.dir.File("mine.LET").c_str(), t.dir.File("SAMPLE1.LET").c_str()), 0) << c.what;
+    t.device.Press({key::kReturn, '7'});
+    EXPECT_EQ(RunVocatix(t.program), 0);
+    EXPECT_EQ(t.dir.Read("mine.LET"), "my own letter\r\n") << c.what;
+    struct stat st {};
+    ASSERT_EQ(::lstat(t.dir.File("SAMPLE1.LET").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_nlink == 1) << c.what << ": a file of its own";
+    EXPECT_EQ(t.dir.Read("SAMPLE1.LET"), expected) << c.what;
+  }
 }
 
 TEST(Startup, ReferenceNumberCases) {

@@ -239,6 +239,36 @@ fi
 tm send-keys -t e2e 7
 await_exit || fail "did not end"
 
+# --- TERM=vt100 and TERM=ansi: F10 and F12 as this terminal sends them (ESC [ 2 1 ~, ESC [ 2 4 ~)
+# end the criteria form though neither description names them; the ansi description names no
+# function key at all, which the hint row says while the form waits.
+for case in "vt100 F10" "ansi F12"; do
+  read -r term fkey <<<"$case"
+  start "$term"
+  await "V O C A T I X (TM)" >/dev/null
+  tm send-keys -t e2e Enter
+  await "VOCATIX MAIN MENU" >/dev/null
+  tm send-keys -t e2e 2
+  if await "To PRINT the List of Employers" >/dev/null; then
+    if [ "$term" = ansi ]; then
+      await "No F10 key is known for TERM=ansi" >/dev/null && pass "TERM=ansi: the hint row says no F10 key is known" \
+        || fail "TERM=ansi: hint row '$(line 25)'"
+    else
+      line 25 | grep -qF "F10" && fail "TERM=vt100: a note on the hint row: '$(line 25)'" || pass "TERM=vt100: no note"
+    fi
+    tm send-keys -t e2e Up y "$fkey"
+    await "Total Addresses" >/dev/null && pass "TERM=$term: $fkey ends the form" || fail "TERM=$term: $fkey did not end the form"
+    tm send-keys -t e2e Enter
+    await "Please make sure that the printer is ON" >/dev/null
+    tm send-keys -t e2e Escape
+    await "VOCATIX MAIN MENU" >/dev/null || fail "TERM=$term: no menu"
+  else
+    fail "TERM=$term: no criteria screen"
+  fi
+  tm send-keys -t e2e 7
+  await_exit || fail "TERM=$term: did not end"
+done
+
 # --- Item 1 in a real terminal: three employers added to a new additional list, browsed,
 # one edited so that it moves, one removed; the list tool then finds exactly the other two.
 rm -f "$work"/jobfile2.*
@@ -302,6 +332,64 @@ if (cd "$work" && "$lists" export jobfile2 "$work/two.csv" >/dev/null); then
 else
   fail "browse e2e: export failed"
 fi
+
+# --- SIGTERM and SIGHUP while the browser waits, after an employer was added to the shipped
+# list (which keeps no journal) through the modify key (Ctrl-F): the program closes the list
+# before it ends, so that the list checks sound and holds the employer without a repair.
+# Opens the browser on a fresh shipped list of 50 employers.
+browse_shipped_list() {
+  rm -f "$work"/jobfile1.*
+  (cd "$work" && "$lists" import jobfile1 sample.csv >/dev/null) || fail "$1: no shipped list"
+  start
+  await "V O C A T I X (TM)" >/dev/null
+  keys Enter
+  await "VOCATIX MAIN MENU" >/dev/null
+  keys 1
+  await "To VIEW/SEARCH/ADD Employers" >/dev/null
+  keys F12
+  await "Current Record Below" >/dev/null || fail "$1: no browser"
+}
+for sig in TERM HUP; do
+  browse_shipped_list "SIG$sig"
+  keys C-f a
+  await "Adding Record" >/dev/null || fail "SIG$sig: no add form after the modify key"
+  type_address Zzyzx
+  keys Escape
+  await "Current Record Below" >/dev/null
+  shell="$(tm list-panes -t e2e -F '#{pane_pid}')"
+  pkill "-$sig" -P "$shell"
+  if await_exit; then
+    status="$(cat "$status_file")"
+    expected=$((128 + $(kill -l "$sig")))
+    [ "$status" = "$expected" ] && pass "SIG$sig: ended by the signal" || fail "SIG$sig: exit status $status"
+    [ "$(tm list-panes -t e2e -F '#{alternate_on}')" = 0 ] && pass "SIG$sig: terminal restored" || fail "SIG$sig: alternate screen"
+    if (cd "$work" && "$lists" check jobfile1 >/dev/null 2>&1) && (cd "$work" && "$lists" export jobfile1 "$work/signalled.csv" >/dev/null 2>&1); then
+      grep -q "Zzyzx" "$work/signalled.csv" && pass "SIG$sig: the list was closed, the added employer in it" \
+        || fail "SIG$sig: the added employer is missing"
+    else
+      fail "SIG$sig: the list was left needing repair: $(cd "$work" && "$lists" check jobfile1 2>&1 | head -3)"
+    fi
+  else
+    fail "SIG$sig did not end the program"
+  fi
+done
+
+# --- Another program cuts the list's data file short while the browser shows it: the next
+# read through the mapping ends the program with the list's message, not a core dump.
+browse_shipped_list "cut short"
+truncate -s 0 "$work/jobfile1.DAT"
+keys End
+if await_exit; then
+  status="$(cat "$status_file")"
+  [ "$status" = 1 ] && pass "cut short: exit status 1" || fail "cut short: exit status $status"
+  # The message is longer than the pane is wide: read with its wrapped lines joined.
+  screen -J | grep -qF "error 10070: a file of the list is shorter than it should be" && pass "cut short: the list's message" \
+    || fail "cut short: no message: $(screen -J | grep -v '^$' | tail -3)"
+  [ "$(tm list-panes -t e2e -F '#{alternate_on}')" = 0 ] && pass "cut short: terminal restored" || fail "cut short: alternate screen"
+else
+  fail "cut short: the program did not end"
+fi
+rm -f "$work"/jobfile1.*
 
 # --- Items 2 and 6 on the shipped demo list with the default ports: the list and the order
 # form land in PRINTOUT/, byte for byte as the printouts' rules make them (rebuilt here from

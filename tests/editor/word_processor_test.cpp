@@ -204,6 +204,58 @@ TEST_F(WordProcessor, ALetterThatCannotBeWrittenStaysInTheEditor) {
   EXPECT_FALSE(t.dir.Exists("NEW.LET"));
 }
 
+// The words inside the editor's message window (columns 9-72 from row 9 down to its bottom
+// frame), one blank apart.
+std::string MessageWords(const Screen& screen) {
+  std::string words;
+  const uint8_t side = screen.At(8, 9).ch;  // the window's left frame
+  for (int row = 9; row <= kRows && screen.At(8, row).ch == side; ++row) {
+    const std::string text = screen.TextAt(9, row, 64);
+    for (size_t at = 0; at < text.size();) {
+      const size_t start = text.find_first_not_of(' ', at);
+      if (start == std::string::npos) break;
+      const size_t end = std::min(text.find(' ', start), text.size());
+      words += (words.empty() ? "" : " ") + text.substr(start, end - start);
+      at = end;
+    }
+  }
+  return words;
+}
+
+// A full disk is told whole, however long the letter's name or the path of its copy: no line
+// is cut at the window's edge.
+TEST_F(WordProcessor, ADiskFullMessageIsShownWhole) {
+  struct Case {
+    bool existing;  // JOB.LET, whose copy JOB.BAK cannot be written; else a new letter
+    std::string name;
+  };
+  const Case cases[] = {{false, "A-LETTER-WITH-A-VERY-LONG-NAME"}, {true, "JOB"}};
+  for (const Case& c : cases) {
+    test::TestProgram t;
+    t.program.letterDirectory = t.dir.path() + "/";
+    if (c.existing) {
+      t.dir.Write("JOB.LET", "first version\r\n");
+      t.device.Press({key::kReturn, key::kReturn});
+    } else {
+      t.device.Type(c.name);
+      t.device.Press(key::kReturn);
+    }
+    t.dos.FailFrom(DosOp::Write, 1, dos_error::kDiskFull);
+    t.device.Type("x");
+    t.device.Press({key::kF10, key::kReturn, key::kEsc, 'n'});
+    Screen told;
+    t.device.OnWait([&](const Screen& screen) {
+      if (t.device.KeysLeft() == 3) told = screen;
+    });
+    EditLetters(t.program);
+    const std::string why = c.existing ? "the copy " + t.dir.path() + "/JOB.BAK could not be written: the disk is full"
+                                       : "the disk is full";
+    const std::string expected = "The letter could not be saved as " + c.name + ".LET: " + why +
+                                 " It is still here, unchanged, to save again. Hit <Return> to continue";
+    EXPECT_EQ(MessageWords(told), expected) << told.Dump();
+  }
+}
+
 TEST_F(WordProcessor, LongLinesAndUtf8SurviveOpeningAndSaving) {
   std::string longLine;
   for (int i = 0; i < 150; ++i) longLine += static_cast<char>('a' + i % 26);

@@ -213,6 +213,35 @@ TEST_F(FormFixture, EditedFieldColourAndCursor) {
   EXPECT_EQ(s.GetCursorShape(), CursorShape::Normal);
 }
 
+// A device that cannot vouch for its function keys has its note on row 25 while the form
+// waits; the row is as it was once the form ends. With nothing to say, row 25 is left alone.
+TEST_F(FormFixture, TheDevicesKeyNoteStandsOnRow25WhileTheFormRuns) {
+  struct Case {
+    std::string note;
+  };
+  const Case cases[] = {{"No F10 key is known for TERM=ansi: if F10 and F12 fail, try TERM=xterm"}, {""}};
+  std::string name;
+  form.AddText(At(1, "Name"), "XXXX", name);
+  screen.FillRect(Rect{1, 25, kColumns, 25}, 176, 0x07);  // the background pattern
+  const std::string before = screen.RowText(25);
+  for (const Case& c : cases) {
+    device.SetKeyNote(c.note);
+    Screen waiting;
+    device.OnWait([&](const Screen& s) { waiting = s; });
+    device.Press(key::kF10);
+    EXPECT_EQ(form.Run(), FormExit::Done);
+    if (c.note.empty()) {
+      EXPECT_EQ(waiting.RowText(25), before);
+    } else {
+      const int length = static_cast<int>(c.note.size());
+      EXPECT_EQ(test::FindOnRow(waiting, 25, c.note), (kColumns - length) / 2 + 1) << waiting.RowText(25);
+      EXPECT_TRUE(test::AttrRun(waiting, (kColumns - length) / 2 + 1, 25, length, 0x0E));
+    }
+    EXPECT_EQ(screen.RowText(25), before) << "the row as it was";
+    EXPECT_EQ(screen.At(1, 25), (Cell{176, 0x07}));
+  }
+}
+
 TEST(Dates, DaysInMonth) {
   EXPECT_EQ(DaysInMonth(1992, 2), 29);
   EXPECT_EQ(DaysInMonth(1900, 2), 28);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 
 #include "employer/employer_list.h"
@@ -221,6 +224,61 @@ TEST(PrinterPorts, APdfFolderMakesANumberedPdfAJob) {
   const std::string pdf = dir.Read("PRINTOUT/0004-letters.pdf");
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-") << "numbered after the raw job before it";
   EXPECT_EQ(dir.Read("PRINTOUT/0003-list.prn"), "raw");
+}
+
+// Files of this process can grow to `bytes` and no further for the object's life: a write
+// past it fails (EFBIG) as on a full disk. Only regular files are limited.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit before_{};
+  sighandler_t oldHandler_;
+};
+
+// A job that fails on a full disk before its first byte leaves no empty file behind; one that
+// got some bytes out keeps them, as the failure message counts them.
+TEST(PrinterPorts, AFailedJobLeavesNoEmptyFile) {
+  struct Case {
+    const char* destination;
+    rlim_t room;
+    const char* file;
+    bool kept;
+  };
+  const Case cases[] = {{"dir:PRINTOUT", 0, "PRINTOUT/0001-list.prn", false},
+                        {"pdf:PRINTOUT", 0, "PRINTOUT/0001-list.pdf", false},
+                        {"pdf:PRINTOUT", 200, "PRINTOUT/0001-list.pdf", false},  // a PDF cut short is no PDF
+                        {"dir:PRINTOUT", 5, "PRINTOUT/0001-list.prn", true}};
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    auto port = PortFor(c.destination, dir.path());
+    std::string why;
+    auto job = port->StartJob("list", why);
+    ASSERT_TRUE(job) << why;
+    bool wrote = false, finished = false;
+    {
+      FileSizeLimit full(c.room);
+      wrote = job->Write("Dear Sir:\r\n\x0C", 12, why);
+      std::string finishing;
+      finished = job->Finish(finishing);
+    }
+    EXPECT_FALSE(wrote && finished) << c.destination << " " << c.room << ": the job failed";
+    EXPECT_EQ(dir.Exists(c.file), c.kept) << c.destination << " " << c.room;
+    if (c.kept) {
+      EXPECT_EQ(dir.Read(c.file), "Dear ");
+    }
+  }
 }
 
 TEST(PrinterPorts, AFullFileSystemIsAFailedWrite) {

@@ -13,43 +13,24 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/ending_signals.h"
 
 namespace vx {
 namespace {
 
-volatile sig_atomic_t gPendingSignal = 0;
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr unsigned kSecondsToEndCleanly = 2;
-
-// The terminal's modes as the program found them, for the handlers to put back.
+// The terminal's modes as the program found them, for a handler to put back.
 struct termios gSavedModes {};
 volatile sig_atomic_t gHaveSavedModes = 0;
 
-// Only async-signal-safe calls: the terminal's modes back, out of the alternate screen, the
-// cursor shown, colours reset; then the signal's own way out.
-[[noreturn]] void RestoreTerminalAndEnd(int sig) {
+// The last words of a program that a handler ends (see ending_signals.h): only
+// async-signal-safe calls: the terminal's modes back, out of the alternate screen, the cursor
+// shown, colours reset.
+void RestoreTerminalModes() {
   if (gHaveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
   static const char kReset[] = "\033[0m\033[?25h\033[?1049l\r\n";
   ssize_t ignored = ::write(STDOUT_FILENO, kReset, sizeof kReset - 1);
   (void)ignored;
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-  ::_exit(128 + sig);
 }
-
-// The program ends at its next look at the keyboard, where it can close the terminal the
-// ordinary way. Should it not get there (a read that never returns), the alarm ends it here,
-// and so does a second signal.
-void OnEndingSignal(int sig) {
-  if (gPendingSignal != 0) RestoreTerminalAndEnd(gPendingSignal);
-  gPendingSignal = sig;
-  ::alarm(kSecondsToEndCleanly);
-}
-
-void OnAlarm(int) { RestoreTerminalAndEnd(gPendingSignal != 0 ? gPendingSignal : SIGTERM); }
-
-void OnCrashSignal(int sig) { RestoreTerminalAndEnd(sig); }
 
 // DOS colour order (blue = 1, red = 4) to curses order (red = 1, blue = 4).
 short CursesColour(int dos) { return static_cast<short>(((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2)); }
@@ -83,6 +64,54 @@ CtrlKey gCtrlKeys[] = {{"\033[1;5H", 119, KEY_MAX + 1},
                        {"\033[1;5F", 117, KEY_MAX + 2},
                        {"\033[5;5~", 132, KEY_MAX + 3},
                        {"\033[6;5~", 118, KEY_MAX + 4}};
+
+// Function keys as terminals commonly send them, whatever their description says: xterm and
+// its kin, rxvt, the Linux console, PuTTY's VT100+ mode. A sequence the description already
+// binds keeps its meaning.
+struct FunctionKeySequence {
+  const char* sequence;
+  int number;
+};
+constexpr FunctionKeySequence kCommonFunctionKeys[] = {
+    {"\033OP", 1},   {"\033OQ", 2},    {"\033OR", 3},    {"\033OS", 4},    {"\033[11~", 1}, {"\033[12~", 2},
+    {"\033[13~", 3}, {"\033[14~", 4},  {"\033[15~", 5},  {"\033[17~", 6},  {"\033[18~", 7}, {"\033[19~", 8},
+    {"\033[20~", 9}, {"\033[21~", 10}, {"\033[23~", 11}, {"\033[24~", 12}, {"\033[[A", 1},  {"\033[[B", 2},
+    {"\033[[C", 3},  {"\033[[D", 4},   {"\033[[E", 5},   {"\033OT", 5},    {"\033OU", 6},   {"\033OV", 7},
+    {"\033OW", 8},   {"\033OX", 9},    {"\033OY", 10},   {"\033OZ", 11},   {"\033O[", 12},
+};
+// Only for a terminal whose description names no function key at all (ansi, say): schemes
+// whose sequences other terminals send for other keys. A VT100's keypad row and the SCO
+// console.
+constexpr FunctionKeySequence kGuessedFunctionKeys[] = {
+    {"\033Ot", 5}, {"\033Ou", 6}, {"\033Ov", 7}, {"\033Ol", 8},  {"\033Ow", 9},  {"\033Ox", 10},
+    {"\033[M", 1}, {"\033[N", 2}, {"\033[O", 3}, {"\033[P", 4},  {"\033[Q", 5},  {"\033[R", 6},
+    {"\033[S", 7}, {"\033[T", 8}, {"\033[U", 9}, {"\033[V", 10}, {"\033[W", 11}, {"\033[X", 12},
+};
+
+// Whether the terminal's description names a sequence for function key `n`.
+bool NamesFunctionKey(int n) {
+  const std::string name = "kf" + std::to_string(n);
+  const char* sequence = tigetstr(const_cast<char*>(name.c_str()));
+  return sequence != nullptr && sequence != reinterpret_cast<char*>(-1) && *sequence != 0;
+}
+
+void DefineFunctionKeys(const FunctionKeySequence* from, const FunctionKeySequence* to) {
+  for (const FunctionKeySequence* k = from; k != to; ++k)
+    if (key_defined(k->sequence) == 0) define_key(k->sequence, KEY_F(k->number));
+}
+
+// The common sequences always; the guessed ones when the description names no function key.
+// The hint row's note when it names neither F10 nor its alias, "" otherwise.
+std::string ReadFunctionKeys() {
+  DefineFunctionKeys(std::begin(kCommonFunctionKeys), std::end(kCommonFunctionKeys));
+  bool namesAny = false;
+  for (int n = 1; n <= 12 && !namesAny; ++n) namesAny = NamesFunctionKey(n);
+  if (!namesAny) DefineFunctionKeys(std::begin(kGuessedFunctionKeys), std::end(kGuessedFunctionKeys));
+  if (NamesFunctionKey(10) || NamesFunctionKey(12)) return "";
+  const char* term = std::getenv("TERM");
+  return "No F10 key is known for TERM=" + std::string(term ? term : "").substr(0, 13) +
+         ": if F10 and F12 fail, try TERM=xterm";
+}
 
 }  // namespace
 
@@ -156,22 +185,12 @@ TerminalDevice::TerminalDevice() {
     if (known > 0) k.code = static_cast<unsigned>(known);
     else define_key(k.sequence, static_cast<int>(k.code));
   }
+  keyNote_ = ReadFunctionKeys();
   monochrome_ = !has_colors() || (noColour && *noColour);
   if (!monochrome_) SetUpColours();
 
-  struct sigaction ending {};
-  ending.sa_handler = OnEndingSignal;
-  sigemptyset(&ending.sa_mask);
-  for (int sig : kEndingSignals) sigaction(sig, &ending, nullptr);
-  struct sigaction alarmed {};
-  alarmed.sa_handler = OnAlarm;
-  sigemptyset(&alarmed.sa_mask);
-  sigaction(SIGALRM, &alarmed, nullptr);
-  struct sigaction crash {};
-  crash.sa_handler = OnCrashSignal;
-  sigemptyset(&crash.sa_mask);
-  crash.sa_flags = static_cast<int>(SA_RESETHAND);
-  for (int sig : kCrashSignals) sigaction(sig, &crash, nullptr);
+  // After initscr, whose own handlers these replace.
+  CatchEndingSignals(RestoreTerminalModes);
 }
 
 TerminalDevice::~TerminalDevice() { Close(); }
@@ -283,14 +302,9 @@ void TerminalDevice::Show(const Screen& screen, bool waiting) {
   Draw(false);
 }
 
-void TerminalDevice::CheckSignals() {
-  const int sig = gPendingSignal;
-  if (sig == 0) return;
-  Close();
-  signal(sig, SIG_DFL);
-  raise(sig);
-  _exit(128 + sig);
-}
+// An ending signal is taken up here, at the keyboard: ProgramEnding leaves by the program's
+// own way out, where main closes this device.
+void TerminalDevice::CheckSignals() { TakeUpEndingSignal(); }
 
 std::optional<KeyCode> TerminalDevice::Poll(int timeoutMs) {
   timeout(timeoutMs);
@@ -313,7 +327,7 @@ KeyCode TerminalDevice::WaitKey() {
     return k;
   }
   while (true) {
-    // Wake up now and then so that a SIGTERM is acted on while the program waits.
+    // Wake up now and then so that an ending signal is taken up while the program waits.
     if (auto k = Poll(200)) return *k;
   }
 }

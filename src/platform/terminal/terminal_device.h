@@ -1,7 +1,8 @@
 // The real terminal, through ncursesw: the 80x25 cells are drawn centred in the terminal,
 // only changed rows are sent, CP437 glyphs become their Unicode look-alikes, and keys come
 // back as DOS key codes. The terminal is restored on every way out: Close(), destruction,
-// SIGTERM/SIGHUP/SIGINT/SIGQUIT, and (as far as a signal handler can) a crash.
+// and, where a signal handler ends the program itself (ending_signals.h), as far as one can.
+// An ending signal is taken up at the keyboard, which then throws ProgramEnding.
 #pragma once
 
 #include <array>
@@ -36,6 +37,7 @@ class TerminalDevice : public ConsoleDevice {
   void Close(const Screen* leaveBehind = nullptr);
 
   bool Monochrome() const override { return monochrome_; }
+  std::string KeyNote() const override { return keyNote_; }
   void Show(const Screen& screen, bool waiting) override;
   KeyCode WaitKey() override;
   bool KeyReady() override;
@@ -54,6 +56,7 @@ class TerminalDevice : public ConsoleDevice {
 
   bool open_ = false;
   bool monochrome_ = false;
+  std::string keyNote_;
   bool sixteenColours_ = false;
   std::array<Cell, kColumns * kRows> cells_{};
   std::array<Cell, kColumns * kRows> shown_{};
