@@ -334,7 +334,7 @@ else
 fi
 
 # --- SIGTERM and SIGHUP while the browser waits, after an employer was added to the shipped
-# list (which keeps no journal) through the modify key (Ctrl-F): the program closes the list
+# list (which keeps no journal) through the modify key (Ctrl-]): the program closes the list
 # before it ends, so that the list checks sound and holds the employer without a repair.
 # Opens the browser on a fresh shipped list of 50 employers.
 browse_shipped_list() {
@@ -351,7 +351,7 @@ browse_shipped_list() {
 }
 for sig in TERM HUP; do
   browse_shipped_list "SIG$sig"
-  keys C-f a
+  keys C-] a
   await "Adding Record" >/dev/null || fail "SIG$sig: no add form after the modify key"
   type_address Zzyzx
   keys Escape
