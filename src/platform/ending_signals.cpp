@@ -57,6 +57,9 @@ void Install(int signal, void (*handler)(int)) {
 
 void CatchEndingSignals(void (*lastWords)()) {
   gLastWords = lastWords;
+  // A write to a pipe whose reader has gone (a file: port on a pipe) fails with EPIPE and is
+  // reported like any failed write, instead of ending the program in the alternate screen.
+  ::signal(SIGPIPE, SIG_IGN);
   for (int signal : kEndingSignals) Install(signal, OnEndingSignal);
   Install(SIGALRM, OnAlarm);
   struct sigaction crash {};

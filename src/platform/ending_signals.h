@@ -19,6 +19,7 @@
 //  5. A bus error inside a mapped file (see mapped_ranges.h) means another program cut the
 //     file short: the program ends with the cut-short message on standard error and exit
 //     status kCutShortExit, not with a core dump.
+//  6. SIGPIPE is ignored: a write to a pipe nobody reads any more is a failed write.
 // Wherever a handler ends the process (rules 2 to 5), the last words given to
 // CatchEndingSignals run first.
 #pragma once

@@ -38,6 +38,7 @@ uint16_t DosErrorFromErrno(int err) {
     case ENOSPC:
     case EDQUOT: return dos_error::kDiskFull;
     case EIO: return dos_error::kDriveNotReady;
+    case EPIPE: return dos_error::kWriteFault;  // the reader of a pipe has gone
     default: return dos_error::kAccessDenied;
   }
 }

@@ -19,6 +19,7 @@
 #include "app/vocatix.h"
 #include "browse/browser.h"
 #include "employer/employer_list.h"
+#include "platform/posix_dos.h"
 #include "support/list_fixture.h"
 
 namespace vx {
@@ -130,6 +131,24 @@ void SayLastWords() { (void)!::write(STDERR_FILENO, "last words\n", 11); }
 
 // A program stuck in a write that never returns (a printer that takes nothing) never reaches
 // the keyboard: the signal still ends it, after its last words (the terminal given back).
+// A printer port on a pipe whose reader went away: the write fails like any other, and the
+// program goes on to report it instead of dying of SIGPIPE.
+TEST(EndingSignals, AWriteToAPipeNobodyReadsIsAFailedWrite) {
+  const ChildEnd end = RunChild(
+      [](int) {
+        CatchEndingSignals(nullptr);
+        int pipe[2];
+        if (::pipe(pipe) != 0) ::_exit(4);
+        ::close(pipe[0]);
+        PosixDos dos("/");
+        const auto written = dos.Write(pipe[1], "x", 1);
+        ::_exit(written.ok() ? 5 : written.error == dos_error::kWriteFault ? 0 : 6);
+      },
+      [](pid_t) {});
+  ASSERT_TRUE(WIFEXITED(end.status)) << "ended by signal " << WTERMSIG(end.status);
+  EXPECT_EQ(WEXITSTATUS(end.status), 0);
+}
+
 TEST(EndingSignals, AProgramStuckInAWriteIsEndedAllTheSame) {
   const ChildEnd end = RunChild(
       [](int ready) {
