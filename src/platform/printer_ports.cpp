@@ -72,6 +72,7 @@ class DescriptorJob : public PrinterJob {
   }
   bool Write(const void* bytes, size_t count, std::string& why) override {
     const auto* in = static_cast<const char*>(bytes);
+    partly_ = 0;
     while (count > 0) {
       const ssize_t n = ::write(fd_, in, count);
       if (n < 0 && errno == EINTR) continue;
@@ -80,10 +81,12 @@ class DescriptorJob : public PrinterJob {
         return false;
       }
       in += n;
+      partly_ += static_cast<size_t>(n);
       count -= static_cast<size_t>(n);
     }
     return true;
   }
+  size_t PartlyWritten() const override { return partly_; }
   bool Finish(std::string& why) override {
     const int fd = fd_;
     fd_ = -1;
@@ -96,6 +99,7 @@ class DescriptorJob : public PrinterJob {
 
  private:
   int fd_;
+  size_t partly_ = 0;  // of the write at hand
 };
 
 // A port whose destination is a folder: one new numbered file a job.

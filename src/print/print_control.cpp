@@ -124,7 +124,10 @@ bool PrinterChannel::Write(const std::string& bytes) {
 bool PrinterChannel::Flush() {
   if (!job_ || Failed()) return false;
   if (held_.empty()) return true;
-  if (!job_->Write(held_.data(), held_.size(), failure_)) return false;
+  if (!job_->Write(held_.data(), held_.size(), failure_)) {
+    sent_ += job_->PartlyWritten();  // the printer has those, whole piece or not
+    return false;
+  }
   sent_ += held_.size();
   held_.clear();
   return true;

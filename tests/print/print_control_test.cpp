@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "employer/employer_list.h"
@@ -164,6 +167,28 @@ TEST_F(Printing, AnEngineErrorEndsTheWalkAndIsShown) {
   t.device.PressAtWait(key::kReturn);
   EXPECT_EQ(Walk(WalkEnd::EngineFailed), std::vector<std::string>{"Acme"});
   EXPECT_TRUE(shown);
+}
+
+// A piece the destination took only part of still counts for what it took: the failure says
+// as many bytes as the printer got.
+TEST_F(Printing, PartlyWrittenPiecesAreCountedAsSent) {
+  constexpr rlim_t kRoom = 50000;  // the file may grow to this, then writes stop short
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = old;
+  limited.rlim_cur = kRoom;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  t.program.printers.port[0] = PortFor("file:out.prn", t.dir.path());
+  PrinterChannel channel;
+  ASSERT_TRUE(channel.Open(t.program, "lpt1", "list"));
+  for (int piece = 0; piece < 3 && !channel.Failed(); ++piece) channel.Write(std::string(20000, 'x'));
+  channel.Close();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_TRUE(channel.Failed());
+  EXPECT_EQ(channel.BytesSent(), kRoom);
+  EXPECT_EQ(std::filesystem::file_size(t.dir.File("out.prn")), kRoom);
 }
 
 TEST(PrinterPorts, TheRealDestinations) {
