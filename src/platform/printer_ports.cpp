@@ -63,6 +63,21 @@ int CreateJobFile(const std::string& folder, const std::string& what, const char
   return -1;
 }
 
+// Whether a file can be created in `folder`: one is made under a name of the program's own
+// and removed again; a file of that name already there is left alone.
+bool CanCreateFileIn(const std::string& folder) {
+  for (int n = 0; n < 100; ++n) {
+    const std::string probe = folder + "/.vocatix-ready-" + std::to_string(n);
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+  }
+  return false;
+}
+
 // A job written straight to a descriptor.
 class DescriptorJob : public PrinterJob {
  public:
@@ -106,11 +121,13 @@ class DescriptorJob : public PrinterJob {
 class FolderPort : public PrinterPort {
  public:
   explicit FolderPort(std::string path) : path_(std::move(path)) {}
+  // Ready when the folder is (or is now made) a directory a file can be created in; tried,
+  // since permission bits do not say it for every user (root ignores them).
   uint8_t Status() override {
+    if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) return printer_status::kIoError;
     struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0)
-      return S_ISDIR(st.st_mode) && ::access(path_.c_str(), W_OK) == 0 ? printer_status::kReady : printer_status::kIoError;
-    return ::access(Parent(path_).c_str(), W_OK) == 0 ? printer_status::kReady : printer_status::kIoError;
+    const bool folder = ::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return folder && CanCreateFileIn(path_) ? printer_status::kReady : printer_status::kIoError;
   }
   std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) override {
     std::string file;

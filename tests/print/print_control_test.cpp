@@ -169,6 +169,30 @@ TEST_F(Printing, AnEngineErrorEndsTheWalkAndIsShown) {
   EXPECT_TRUE(shown);
 }
 
+// A folder port is ready only when a job file can really be made in its folder, whoever runs
+// the program; one that is not leaves the job to the next port.
+TEST_F(Printing, AFolderPortIsReadyWhenAFileCanBeMadeInIt) {
+  t.dir.Write("afile", "x");
+  struct Case {
+    const char* destination;
+    bool ready;
+  };
+  const Case cases[] = {
+      {"dir:afile/sub", false},  // under a file: no folder can be made
+      {"dir:afile", false},
+      {"pdf:afile/sub", false},
+      {"dir:/proc/vocatix", false},
+      {"dir:new", true},
+      {"pdf:PRINTOUT", true},
+  };
+  for (const Case& c : cases) {
+    t.program.printers.port[0] = PortFor(c.destination, t.dir.path());
+    EXPECT_EQ(FindPrinter(t.program), c.ready ? "lpt1" : "lpt2") << c.destination;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(t.dir.File("new"))) << "made when missing";
+  EXPECT_TRUE(std::filesystem::is_empty(t.dir.File("new"))) << "nothing left behind";
+}
+
 // A piece the destination took only part of still counts for what it took: the failure says
 // as many bytes as the printer got.
 TEST_F(Printing, PartlyWrittenPiecesAreCountedAsSent) {
