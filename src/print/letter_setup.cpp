@@ -1,5 +1,6 @@
 #include "print/letter_setup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "platform/menu.h"
 #include "platform/prompt.h"
 #include "platform/text_file.h"
+#include "print/shortened_path.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
 
@@ -167,7 +169,11 @@ class OptionsForm {
 
 void OptionsForm::WriteHeader() {
   screen_.WriteAt(1, 2, " Total lines in letter ", attr::kWhite);
-  screen_.WriteAt(24, 2, letter_.pathName + " = " + std::to_string(letter_.lines.size()), attr::kLightCyan);
+  constexpr int kPathColumn = 24;
+  const std::string total = " = " + std::to_string(letter_.lines.size());
+  const int room = screen_.Inside().Width() - (kPathColumn - 1) - static_cast<int>(total.size());
+  screen_.WriteAt(kPathColumn, 2, ShortenedPath(letter_.pathName, static_cast<size_t>(std::max(room, 0))) + total,
+                  attr::kLightCyan);
   screen_.WriteAt(1, 4, " Length of Standard Page = ", attr::kWhite);
   screen_.WriteAt(28, 4, "66", attr::kLightCyan);
 }
