@@ -76,8 +76,12 @@ bool ChooseLetterFile(Program& program, LetterSettings& letter) {
     screen.WriteCentred(5, "Hit <Return> to use the current drive and directory", attr::kYellow);
     std::string directory;
     while (true) {
-      const PromptResult typed = RunPrompt(program.console, 6, 15, "Enter PATH only (without name of Letter) ", "X",
-                                           kLongestPath - 1, program.letterDirectory, program.colours.entry, 29);
+      // A remembered path too long for the field would be offered cut, naming another place:
+      // the field starts empty, and Return alone still takes the current directory whole.
+      const bool fits = program.letterDirectory.size() < static_cast<size_t>(kLongestPath);
+      const PromptResult typed =
+          RunPrompt(program.console, 6, 15, "Enter PATH only (without name of Letter) ", "X", kLongestPath - 1,
+                    fits ? program.letterDirectory : "", program.colours.entry, 29);
       if (!typed.accepted) {
         screen.ClearWindow();
         return false;

@@ -234,6 +234,28 @@ TEST_F(LetterJobs, ALongLetterPathStaysInsideTheOptionsWindow) {
   EXPECT_EQ(t.device.KeysLeft(), 0u);
 }
 
+// Return at the path entry takes the current directory whole, however long its path is.
+TEST(LetterPaths, ReturnTakesACurrentDirectoryTooLongForTheField) {
+  test::TempDir dir;
+  const std::string home = dir.File(std::string(90, 'd'));
+  std::filesystem::create_directory(home);
+  dir.Write(std::string(90, 'd') + "/COVER.LET", "Thank you.\r\n");
+  HeadlessDevice device;
+  Console console{device};
+  PosixDos dos{home};
+  FixedClock clock{Date{1992, 6, 15}};
+  Program program{console, dos, clock};
+  SetUpColours(program);
+  program.letterDirectory = dos.CurrentDirectory() + "/";  // as at start-up
+  MessageWindow window(console.screen(), Rect{4, 7, 77, 18});
+  device.Press({key::kReturn, key::kReturn});  // the path as offered, the letter
+  LetterSettings letter;
+  bool chosen = false;
+  EXPECT_NO_THROW(chosen = ChooseLetterFile(program, letter)) << device.LastWaitScreen().RowText(16);
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(letter.pathName, dos.CurrentDirectory() + "/COVER.LET");
+}
+
 TEST(LetterPaths, WhatAnEntryNames) {
   test::TempDir dir;
   PosixDos dos(dir.path());
