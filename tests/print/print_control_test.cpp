@@ -8,8 +8,11 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "employer/employer_list.h"
+#include "print/letters.h"
+#include "print/order_form.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
 
@@ -23,11 +26,13 @@ struct FakePort : PrinterPort {
   std::vector<std::string> jobs;
   size_t room = SIZE_MAX;
   int finished = 0;
+  std::function<void()> onWrite;  // called as each piece is handed over
 
   struct Job : PrinterJob {
     FakePort& port;
     explicit Job(FakePort& p) : port(p) {}
     bool Write(const void* bytes, size_t count, std::string& why) override {
+      if (port.onWrite) port.onWrite();
       if (port.jobs.back().size() + count > port.room) {
         why = "No space left on device";
         return false;
@@ -213,6 +218,48 @@ TEST_F(Printing, PartlyWrittenPiecesAreCountedAsSent) {
   EXPECT_TRUE(channel.Failed());
   EXPECT_EQ(channel.BytesSent(), kRoom);
   EXPECT_EQ(std::filesystem::file_size(t.dir.File("out.prn")), kRoom);
+}
+
+// A terminal's view: the screen as the program last had it shown.
+struct ShowingDevice : HeadlessDevice {
+  Screen shown;
+  void Show(const Screen& screen, bool waiting) override {
+    shown = screen;
+    HeadlessDevice::Show(screen, waiting);
+  }
+};
+
+// What a job says while it prints is on the terminal before a piece goes to the printer, so
+// that it is seen while the write blocks.
+TEST(PrintingScreens, TheJobsMessageIsShownBeforeEachPieceGoesOut) {
+  test::TempDir dir;
+  ShowingDevice device;
+  Console console{device};
+  PosixDos dos{dir.path()};
+  FixedClock clock{Date{1992, 6, 15}};
+  Program program{console, dos, clock};
+  SetUpColours(program);
+  program.engine.StartEngine(30000, 0);
+  auto port = std::make_unique<FakePort>();
+  std::vector<Screen> atWrites;
+  port->onWrite = [&] { atWrites.push_back(device.shown); };
+  program.printers.port[0] = std::move(port);
+
+  device.Press(key::kReturn);  // the printer is ready
+  PrintOrderForm(program);
+  ASSERT_EQ(atWrites.size(), 1u);
+  EXPECT_NE(test::FindOnRow(atWrites.back(), 13, "Printing..."), 0) << atWrites.back().RowText(13);
+
+  atWrites.clear();
+  test::WriteList(program, "jobfile1", {{"Acme", "Doe", "OH", "A"}});
+  dir.Write("COVER.LET", "Thank you.\r\n");
+  program.letterDirectory = dir.path() + "/";
+  device.Press({key::kReturn, key::kReturn, key::kF10, key::kF10, key::kReturn});  // up to the printer
+  device.PressAtWait(key::kReturn);                                                // the pause
+  PrintLetters(program);
+  ASSERT_EQ(atWrites.size(), 2u) << "the first letter before the pause, then the summary";
+  EXPECT_NE(test::FindOnRow(atWrites[0], 11, "Printing..."), 0) << atWrites[0].RowText(11);
+  EXPECT_NE(test::FindOnRow(atWrites[1], 11, "Printing summary sheet..."), 0) << atWrites[1].RowText(11);
 }
 
 TEST(PrinterPorts, TheRealDestinations) {
