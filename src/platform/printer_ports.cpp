@@ -63,6 +63,21 @@ int CreateJobFile(const std::string& folder, const std::string& what, const char
   return -1;
 }
 
+// Whether a file can be created in `folder`: one is made under a name of the program's own
+// and removed again; a file of that name already there is left alone.
+bool CanCreateFileIn(const std::string& folder) {
+  for (int n = 0; n < 100; ++n) {
+    const std::string probe = folder + "/.vocatix-ready-" + std::to_string(n);
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+  }
+  return false;
+}
+
 // A job written straight to a descriptor. When the job is a file of its own (`file` given),
 // a failed or abandoned job that put no byte into it takes the empty file away again.
 class DescriptorJob : public PrinterJob {
@@ -75,6 +90,7 @@ class DescriptorJob : public PrinterJob {
   }
   bool Write(const void* bytes, size_t count, std::string& why) override {
     const auto* in = static_cast<const char*>(bytes);
+    partly_ = 0;
     while (count > 0) {
       const ssize_t n = ::write(fd_, in, count);
       if (n < 0 && errno == EINTR) continue;
@@ -85,10 +101,12 @@ class DescriptorJob : public PrinterJob {
       }
       in += n;
       written_ += static_cast<size_t>(n);
+      partly_ += static_cast<size_t>(n);
       count -= static_cast<size_t>(n);
     }
     return true;
   }
+  size_t PartlyWritten() const override { return partly_; }
   bool Finish(std::string& why) override {
     const int fd = fd_;
     fd_ = -1;
@@ -109,6 +127,7 @@ class DescriptorJob : public PrinterJob {
   int fd_;
   std::string file_;
   size_t written_ = 0;
+  size_t partly_ = 0;  // of the write at hand
   bool failed_ = false;
 };
 
@@ -116,11 +135,13 @@ class DescriptorJob : public PrinterJob {
 class FolderPort : public PrinterPort {
  public:
   explicit FolderPort(std::string path) : path_(std::move(path)) {}
+  // Ready when the folder is (or is now made) a directory a file can be created in; tried,
+  // since permission bits do not say it for every user (root ignores them).
   uint8_t Status() override {
+    if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) return printer_status::kIoError;
     struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0)
-      return S_ISDIR(st.st_mode) && ::access(path_.c_str(), W_OK) == 0 ? printer_status::kReady : printer_status::kIoError;
-    return ::access(Parent(path_).c_str(), W_OK) == 0 ? printer_status::kReady : printer_status::kIoError;
+    const bool folder = ::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return folder && CanCreateFileIn(path_) ? printer_status::kReady : printer_status::kIoError;
   }
   std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) override {
     std::string file;

@@ -38,6 +38,8 @@ class PrinterJob {
  public:
   virtual ~PrinterJob() = default;
   virtual bool Write(const void* bytes, size_t count, std::string& why) = 0;
+  // After a failed Write: how many of its bytes had gone out before it stopped.
+  virtual size_t PartlyWritten() const { return 0; }
   // The end of the job: whatever the destination still holds goes out.
   virtual bool Finish(std::string& why) = 0;
   // True when the destination holds every byte until Finish: a failed end sent nothing.

@@ -211,7 +211,9 @@ void LabelJob::Run() {
   screen_.SetCursorShape(CursorShape::Hidden);
   if (!PrintAlignmentSamples(channel)) {  // samples only: the job ends with them
     ClosePrinterChannel(program_, channel);
-    if (channel.Failed()) ReportPrintFailure(program_, channel);
+    if (!channel.Failed()) return;
+    window_.Show(kJobWindow);  // the failure needs more rows than the samples window has
+    ReportPrintFailure(program_, channel);
     return;
   }
   int returnLabels = 0;

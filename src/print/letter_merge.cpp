@@ -5,12 +5,15 @@
 #include "employer/employer.h"
 #include "employer/search_criteria.h"
 #include "platform/text_file.h"
+#include "print/shortened_path.h"
 
 namespace vx {
 namespace {
 
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                "July",    "August",   "September", "October", "November", "December"};
+
+constexpr size_t kSheetWidth = 80;  // the summary sheet's columns
 
 bool Blank(const std::string& text) { return TrimTrailingBlanks(text).empty(); }
 
@@ -75,7 +78,7 @@ std::string SummarySheet(const LetterSettings& letter, const SearchCriteria& c, 
   line("           (YOU WILL NEED THIS REPORT WHEN PRINTING ADDRESS-LABELS)");
   line("           " + std::string(56, '='));
   line("");
-  line("NAME OF LETTER        : " + letter.pathName);
+  line("NAME OF LETTER        : " + ShortenedPath(letter.pathName, kSheetWidth - 24));
   line("DATED                 : " + LetterDate(letter.date));
   line(std::string("NAME OF ADDRESS LIST  : ") + (c.ListChoice == 2 ? "\"ADDITIONAL LIST\"" : "\"CORVANTA\""));
   const std::string function =

@@ -1,5 +1,6 @@
 #include "print/letter_setup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "platform/menu.h"
 #include "platform/prompt.h"
 #include "platform/text_file.h"
+#include "print/shortened_path.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
 
@@ -74,8 +76,12 @@ bool ChooseLetterFile(Program& program, LetterSettings& letter) {
     screen.WriteCentred(5, "Hit <Return> to use the current drive and directory", attr::kYellow);
     std::string directory;
     while (true) {
-      const PromptResult typed = RunPrompt(program.console, 6, 15, "Enter PATH only (without name of Letter) ", "X",
-                                           kLongestPath - 1, program.letterDirectory, program.colours.entry, 29);
+      // A remembered path too long for the field would be offered cut, naming another place:
+      // the field starts empty, and Return alone still takes the current directory whole.
+      const bool fits = program.letterDirectory.size() < static_cast<size_t>(kLongestPath);
+      const PromptResult typed =
+          RunPrompt(program.console, 6, 15, "Enter PATH only (without name of Letter) ", "X", kLongestPath - 1,
+                    fits ? program.letterDirectory : "", program.colours.entry, 29);
       if (!typed.accepted) {
         screen.ClearWindow();
         return false;
@@ -167,7 +173,11 @@ class OptionsForm {
 
 void OptionsForm::WriteHeader() {
   screen_.WriteAt(1, 2, " Total lines in letter ", attr::kWhite);
-  screen_.WriteAt(24, 2, letter_.pathName + " = " + std::to_string(letter_.lines.size()), attr::kLightCyan);
+  constexpr int kPathColumn = 24;
+  const std::string total = " = " + std::to_string(letter_.lines.size());
+  const int room = screen_.Inside().Width() - (kPathColumn - 1) - static_cast<int>(total.size());
+  screen_.WriteAt(kPathColumn, 2, ShortenedPath(letter_.pathName, static_cast<size_t>(std::max(room, 0))) + total,
+                  attr::kLightCyan);
   screen_.WriteAt(1, 4, " Length of Standard Page = ", attr::kWhite);
   screen_.WriteAt(28, 4, "66", attr::kLightCyan);
 }

@@ -94,6 +94,7 @@ bool PrinterChannel::Open(Program& program, const std::string& device, const std
   PrinterPort* port = index < program.printers.port.size() ? program.printers.port[index].get() : nullptr;
   failure_.clear();
   sent_ = 0;
+  console_ = &program.console;
   if (!port) {
     failure_ = "there is no printer on " + device;
     return false;
@@ -124,7 +125,11 @@ bool PrinterChannel::Write(const std::string& bytes) {
 bool PrinterChannel::Flush() {
   if (!job_ || Failed()) return false;
   if (held_.empty()) return true;
-  if (!job_->Write(held_.data(), held_.size(), failure_)) return false;
+  if (console_) console_->device().Show(console_->screen(), false);
+  if (!job_->Write(held_.data(), held_.size(), failure_)) {
+    sent_ += job_->PartlyWritten();  // the printer has those, whole piece or not
+    return false;
+  }
   sent_ += held_.size();
   held_.clear();
   return true;

@@ -59,7 +59,8 @@ bool CheckSuspend(Program& program);
 // The printer channel of one job. Output goes out in pieces of up to `buffer` bytes (a
 // system call per record of a long list would cost more than the rest of the job); every
 // piece is checked: after a failure nothing more is sent, and Failed() says why and how much
-// had gone out. Flush() sends what is held at once (before the job pauses).
+// had gone out. Flush() sends what is held at once (before the job pauses). The screen is
+// brought up to date before each piece, so that what the job shows is seen while a write blocks.
 class PrinterChannel {
  public:
   static constexpr size_t kBuffer = 32 * 1024;
@@ -81,6 +82,7 @@ class PrinterChannel {
 
  private:
   std::unique_ptr<PrinterJob> job_;
+  Console* console_ = nullptr;
   size_t buffer_;
   std::string held_;
   std::string failure_;

@@ -213,5 +213,22 @@ TEST_F(Labels, AReturnAddressThatCannotBeSavedIsReported) {
   EXPECT_EQ(t.device.KeysLeft(), 0u);
 }
 
+// The samples window is small; a failure found when the samples end is said in a window that
+// holds all of it.
+TEST_F(Labels, AFailureAfterTheSamplesIsShownInsideAWindow) {
+  t.program.printers.port[0] = PortFor("file:/dev/full", t.dir.path());
+  t.device.Type("2");
+  t.device.Press({key::kReturn, key::kF10, key::kReturn});
+  t.device.Type("y");
+  t.device.Press(key::kEsc);
+  t.device.PressAtWait(key::kReturn);
+  PrintLabelsAndEnvelopes(t.program);
+  const Screen& s = t.device.LastWaitScreen();
+  EXPECT_NE(test::FindOnRow(s, 9, "Printing failed:"), 0) << s.RowText(9);
+  EXPECT_NE(test::FindOnRow(s, 15, "Hit <Return> or <Esc> to return to the Main Menu"), 0) << s.RowText(15);
+  EXPECT_EQ(s.RowText(17).find("Hit <Return>"), std::string::npos) << "below the frame: " << s.RowText(17);
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
 }  // namespace
 }  // namespace vx

@@ -167,5 +167,28 @@ TEST(Letters, TheSummarySheet) {
   }
 }
 
+// A path longer than the sheet has room for is cut from the left; the line stays within the
+// sheet's 80 columns.
+TEST(Letters, ALongPathOnTheSummarySheetFitsItsWidth) {
+  struct Case {
+    std::string path;
+    std::string shown;
+  };
+  const std::string inner = std::string(13, 'g') + "/letters/COVER.LET";
+  const Case cases[] = {
+      {"/home/jo/" + std::string(30, 'f') + "/" + inner, ".../" + inner},  // 71 characters
+      {"/" + std::string(80, 'g') + "/COVER.LET", ".../COVER.LET"},
+      {"/home/" + std::string(44, 'h') + "/A.LET", "/home/" + std::string(44, 'h') + "/A.LET"},  // 56: fits as it is
+  };
+  for (const Case& c : cases) {
+    LetterSettings letter = Letter({});
+    letter.pathName = c.path;
+    const std::string sheet = SummarySheet(letter, SearchCriteria{}, 1);
+    const std::string line = "NAME OF LETTER        : " + c.shown + "\r\n";
+    EXPECT_NE(sheet.find(line), std::string::npos) << c.path;
+    EXPECT_LE(line.size() - 2, 80u) << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace vx

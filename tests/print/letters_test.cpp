@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "print/letter_merge.h"
 #include "print/letter_setup.h"
@@ -209,6 +210,50 @@ TEST_F(LetterJobs, ALetterThatCannotBeReadIsSaidAndAskedAgain) {
   PrintLetters(t.program);
   EXPECT_TRUE(said);
   EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
+// A letter path longer than the options window has room for is shown cut from the left; the
+// window's frame stays whole.
+TEST_F(LetterJobs, ALongLetterPathStaysInsideTheOptionsWindow) {
+  ASSERT_LT(t.dir.path().size(), 60u);
+  const std::string folder = std::string(70 - t.dir.path().size() - 2, 'f');  // a 70-character directory
+  std::filesystem::create_directory(t.dir.File(folder));
+  t.dir.Write(folder + "/COVER.LET", "Thank you.\r\n");
+  t.program.letterDirectory = t.dir.File(folder) + "/";
+  std::string header;
+  bool frameWhole = false;
+  t.device.OnWait([&](const Screen& s) {
+    if (!test::FindOnRow(s, 5, " Total lines in letter ")) return;
+    header = s.RowText(5);
+    frameWhole = s.At(76, 5) == s.At(76, 6);
+  });
+  t.device.Press({key::kReturn, key::kReturn, key::kF10, key::kEsc});  // path, pick, list, leave at the options
+  PrintLetters(t.program);
+  EXPECT_TRUE(frameWhole) << header;
+  EXPECT_NE(header.find(".../COVER.LET = 1"), std::string::npos) << header;
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
+// Return at the path entry takes the current directory whole, however long its path is.
+TEST(LetterPaths, ReturnTakesACurrentDirectoryTooLongForTheField) {
+  test::TempDir dir;
+  const std::string home = dir.File(std::string(90, 'd'));
+  std::filesystem::create_directory(home);
+  dir.Write(std::string(90, 'd') + "/COVER.LET", "Thank you.\r\n");
+  HeadlessDevice device;
+  Console console{device};
+  PosixDos dos{home};
+  FixedClock clock{Date{1992, 6, 15}};
+  Program program{console, dos, clock};
+  SetUpColours(program);
+  program.letterDirectory = dos.CurrentDirectory() + "/";  // as at start-up
+  MessageWindow window(console.screen(), Rect{4, 7, 77, 18});
+  device.Press({key::kReturn, key::kReturn});  // the path as offered, the letter
+  LetterSettings letter;
+  bool chosen = false;
+  EXPECT_NO_THROW(chosen = ChooseLetterFile(program, letter)) << device.LastWaitScreen().RowText(16);
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(letter.pathName, dos.CurrentDirectory() + "/COVER.LET");
 }
 
 TEST(LetterPaths, WhatAnEntryNames) {

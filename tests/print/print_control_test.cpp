@@ -7,9 +7,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "employer/employer_list.h"
+#include "print/letters.h"
+#include "print/order_form.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
 
@@ -23,11 +27,13 @@ struct FakePort : PrinterPort {
   std::vector<std::string> jobs;
   size_t room = SIZE_MAX;
   int finished = 0;
+  std::function<void()> onWrite;  // called as each piece is handed over
 
   struct Job : PrinterJob {
     FakePort& port;
     explicit Job(FakePort& p) : port(p) {}
     bool Write(const void* bytes, size_t count, std::string& why) override {
+      if (port.onWrite) port.onWrite();
       if (port.jobs.back().size() + count > port.room) {
         why = "No space left on device";
         return false;
@@ -167,6 +173,94 @@ TEST_F(Printing, AnEngineErrorEndsTheWalkAndIsShown) {
   t.device.PressAtWait(key::kReturn);
   EXPECT_EQ(Walk(WalkEnd::EngineFailed), std::vector<std::string>{"Acme"});
   EXPECT_TRUE(shown);
+}
+
+// A folder port is ready only when a job file can really be made in its folder, whoever runs
+// the program; one that is not leaves the job to the next port.
+TEST_F(Printing, AFolderPortIsReadyWhenAFileCanBeMadeInIt) {
+  t.dir.Write("afile", "x");
+  struct Case {
+    const char* destination;
+    bool ready;
+  };
+  const Case cases[] = {
+      {"dir:afile/sub", false},  // under a file: no folder can be made
+      {"dir:afile", false},
+      {"pdf:afile/sub", false},
+      {"dir:/proc/vocatix", false},
+      {"dir:new", true},
+      {"pdf:PRINTOUT", true},
+  };
+  for (const Case& c : cases) {
+    t.program.printers.port[0] = PortFor(c.destination, t.dir.path());
+    EXPECT_EQ(FindPrinter(t.program), c.ready ? "lpt1" : "lpt2") << c.destination;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(t.dir.File("new"))) << "made when missing";
+  EXPECT_TRUE(std::filesystem::is_empty(t.dir.File("new"))) << "nothing left behind";
+}
+
+// A piece the destination took only part of still counts for what it took: the failure says
+// as many bytes as the printer got.
+TEST_F(Printing, PartlyWrittenPiecesAreCountedAsSent) {
+  constexpr rlim_t kRoom = 50000;  // the file may grow to this, then writes stop short
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = old;
+  limited.rlim_cur = kRoom;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  t.program.printers.port[0] = PortFor("file:out.prn", t.dir.path());
+  PrinterChannel channel;
+  ASSERT_TRUE(channel.Open(t.program, "lpt1", "list"));
+  for (int piece = 0; piece < 3 && !channel.Failed(); ++piece) channel.Write(std::string(20000, 'x'));
+  channel.Close();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_TRUE(channel.Failed());
+  EXPECT_EQ(channel.BytesSent(), kRoom);
+  EXPECT_EQ(std::filesystem::file_size(t.dir.File("out.prn")), kRoom);
+}
+
+// A terminal's view: the screen as the program last had it shown.
+struct ShowingDevice : HeadlessDevice {
+  Screen shown;
+  void Show(const Screen& screen, bool waiting) override {
+    shown = screen;
+    HeadlessDevice::Show(screen, waiting);
+  }
+};
+
+// What a job says while it prints is on the terminal before a piece goes to the printer, so
+// that it is seen while the write blocks.
+TEST(PrintingScreens, TheJobsMessageIsShownBeforeEachPieceGoesOut) {
+  test::TempDir dir;
+  ShowingDevice device;
+  Console console{device};
+  PosixDos dos{dir.path()};
+  FixedClock clock{Date{1992, 6, 15}};
+  Program program{console, dos, clock};
+  SetUpColours(program);
+  program.engine.StartEngine(30000, 0);
+  auto port = std::make_unique<FakePort>();
+  std::vector<Screen> atWrites;
+  port->onWrite = [&] { atWrites.push_back(device.shown); };
+  program.printers.port[0] = std::move(port);
+
+  device.Press(key::kReturn);  // the printer is ready
+  PrintOrderForm(program);
+  ASSERT_EQ(atWrites.size(), 1u);
+  EXPECT_NE(test::FindOnRow(atWrites.back(), 13, "Printing..."), 0) << atWrites.back().RowText(13);
+
+  atWrites.clear();
+  test::WriteList(program, "jobfile1", {{"Acme", "Doe", "OH", "A"}});
+  dir.Write("COVER.LET", "Thank you.\r\n");
+  program.letterDirectory = dir.path() + "/";
+  device.Press({key::kReturn, key::kReturn, key::kF10, key::kF10, key::kReturn});  // up to the printer
+  device.PressAtWait(key::kReturn);                                                // the pause
+  PrintLetters(program);
+  ASSERT_EQ(atWrites.size(), 2u) << "the first letter before the pause, then the summary";
+  EXPECT_NE(test::FindOnRow(atWrites[0], 11, "Printing..."), 0) << atWrites[0].RowText(11);
+  EXPECT_NE(test::FindOnRow(atWrites[1], 11, "Printing summary sheet..."), 0) << atWrites[1].RowText(11);
 }
 
 TEST(PrinterPorts, TheRealDestinations) {
