@@ -27,6 +27,7 @@ TEST(TerminalKeys, CursesKeysBecomeDosKeyCodes) {
       {false, 13, key::kReturn},
       {false, 27, key::kEsc},
       {false, 3, 3},  // Ctrl-C is an ordinary key byte
+      {false, 0, std::nullopt},  // a lone NUL (Ctrl-Space) is no key
       {false, 127, key::kBackspace},
       {false, 0xE9, 130},  // é typed as UTF-8
       {false, 0x20AC, std::nullopt},  // € has no CP437 byte
@@ -182,6 +183,11 @@ TEST(TerminalKeys, FunctionKeysAsCommonTerminalsSendThem) {
       EXPECT_EQ(terminal.KeysFrom(c.sequence), std::vector<KeyCode>{c.expected}) << t.term << ": " << shown;
     }
     EXPECT_EQ(terminal.KeysFrom("a"), std::vector<KeyCode>{'a'}) << t.term << ": plain keys as ever";
+    // Alt+key as terminals send it: Esc and the key together. Neither reaches the screens
+    // (Alt-e in the add form used to end it; Alt-7 on the main menu ended the program).
+    EXPECT_EQ(terminal.KeysFrom("\033e"), std::vector<KeyCode>{}) << t.term << ": Alt-e";
+    EXPECT_EQ(terminal.KeysFrom("\0337"), std::vector<KeyCode>{}) << t.term << ": Alt-7";
+    EXPECT_EQ(terminal.KeysFrom(std::string("\0P", 2)), std::vector<KeyCode>{'P'}) << t.term << ": NUL then P";
   }
 }
 

@@ -117,6 +117,9 @@ std::string ReadFunctionKeys() {
 
 std::optional<KeyCode> TranslateTerminalKey(bool isFunctionKey, unsigned ch) {
   if (!isFunctionKey) {
+    // A NUL (Ctrl-Space) is no key: on the PC a 0 came only before the scan code of an
+    // extended key, and here none follows it, so the screens would take the next key for one.
+    if (ch == 0) return std::nullopt;
     if (ch == 127) return key::kBackspace;  // most terminals send DEL for Backspace
     if (ch < 128) return static_cast<KeyCode>(ch);
     if (auto byte = UnicodeToCp437(static_cast<char32_t>(ch))) return static_cast<KeyCode>(*byte);
@@ -317,7 +320,22 @@ std::optional<KeyCode> TerminalDevice::Poll(int timeoutMs) {
     return std::nullopt;
   }
   if (!FitsScreen()) return std::nullopt;  // nothing is visible: keys would act blind
+  if (status == OK && ch == 27 && AltKeyFollows()) return std::nullopt;
   return TranslateTerminalKey(status == KEY_CODE_YES, static_cast<unsigned>(ch));
+}
+
+// Most terminals send Alt+key as Esc and the key. curses has waited the Esc delay for a
+// sequence already, so a character behind the Esc now is one that came within it: a
+// printable one makes the pair an Alt key, on the PC an extended key the screens ignore, and
+// both are dropped. Anything else is put back, and the Esc stands alone.
+bool TerminalDevice::AltKeyFollows() {
+  timeout(0);
+  wint_t next = 0;
+  const int status = get_wch(&next);
+  if (status == OK && ((next >= 32 && next < 127) || next >= 160)) return true;
+  if (status == OK) unget_wch(static_cast<wchar_t>(next));
+  if (status == KEY_CODE_YES) ungetch(static_cast<int>(next));
+  return false;
 }
 
 KeyCode TerminalDevice::WaitKey() {

@@ -52,6 +52,8 @@ class TerminalDevice : public ConsoleDevice {
   void Draw(bool everything);
   // Reads one key within `timeoutMs` (-1: wait); handles resize and pending signals.
   std::optional<KeyCode> Poll(int timeoutMs);
+  // Whether the Esc just read is the first half of an Alt key (then both are dropped).
+  bool AltKeyFollows();
   void CheckSignals();
 
   bool open_ = false;
