@@ -51,7 +51,7 @@ lpt1="dir:PRINTOUT"  # raw bytes, to compare; "" leaves the default (PDF files)
 start() {
   tm kill-server >/dev/null 2>&1
   rm -f "$status_file" "$stty_file"
-  tm -u new-session -d -s e2e -x 80 -y 25 -c "$work" -e TERM="${1:-tmux-256color}" -e LANG=C.UTF-8 \
+  tm -u new-session -d -s e2e -x 80 -y "${rows:-25}" -c "$work" -e TERM="${1:-tmux-256color}" -e LANG=C.UTF-8 \
     "env -u VOCATIX_LPT1 TERM='${1:-tmux-256color}' ${lpt1:+VOCATIX_LPT1=$lpt1} '$bin'; echo \$? > '$stty_file.status'; stty -a > '$stty_file'; mv '$stty_file.status' '$status_file'" \; \
     set-option -g remain-on-exit on >/dev/null
 }
@@ -604,6 +604,24 @@ else
   fail "editor e2e: no PDF of the new letter"
 fi
 lpt1="dir:PRINTOUT"
+
+# --- A console of 80 x 24 that cannot grow: the notice says how to leave, and q leaves as an
+# interrupt would, the terminal given back.
+rows=24 start
+await "please enlarge it" >/dev/null || fail "small terminal: no notice"
+await "Press Ctrl-C or q to leave VOCATIX." >/dev/null && pass "small terminal: the notice says how to leave" \
+  || fail "small terminal: no way out named"
+keys q
+if await_exit; then
+  [ "$(cat "$status_file")" = 130 ] && pass "small terminal: q ends the program" || fail "small terminal: exit $(cat "$status_file")"
+  if grep -qw -- '-echo' "$stty_file" || grep -qw -- '-icanon' "$stty_file"; then
+    fail "small terminal: terminal left raw"
+  else
+    pass "small terminal: echo and line editing given back"
+  fi
+else
+  fail "small terminal: q did not end the program"
+fi
 
 echo "e2e: $failures failure(s)"
 [ "$failures" -eq 0 ]

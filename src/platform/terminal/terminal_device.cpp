@@ -244,8 +244,10 @@ void TerminalDevice::ShowTooSmallNotice() {
   erase();
   const std::string line1 = "VOCATIX needs a terminal of at least 80 x 25.";
   const std::string line2 = "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": please enlarge it.";
+  const std::string line3 = "Press Ctrl-C or q to leave VOCATIX.";
   mvaddnstr(0, 0, line1.c_str(), COLS);
   if (LINES > 1) mvaddnstr(1, 0, line2.c_str(), COLS);
+  if (LINES > 2) mvaddnstr(2, 0, line3.c_str(), COLS);
   curs_set(0);
   refresh();
 }
@@ -319,7 +321,12 @@ std::optional<KeyCode> TerminalDevice::Poll(int timeoutMs) {
     Draw(true);
     return std::nullopt;
   }
-  if (!FitsScreen()) return std::nullopt;  // nothing is visible: keys would act blind
+  if (!FitsScreen()) {
+    // Nothing is visible, so keys would act blind; but a user on a console that cannot grow
+    // must be able to leave: Ctrl-C or q end the program as an interrupt would, lists closed.
+    if (status == OK && (ch == 3 || ch == 'q' || ch == 'Q')) throw ProgramEnding(SIGINT);
+    return std::nullopt;
+  }
   if (status == OK && ch == 27 && AltKeyFollows()) return std::nullopt;
   return TranslateTerminalKey(status == KEY_CODE_YES, static_cast<unsigned>(ch));
 }
