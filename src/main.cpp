@@ -7,12 +7,12 @@
 #include <string>
 
 #include "app/operations.h"
-#include "ui/program.h"
 #include "app/vocatix.h"
 #include "platform/clock.h"
 #include "platform/ending_signals.h"
 #include "platform/posix_dos.h"
 #include "platform/terminal/terminal_device.h"
+#include "ui/program.h"
 
 int main() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {

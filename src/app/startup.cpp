@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "ui/conventions.h"
 #include "platform/text_file.h"
 #include "platform/write_probe.h"
 #include "store/bytes.h"
+#include "ui/conventions.h"
 #include "ui/program.h"
 
 namespace vx {

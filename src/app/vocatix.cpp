@@ -1,13 +1,13 @@
 #include "app/vocatix.h"
 
 #include "app/closing_screen.h"
-#include "ui/conventions.h"
-#include "ui/list_failure.h"
 #include "app/main_menu.h"
-#include "ui/program.h"
 #include "app/startup.h"
 #include "platform/ending_signals.h"
 #include "store/errors.h"
+#include "ui/conventions.h"
+#include "ui/list_failure.h"
+#include "ui/program.h"
 
 namespace vx {
 

@@ -40,10 +40,11 @@ std::string PhonePart(const char* label, const std::string& number) {
 
 bool IsEmptyRecord(const EmployerRecord& r) {
   // Every text field: a stored record without a name (an address alone) is still a record.
-  return TrimTrailingBlanks(r.Salutation + r.FirstName + r.MiddleInitial + r.LastName + r.Title + r.Company +
-                            r.Address1 + r.Address2 + r.State + r.JobFunctions + r.Phone + r.Fax + r.Notes1 +
-                            r.Notes2 + r.Notes3)
-      .empty();
+  for (const std::string* field :
+       {&r.Salutation, &r.FirstName, &r.MiddleInitial, &r.LastName, &r.Title, &r.Company, &r.Address1, &r.Address2,
+        &r.State, &r.JobFunctions, &r.Phone, &r.Fax, &r.Notes1, &r.Notes2, &r.Notes3})
+    if (field->find_first_not_of(' ') != std::string::npos) return false;
+  return true;
 }
 
 std::string NameLine(const EmployerRecord& r) {

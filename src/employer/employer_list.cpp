@@ -40,7 +40,6 @@ class EmployerChange {
   EmployerChange& operator=(const EmployerChange&) = delete;
 
   const ListResult& Began() const { return began_; }
-  bool Undoable() const { return engine_.InTransaction(list_); }
   // A step failed: a journaled list has taken the whole change back already (or does now);
   // the others run `undo`.
   template <typename Undo>

@@ -114,10 +114,9 @@ bool OpenAdditionalList(Program& program) {
 bool CreateAdditionalList(Program& program) {
   const ListResult created = CreateEmployerList(program.engine, "jobfile2");
   if (created.ok()) return true;
-  WriteListFailure(program.screen(),
-                   WithRefusal(ListFailure{"The Additional Address List could not be created.", created.error, false,
-                                           "jobfile2"},
-                               program.engine));
+  WriteListFailure(program.screen(), WithRefusal(ListFailure{"The Additional Address List could not be created.",
+                                                             created.error, false, "jobfile2"},
+                                                 program.engine));
   WaitForReturnOrEsc(program.console);
   return false;
 }

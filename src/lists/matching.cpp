@@ -49,7 +49,8 @@ SelectionTest::Result SelectionTest::Test(std::string_view company, uint16_t sta
 }
 
 bool MatchesCriteria(SearchCriteria& criteria, EmployerRecord& record) {
-  const SelectionTest::Result result = SelectionTest(criteria).Test(RangeName(record.Company, record.LastName), record.StateNumber, record.JobFunctions);
+  const SelectionTest::Result result =
+      SelectionTest(criteria).Test(RangeName(record.Company, record.LastName), record.StateNumber, record.JobFunctions);
   if (result.pastRange) criteria.PastRange = true;
   if (!result.matches) ClearEmployer(record);
   return result.matches;

@@ -98,7 +98,8 @@ bool SelectionChunks::Next() {
     }
     const SelectionFields fields =
         SelectionFieldsOf(std::span<const uint8_t, kEmployerRecordSize>(raw.data(), kEmployerRecordSize));
-    const SelectionTest::Result result = test.Test(RangeName(fields.company, fields.lastName), fields.stateNumber, fields.jobFunctions);
+    const SelectionTest::Result result =
+        test.Test(RangeName(fields.company, fields.lastName), fields.stateNumber, fields.jobFunctions);
     flags_[entry] = static_cast<uint8_t>((result.matches ? kMatched : 0) | (fields.locked != 0 ? kLocked : 0) |
                                          (result.pastRange ? kPastRange : 0));
   }

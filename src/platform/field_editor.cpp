@@ -107,7 +107,8 @@ FieldEditor::Outcome FieldEditor::HandleKey(KeyCode key, bool& insertMode) {
     for (size_t k = n - 1; k > cursor_; --k) Slot(k) = buffer_[positions_[k - 1]];
   Slot(cursor_) = typed;
   if (cursor_ + 1 < n) ++cursor_;
-  else full_ = true;
+  else
+    full_ = true;
   return Outcome::Edited;
 }
 

@@ -32,7 +32,8 @@ cairo_status_t WritePdfBytes(void* closure, const unsigned char* data, unsigned 
   while (length > 0 && file.error == 0) {
     const ssize_t n = ::write(file.fd, data, length);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) file.error = n < 0 ? errno : ENOSPC;
+    if (n <= 0)
+      file.error = n < 0 ? errno : ENOSPC;
     else {
       data += n;
       length -= static_cast<unsigned int>(n);

@@ -2,9 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -38,7 +38,8 @@ uint16_t DosErrorFromErrno(int err) {
     case ENOSPC:
     case EDQUOT: return dos_error::kDiskFull;
     case EIO: return dos_error::kDriveNotReady;
-    case EPIPE: return dos_error::kWriteFault;  // the reader of a pipe has gone
+    case EPIPE:
+      return dos_error::kWriteFault;  // the reader of a pipe has gone
     default: return dos_error::kAccessDenied;
   }
 }

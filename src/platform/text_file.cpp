@@ -1,8 +1,8 @@
 #include "platform/text_file.h"
 
-#include "platform/cp437.h"
-
 #include <string_view>
+
+#include "platform/cp437.h"
 
 namespace vx {
 namespace {

@@ -27,8 +27,8 @@ BlockFileNames FileNamesOf(const std::string& blockName) {
     const size_t second = name.find(';', first + 1);
     b = name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
   }
-  return BlockFileNames{WithExtension(a, "DAT"), WithExtension(b, "IX"), WithExtension(a, "DIA"), WithExtension(a, "NEW"),
-                        WithExtension(a, "RPL")};
+  return BlockFileNames{WithExtension(a, "DAT"), WithExtension(b, "IX"), WithExtension(a, "DIA"),
+                        WithExtension(a, "NEW"), WithExtension(a, "RPL")};
 }
 
 }  // namespace vx

@@ -35,6 +35,7 @@ class FilePrimitives {
     uint16_t dosError = 0;
   };
   const Refusal& LastRefusal() const { return refusal_; }
+  void ForgetRefusal() { refusal_ = {}; }
 
   [[nodiscard]] uint16_t FileCreate(DosFile& file);
   [[nodiscard]] uint16_t FileOpen(DosFile& file, bool readOnly);

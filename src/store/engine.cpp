@@ -76,6 +76,7 @@ bool Engine::Begin(FileBlock* handle, int index, bool needsHandle) {
   EngineOk = true;
   EngineError = 0;
   rollbackCause_ = 0;
+  files_.ForgetRefusal();  // a refusal speaks only of the operation it stopped
   if (!started_) {
     Finish(kNotStarted);
     return false;

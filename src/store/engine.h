@@ -66,7 +66,7 @@ class Engine {
   void OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,
                  const BlockShape* shape = nullptr);
   bool ShapeRefused() const { return shapeRefused_; }
-  // The file behind the last 10140 of a create or an open, with the host's error.
+  // The file behind a 10140 of a create or an open in the last operation, with the host's error.
   const FilePrimitives::Refusal& LastRefusal() const { return files_.LastRefusal(); }
   // Why the last operation failed and was rolled back (10001 to 10004): the error of the
   // write or flush that failed, such as 10075 for a full disk. 0 otherwise.

@@ -142,17 +142,14 @@ uint16_t Engine::CommitJournal(FileBlock& block) {
   return files_.FileFlush(block.journalFile);
 }
 
-uint16_t Engine::EndJournaledOperation(FileBlock& block) {
-  return block.inTransaction ? 0 : CommitJournal(block);
-}
+uint16_t Engine::EndJournaledOperation(FileBlock& block) { return block.inTransaction ? 0 : CommitJournal(block); }
 
 uint16_t Engine::FlushOperation(FileBlock& block, DosFile& file) {
-  return block.journaled && block.inTransaction ? 0 : files_.FileFlush(file);
+  return block.inTransaction ? 0 : files_.FileFlush(file);
 }
 
 uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t rolledBack, int index) {
   bool replayed = false;
-  if (rolledBack == 0) rolledBack = error;
   if (error == 0) {
     const uint16_t committed = EndJournaledOperation(block);
     if (committed == 0) return 0;
@@ -172,8 +169,7 @@ uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t ro
   }
   rollbackCause_ = error;
   const uint16_t r = RollBack(block, &replayed);
-  return r != 0 ? r : rolledBack;
+  return r != 0 ? r : rolledBack != 0 ? rolledBack : error;
 }
-
 
 }  // namespace vx

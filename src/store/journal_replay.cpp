@@ -32,8 +32,8 @@ struct HeaderFields {
 };
 
 HeaderFields DecodeFields(const uint8_t* image) {
-  return {GetI32(image), GetI32(image + 4), GetI32(image + 8), GetI32(image + 12), GetI32(image + 16),
-          GetI32(image + 22)};
+  return {GetI32(image),      GetI32(image + 4),  GetI32(image + 8),
+          GetI32(image + 12), GetI32(image + 16), GetI32(image + 22)};
 }
 
 HeaderFields FieldsOf(const AreaDescriptor& a) {
@@ -49,7 +49,7 @@ struct Engine::JournalEntry {
   size_t size = 0;
   int area = 0;                                        // page and header images
   int32_t number = 0;                                  // the page or record imaged
-  bool beyond = false;  // the page or record lies past what its area is restored to
+  bool beyond = false;                                 // the page or record lies past what its area is restored to
   std::array<uint8_t, kHeaderImageSize - 2> header{};  // header images: area, image, link
 };
 
@@ -160,11 +160,13 @@ uint16_t Engine::CheckJournal(FileBlock& block, std::vector<JournalEntry>& entri
       const AreaDescriptor& a = block.areas[static_cast<size_t>(entry.area)];
       const int64_t most = final.allocated + (kMaxDepth + 1) * imagesOf[static_cast<size_t>(entry.area)];
       const bool counts = f.slotSize == a.slotSize && f.allocated >= 0 && f.allocated <= most && f.freeCount >= 0 &&
-                          f.freeCount <= f.allocated && (f.freeHead == -1 || (f.freeHead >= 1 && f.freeHead <= f.allocated));
+                          f.freeCount <= f.allocated &&
+                          (f.freeHead == -1 || (f.freeHead >= 1 && f.freeHead <= f.allocated));
       const bool shape = entry.area == 0 ? (f.root & 0xFF) == block.indexCount
                                          : f.root >= 0 && f.root <= f.allocated && f.entryCount >= 0;
       const int32_t link = GetI32(entry.header.data() + 28);
-      const bool linked = link == kNoLink || (f.freeHead >= 1 && f.freeCount >= 1 && (link == -1 || (link >= 1 && link <= f.allocated)));
+      const bool linked = link == kNoLink ||
+                          (f.freeHead >= 1 && f.freeCount >= 1 && (link == -1 || (link >= 1 && link <= f.allocated)));
       if (!counts || !shape || !linked) return kJournalDamaged;
       continue;
     }

@@ -22,7 +22,7 @@ struct ListFailure {
   bool notAList = false;  // the files hold something other than a list of employers
   std::string block;      // jobfile1 or jobfile2
   uint16_t cause = 0;     // why a journaled change was undone, when it was
-  std::string refusedFile;    // for 10140: the file the host refused, and its reason
+  std::string refusedFile;  // for 10140: the file the host refused, and its reason
   std::string refusedReason;
 };
 

@@ -21,8 +21,8 @@ namespace {
 
 struct Change {
   enum Kind { Add, Edit, Remove } kind;
-  std::string company;     // added, or the new company of an edit
-  std::string was = "";    // an edit's or a removal's employer, by company
+  std::string company;   // added, or the new company of an edit
+  std::string was = "";  // an edit's or a removal's employer, by company
 };
 
 // What a list holds: its entries, and every record in use with its bytes.
@@ -44,13 +44,10 @@ EmployerRecord Employer(const std::string& company, const std::string& note = ""
 // The prepared list: 70 employers, so that the index has a split root; then a series of
 // changes that moves keys across pages, reuses freed slots and edits in place.
 std::vector<Change> Series() {
-  return {{Change::Add, "Aardvark Ltd"},
-          {Change::Edit, "Zeta Corp", "Firm 010"},
-          {Change::Remove, "", "Firm 040"},
-          {Change::Add, "Midway Inc"},  // into the slot just freed
-          {Change::Edit, "Firm 020", "Firm 020"},  // same key, new note
-          {Change::Remove, "", "Aardvark Ltd"},
-          {Change::Edit, "Beta Co", "Zeta Corp"}};
+  return {{Change::Add, "Aardvark Ltd"},          {Change::Edit, "Zeta Corp", "Firm 010"},
+          {Change::Remove, "", "Firm 040"},       {Change::Add, "Midway Inc"},  // into the slot just freed
+          {Change::Edit, "Firm 020", "Firm 020"},                               // same key, new note
+          {Change::Remove, "", "Aardvark Ltd"},   {Change::Edit, "Beta Co", "Zeta Corp"}};
 }
 
 class EmployerChanges : public ::testing::Test {
@@ -152,8 +149,8 @@ class EmployerChanges : public ::testing::Test {
     EXPECT_EQ(dir.Read("jobfile2.DIA").size(), 1u) << "the journal is empty again";
     for (size_t k = 0; k < states.size(); ++k)
       if (found == states[k]) return static_cast<int>(k);
-    ADD_FAILURE() << "not a whole number of changes: " << found.entries.size() << " entries, "
-                  << found.records.size() << " records";
+    ADD_FAILURE() << "not a whole number of changes: " << found.entries.size() << " entries, " << found.records.size()
+                  << " records";
     return -1;
   }
 };

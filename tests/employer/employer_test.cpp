@@ -113,8 +113,8 @@ TEST(EmployerRecord, HasNameNeedsACompanyFirstOrLastName) {
     bool named;
   };
   const Case cases[] = {
-      {"Acme", "", "", true},  {"", "Dana", "", true}, {"", "", "Smith", true},
-      {"", "", "", false},     {"   ", " ", "  ", false},
+      {"Acme", "", "", true}, {"", "Dana", "", true},    {"", "", "Smith", true},
+      {"", "", "", false},    {"   ", " ", "  ", false},
   };
   for (const Case& c : cases) {
     EmployerRecord r = Sample();

@@ -13,10 +13,14 @@ SlotContent ContentOf(std::span<const uint8_t, kEmployerRecordSize> slot) {
 
 std::string Describe(SlotContent content) {
   switch (content) {
-    case SlotContent::Employer: return "an employer";
-    case SlotContent::Blank: return "nothing (every byte zero)";
-    case SlotContent::Overlong: return "a text length beyond its field";
-    case SlotContent::Nameless: return "no company, first or last name";
+    case SlotContent::Employer:
+      return "an employer";
+    case SlotContent::Blank:
+      return "nothing (every byte zero)";
+    case SlotContent::Overlong:
+      return "a text length beyond its field";
+    case SlotContent::Nameless:
+      return "no company, first or last name";
   }
   return "";
 }

@@ -1,8 +1,8 @@
 #include "platform/terminal/terminal_device.h"
 
 #include <curses.h>
-#include <term.h>
 #include <signal.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
