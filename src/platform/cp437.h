@@ -1,5 +1,6 @@
 // Code page 437: the character set of every text this program shows, stores and prints.
-// Conversion to and from Unicode happens only at the terminal edge, through one table.
+// Conversion to and from Unicode happens at the edges (the terminal, text files, imports),
+// through one table and one set of plain forms for characters the code page lacks.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,15 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // The CP437 byte for a typed character, or nothing when the character set has none.
 // Printable ASCII maps to itself; control characters are not looked up here.
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
+
+// The CP437 text for a character: its byte, else its plain form where it has one (Ł "L",
+// — "-", € "EUR", a combining accent ""); nothing when it has neither. Characters below 128
+// are themselves.
+std::optional<std::string> Cp437FormOf(char32_t ch);
+
+// UTF-8 text as CP437: each character as Cp437FormOf has it, "?" where it has no form (counted
+// in `unmapped`). Nothing when the bytes are not UTF-8 (shortest forms only, no surrogates).
+std::optional<std::string> Utf8ToCp437(std::string_view utf8, size_t& unmapped);
 
 void AppendUtf8(std::string& out, char32_t ch);
 // CP437 text as the screen shows it, in UTF-8.

@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -10,31 +11,10 @@ namespace {
 // The text as CP437 when it is UTF-8 with characters beyond ASCII; nothing when it is not
 // UTF-8 (or is plain ASCII, which is the same either way).
 std::optional<std::string> FromUtf8(const std::string& bytes) {
-  std::string out;
-  bool beyondAscii = false;
-  for (size_t i = 0; i < bytes.size();) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= bytes.size()) return std::nullopt;
-    char32_t ch = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (ch < kLeast[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-    i += 1 + static_cast<size_t>(extra);
-    if (ch < 0x80) {
-      out.push_back(static_cast<char>(ch));
-      continue;
-    }
-    beyondAscii = true;
-    const auto byte = UnicodeToCp437(ch);
-    out.push_back(byte ? static_cast<char>(*byte) : '?');
-  }
-  if (!beyondAscii) return std::nullopt;
-  return out;
+  if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return std::nullopt;
+  size_t unmapped = 0;  // shown as "?"; nobody to report them to here
+  return Utf8ToCp437(bytes, unmapped);
 }
 
 }  // namespace

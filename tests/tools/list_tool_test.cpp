@@ -47,6 +47,31 @@ TEST(Csv, QuotingAndLineEnds) {
   }
 }
 
+TEST(EmployerRows, CharactersCp437LacksTakeTheirPlainFormOrAQuestionMark) {
+  struct Case {
+    std::string company;  // UTF-8
+    std::string stored;   // CP437
+    size_t unmapped;
+  };
+  const Case cases[] = {
+      {"\xC5\x81\xC3\xB3""d\xC5\xBA", "L\xA2""dz", 0},  // Łódź
+      {"Caf\xC3\xA9 \xE2\x80\x94 Stra\xC3\x9F""e \xE2\x82\xAC", "Caf\x82 - Stra\xE1""e EUR", 0},
+      {"\xD0\x96uk \xE6\x9D\xB1", "?uk ?", 2},  // Cyrillic and CJK have no plain form
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto rows = ParseCsv("Company,LastName\n\"" + c.company + "\",Smith\n", error);
+    ASSERT_TRUE(rows) << error;
+    const auto columns = MapHeader((*rows)[0], error);
+    ASSERT_TRUE(columns);
+    size_t unmapped = 0;
+    const auto employer = RowToEmployer((*rows)[1], *columns, error, &unmapped);
+    ASSERT_TRUE(employer) << error;
+    EXPECT_EQ(employer->Company, c.stored);
+    EXPECT_EQ(unmapped, c.unmapped) << c.company;
+  }
+}
+
 TEST(EmployerRows, EveryFieldIsChecked) {
   const std::string header = "Company,LastName,State,JobFunctions,Locked,Salutation\n";
   struct Case {
@@ -57,7 +82,8 @@ TEST(EmployerRows, EveryFieldIsChecked) {
       {"Acme,Smith,OH,ACE,1,Mr", ""},
       {"Caf\xC3\xA9 Ol\xC3\xA9,,OT,O,,", ""},
       {std::string(32, 'C') + ",Smith,OH,A,0,", "line 2: Company is longer than 31 characters"},
-      {"Acme \xE2\x82\xAC,Smith,OH,A,0,", "line 2: Company holds the character U+20AC (no CP437 byte)"},
+      {"Acme,\"Smith\nJr\",OH,A,0,", "line 2: LastName holds a line break: fields cannot hold line breaks"},
+      {"Acme \xC0\xAF,Smith,OH,A,0,", "line 2: Company holds bytes that are not UTF-8"},
       {"Acme,Smith,XX,A,0,", "line 2: State \"XX\" is not a state code"},
       {"Acme,Smith,OH,AB,0,", "line 2: JobFunctions may hold only the letters ACEFGHILMO, not \"AB\""},
       {"Acme,Smith,OH,A,yes,", "line 2: Locked must be 0 or 1, not \"yes\""},
@@ -221,6 +247,13 @@ TEST_F(ListTool, CheckFindsDamageAndRepairMendsWhatItCan) {
   PutU16(reinterpret_cast<uint8_t*>(page.data()) + pageSize, 63);
   dir.Write("list.IX", page);
   damaged("page 1 is damaged");
+}
+
+// Characters CP437 cannot hold are never dropped unnoticed: the import says how many became "?".
+TEST_F(ListTool, ImportCountsTheCharactersThatBecameQuestionMarks) {
+  dir.Write("names.csv", "Company,LastName\n\xD0\x96uk,\xE6\x9D\xB1\nCaf\xC3\xA9 \xE2\x82\xAC,Smith\n");
+  ASSERT_EQ(Run(Import(dos, "list", Path("names.csv"), {}, out, err)), 0);
+  EXPECT_EQ(out.str(), "imported 2 employers into list\n2 characters with no CP437 form became \"?\"\n");
 }
 
 // A header that gives another record length or other indexes is not a list of employers:

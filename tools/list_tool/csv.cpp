@@ -117,53 +117,14 @@ std::string CsvLine(const std::vector<std::string>& utf8Fields) {
   return line + "\r\n";
 }
 
-std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::string& bad) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t ch = 0;
-    int extra = 0;
-    if (b < 0x80) ch = b;
-    else if ((b & 0xE0) == 0xC0) ch = b & 0x1F, extra = 1;
-    else if ((b & 0xF0) == 0xE0) ch = b & 0x0F, extra = 2;
-    else if ((b & 0xF8) == 0xF0) ch = b & 0x07, extra = 3;
-    else {
-      bad = "bytes that are not UTF-8";
-      return std::nullopt;
-    }
-    if (i + static_cast<size_t>(extra) >= utf8.size()) {
-      bad = "bytes that are not UTF-8";
-      return std::nullopt;
-    }
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) {
-        bad = "bytes that are not UTF-8";
-        return std::nullopt;
-      }
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    i += 1 + static_cast<size_t>(extra);
-    // The shortest form only (an overlong C0 AF is no "/"), and no surrogates.
-    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (ch < kLeast[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-      bad = "bytes that are not UTF-8";
-      return std::nullopt;
-    }
-    if (ch == '\n' || ch == '\r') {
-      bad = "a line break: fields cannot hold line breaks";
-      return std::nullopt;
-    }
-    const auto byte = UnicodeToCp437(ch);
-    if (!byte) {
-      char name[32];
-      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(ch));
-      bad = std::string("the character ") + name + " (no CP437 byte)";
-      return std::nullopt;
-    }
-    out.push_back(static_cast<char>(*byte));
+std::optional<std::string> FieldToCp437(std::string_view utf8, std::string& bad, size_t& unmapped) {
+  if (utf8.find_first_of("\r\n") != std::string_view::npos) {
+    bad = "a line break: fields cannot hold line breaks";
+    return std::nullopt;
   }
-  return out;
+  auto text = Utf8ToCp437(utf8, unmapped);
+  if (!text) bad = "bytes that are not UTF-8";
+  return text;
 }
 
 }  // namespace vx::lists

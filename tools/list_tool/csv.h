@@ -38,8 +38,8 @@ std::optional<std::vector<CsvRow>> ParseCsv(std::string_view text, std::string& 
 std::string CsvField(std::string_view utf8);  // quoted when needed
 std::string CsvLine(const std::vector<std::string>& utf8Fields);  // ends in CR LF
 
-// UTF-8 → CP437; nothing when a character has no CP437 byte (`bad` names it) or the text is
-// not UTF-8.
-std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::string& bad);
+// A field's UTF-8 as CP437, through the program's one conversion (plain forms, "?" counted in
+// `unmapped`); nothing when it is not UTF-8 or holds a line break (`bad` says which).
+std::optional<std::string> FieldToCp437(std::string_view utf8, std::string& bad, size_t& unmapped);
 
 }  // namespace vx::lists

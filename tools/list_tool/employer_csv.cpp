@@ -47,7 +47,9 @@ std::optional<ColumnMap> MapHeader(const CsvRow& header, std::string& error) {
   return map;
 }
 
-std::optional<EmployerRecord> RowToEmployer(const CsvRow& row, const ColumnMap& columns, std::string& error) {
+std::optional<EmployerRecord> RowToEmployer(const CsvRow& row, const ColumnMap& columns, std::string& error,
+                                            size_t* unmapped) {
+  size_t questionMarks = 0;
   const std::string at = "line " + std::to_string(row.line) + ": ";
   size_t expected = 0;
   for (int p : columns.position) expected = std::max(expected, static_cast<size_t>(p + 1));
@@ -69,7 +71,7 @@ std::optional<EmployerRecord> RowToEmployer(const CsvRow& row, const ColumnMap& 
   }
   for (const TextColumn& c : kTextColumns) {
     std::string bad;
-    const auto text = Utf8ToCp437(field(c.column), bad);
+    const auto text = FieldToCp437(field(c.column), bad, questionMarks);
     if (!text) {
       error = at + std::string(kColumns[static_cast<size_t>(c.column)]) + " holds " + bad;
       return std::nullopt;
@@ -103,6 +105,7 @@ std::optional<EmployerRecord> RowToEmployer(const CsvRow& row, const ColumnMap& 
     error = at + "the row has no Company, FirstName or LastName: an employer needs one of them";
     return std::nullopt;
   }
+  if (unmapped) *unmapped += questionMarks;
   return record;
 }
 

@@ -21,8 +21,10 @@ struct ColumnMap {
 std::optional<ColumnMap> MapHeader(const CsvRow& header, std::string& error);
 
 // One row to a record (StateNumber set from State); an error names the line and the field, or
-// says that the row names no one (see HasName).
-std::optional<EmployerRecord> RowToEmployer(const CsvRow& row, const ColumnMap& columns, std::string& error);
+// says that the row names no one (see HasName). Characters with no CP437 form become "?" and
+// are added to `unmapped` when given.
+std::optional<EmployerRecord> RowToEmployer(const CsvRow& row, const ColumnMap& columns, std::string& error,
+                                            size_t* unmapped = nullptr);
 // A record to the sixteen fields, in column order, as UTF-8.
 std::vector<std::string> EmployerToFields(const EmployerRecord& record);
 

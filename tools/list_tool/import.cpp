@@ -29,7 +29,7 @@ namespace {
 
 // Every row of the CSV file, checked, into the spool. False (with the message written) at the
 // first bad row, or when the file or the spool fails.
-bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, std::ostream& err) {
+bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, size_t& unmapped, std::ostream& err) {
   InputFile file(csvPath);
   if (!file.OpenError().empty()) {
     err << "vocatix-lists: cannot read " << csvPath << ": " << file.OpenError() << "\n";
@@ -47,7 +47,7 @@ bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, std::ostream& e
   std::optional<ColumnMap> columns;
   if (result == CsvReader::Result::Row) columns = MapHeader(row, error);
   while (columns && (result = reader.Next(row, error)) == CsvReader::Result::Row) {
-    const auto employer = RowToEmployer(row, *columns, error);
+    const auto employer = RowToEmployer(row, *columns, error, &unmapped);
     if (!employer) break;
     if (!spool.Add(row.line, EncodeEmployer(*employer))) {
       err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
@@ -103,7 +103,8 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
     return 1;
   }
-  if (!SpoolEmployers(csvPath, spool, err)) return 1;
+  size_t unmapped = 0;
+  if (!SpoolEmployers(csvPath, spool, unmapped, err)) return 1;
   if (!spool.Rewind()) {
     err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
     return 1;
@@ -141,6 +142,9 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     return 1;
   }
   out << "imported " << added << " employers into " << block << (journaled ? " (journaled)" : "") << "\n";
+  if (unmapped > 0)
+    out << unmapped << (unmapped == 1 ? " character" : " characters")
+        << " with no CP437 form became \"?\"\n";
   return 0;
 }
 

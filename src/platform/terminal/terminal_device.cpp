@@ -115,16 +115,9 @@ std::string ReadFunctionKeys() {
 
 }  // namespace
 
-std::optional<KeyCode> TranslateTerminalKey(bool isFunctionKey, unsigned ch) {
-  if (!isFunctionKey) {
-    // A NUL (Ctrl-Space) is no key: on the PC a 0 came only before the scan code of an
-    // extended key, and here none follows it, so the screens would take the next key for one.
-    if (ch == 0) return std::nullopt;
-    if (ch == 127) return key::kBackspace;  // most terminals send DEL for Backspace
-    if (ch < 128) return static_cast<KeyCode>(ch);
-    if (auto byte = UnicodeToCp437(static_cast<char32_t>(ch))) return static_cast<KeyCode>(*byte);
-    return std::nullopt;  // no CP437 byte: ignored, never transliterated
-  }
+namespace {
+
+std::optional<KeyCode> TranslateFunctionKey(unsigned ch) {
   if (ch >= static_cast<unsigned>(KEY_F(1)) && ch <= static_cast<unsigned>(KEY_F(10)))
     return key::F(static_cast<int>(ch - KEY_F(0)));
   for (const CtrlKey& k : gCtrlKeys)
@@ -152,6 +145,25 @@ std::optional<KeyCode> TranslateTerminalKey(bool isFunctionKey, unsigned ch) {
     case KEY_ENTER: return key::kReturn;
     default: return std::nullopt;
   }
+}
+
+}  // namespace
+
+TypedKeys TranslateTerminalKey(bool isFunctionKey, unsigned ch) {
+  if (isFunctionKey) {
+    if (auto k = TranslateFunctionKey(ch)) return {{*k}};
+    return {};
+  }
+  // A NUL (Ctrl-Space) is no key: on the PC a 0 came only before the scan code of an
+  // extended key, and here none follows it, so the screens would take the next key for one.
+  if (ch == 0) return {};
+  if (ch == 127) return {{key::kBackspace}};  // most terminals send DEL for Backspace
+  if (ch < 128) return {{static_cast<KeyCode>(ch)}};
+  const auto form = Cp437FormOf(static_cast<char32_t>(ch));
+  if (!form) return {{}, true};
+  TypedKeys typed;
+  for (char c : *form) typed.keys.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
+  return typed;
 }
 
 bool TerminalDevice::CanAddressCursor(std::string& why) {
@@ -311,24 +323,26 @@ void TerminalDevice::Show(const Screen& screen, bool waiting) {
 // own way out, where main closes this device.
 void TerminalDevice::CheckSignals() { TakeUpEndingSignal(); }
 
-std::optional<KeyCode> TerminalDevice::Poll(int timeoutMs) {
+void TerminalDevice::Poll(int timeoutMs) {
   timeout(timeoutMs);
   wint_t ch = 0;
   const int status = get_wch(&ch);
   CheckSignals();
-  if (status == ERR) return std::nullopt;
+  if (status == ERR) return;
   if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
     Draw(true);
-    return std::nullopt;
+    return;
   }
   if (!FitsScreen()) {
     // Nothing is visible, so keys would act blind; but a user on a console that cannot grow
     // must be able to leave: Ctrl-C or q end the program as an interrupt would, lists closed.
     if (status == OK && (ch == 3 || ch == 'q' || ch == 'Q')) throw ProgramEnding(SIGINT);
-    return std::nullopt;
+    return;
   }
-  if (status == OK && ch == 27 && AltKeyFollows()) return std::nullopt;
-  return TranslateTerminalKey(status == KEY_CODE_YES, static_cast<unsigned>(ch));
+  if (status == OK && ch == 27 && AltKeyFollows()) return;
+  const TypedKeys typed = TranslateTerminalKey(status == KEY_CODE_YES, static_cast<unsigned>(ch));
+  if (typed.refused) beep();
+  pending_.insert(pending_.end(), typed.keys.begin(), typed.keys.end());
 }
 
 // Most terminals send Alt+key as Esc and the key. curses has waited the Esc delay for a
@@ -346,15 +360,11 @@ bool TerminalDevice::AltKeyFollows() {
 }
 
 KeyCode TerminalDevice::WaitKey() {
-  if (!pending_.empty()) {
-    const KeyCode k = pending_.front();
-    pending_.pop_front();
-    return k;
-  }
-  while (true) {
-    // Wake up now and then so that an ending signal is taken up while the program waits.
-    if (auto k = Poll(200)) return *k;
-  }
+  // Wake up now and then so that an ending signal is taken up while the program waits.
+  while (pending_.empty()) Poll(200);
+  const KeyCode k = pending_.front();
+  pending_.pop_front();
+  return k;
 }
 
 bool TerminalDevice::KeyReady() {
@@ -364,7 +374,7 @@ bool TerminalDevice::KeyReady() {
   const auto now = std::chrono::steady_clock::now();
   if (now - lastPoll_ < std::chrono::milliseconds(5)) return false;
   lastPoll_ = now;
-  if (auto k = Poll(0)) pending_.push_back(*k);
+  Poll(0);
   return !pending_.empty();
 }
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -18,9 +19,16 @@ namespace vx {
 // The key that does what F10 does, for desktop terminals that keep F10 for their own menu.
 constexpr const char* kF10AliasName = "F12";
 
-// A key as curses reports it (`isFunctionKey`: a KEY_* code) turned into a DOS key code;
-// nothing for keys the program has no use for.
-std::optional<KeyCode> TranslateTerminalKey(bool isFunctionKey, unsigned ch);
+// What a key as curses reports it (`isFunctionKey`: a KEY_* code) gives the program: DOS key
+// codes, none for keys it has no use for, several for a character CP437 lacks that has a plain
+// form (€ types E, U, R). A typed character with no form at all is `refused` (the terminal
+// beeps), never dropped unnoticed.
+struct TypedKeys {
+  std::vector<KeyCode> keys;
+  bool refused = false;
+  bool operator==(const TypedKeys&) const = default;
+};
+TypedKeys TranslateTerminalKey(bool isFunctionKey, unsigned ch);
 
 class TerminalDevice : public ConsoleDevice {
  public:
@@ -50,8 +58,9 @@ class TerminalDevice : public ConsoleDevice {
   bool FitsScreen() const;
   void ShowTooSmallNotice();
   void Draw(bool everything);
-  // Reads one key within `timeoutMs` (-1: wait); handles resize and pending signals.
-  std::optional<KeyCode> Poll(int timeoutMs);
+  // Reads one key within `timeoutMs` (-1: wait) into the pending keys; handles resize and
+  // pending signals.
+  void Poll(int timeoutMs);
   // Whether the Esc just read is the first half of an Alt key (then both are dropped).
   bool AltKeyFollows();
   void CheckSignals();
