@@ -89,7 +89,10 @@ std::vector<std::vector<std::string>> JobPages(const std::string& job) {
   return pages;
 }
 
-std::string RenderPdf(const std::string& job, const std::string& path, const PaperSize& paper) {
+namespace {
+
+// Writes the job as a PDF at `path` itself; "" when done, else the reason.
+std::string RenderPdfFile(const std::string& job, const std::string& path, const PaperSize& paper) {
   PdfFile file;
   file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (file.fd < 0) return std::strerror(errno);
@@ -129,9 +132,22 @@ std::string RenderPdf(const std::string& job, const std::string& path, const Pap
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
+  if (file.error == 0 && status == CAIRO_STATUS_SUCCESS && ::fsync(file.fd) != 0) file.error = errno;
   if (::close(file.fd) != 0 && file.error == 0) file.error = errno;
   if (file.error != 0) return std::strerror(file.error);
   return status == CAIRO_STATUS_SUCCESS ? "" : cairo_status_to_string(status);
+}
+
+}  // namespace
+
+std::string RenderPdf(const std::string& job, const std::string& path, const PaperSize& paper) {
+  // The pages go under a name of their own and take the PDF's name only when whole: a full
+  // disk or a crash half-way leaves no PDF that a viewer calls broken.
+  const std::string part = path + ".part";
+  std::string why = RenderPdfFile(job, part, paper);
+  if (why.empty() && ::rename(part.c_str(), path.c_str()) != 0) why = std::strerror(errno);
+  if (!why.empty()) ::unlink(part.c_str());
+  return why;
 }
 
 }  // namespace vx

@@ -6,6 +6,8 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -373,6 +375,35 @@ TEST(PrinterPorts, AFailedJobLeavesNoEmptyFile) {
       EXPECT_EQ(dir.Read(c.file), "Dear ");
     }
   }
+}
+
+// The program killed while it writes a PDF (here by the file-size signal, as a crash would):
+// the job's file name holds no PDF cut short, only the empty file that claimed its number.
+TEST(PrinterPorts, APdfCutShortByACrashIsNeverUnderItsName) {
+  test::TempDir dir;
+  auto port = PortFor("pdf:PRINTOUT", dir.path());
+  std::string why;
+  auto job = port->StartJob("list", why);
+  ASSERT_TRUE(job) << why;
+  ASSERT_TRUE(job->Write("Dear Sir:\r\n\x0C", 12, why));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(SIGXFSZ, SIG_DFL);
+    rlimit room{};
+    ::getrlimit(RLIMIT_FSIZE, &room);
+    room.rlim_cur = 200;
+    ::setrlimit(RLIMIT_FSIZE, &room);
+    std::string finishing;
+    job->Finish(finishing);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write past 200 bytes ended it";
+  EXPECT_EQ(dir.Read("PRINTOUT/0001-list.pdf"), "");
 }
 
 TEST(PrinterPorts, AFullFileSystemIsAFailedWrite) {
