@@ -34,4 +34,9 @@ bool Console::KeyPressed() {
   return device_.KeyReady();
 }
 
+void Console::DiscardTypeAhead() {
+  pendingScan_.reset();
+  device_.DiscardTypeAhead();
+}
+
 }  // namespace vx

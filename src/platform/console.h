@@ -24,6 +24,9 @@ class ConsoleDevice {
   virtual void Show(const Screen& screen, bool waiting) = 0;
   virtual KeyCode WaitKey() = 0;  // blocks until a whole key arrives
   virtual bool KeyReady() = 0;    // never blocks
+  // Drops every key typed but not yet read. Scripted keys (the tests' device) are keys typed
+  // later, not type-ahead, so that device keeps them.
+  virtual void DiscardTypeAhead() {}
   virtual void Tone(int hertz, int milliseconds) = 0;
   virtual void Pause(int milliseconds) = 0;
 };
@@ -42,6 +45,9 @@ class Console {
   KeyCode ReadKeyCode();
   // Is a key waiting? Never blocks; long operations poll this between two records.
   bool KeyPressed();
+  // Forgets the keys typed so far and not read (after a print job: keys pressed while the
+  // printer held the program up must not act on the next screen).
+  void DiscardTypeAhead();
   // Overwrite (false, the start) or insert: one setting for every field of every form.
   bool& InsertMode() { return insertMode_; }
 

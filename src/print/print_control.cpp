@@ -114,6 +114,9 @@ void PrinterChannel::Close() {
   }
   if (!Failed()) receipt_ = job_->Receipt();
   job_.reset();
+  // Keys pressed while the printer held the program up were meant for the job's screens,
+  // which are gone: none may act on what comes next.
+  if (console_) console_->DiscardTypeAhead();
 }
 
 bool PrinterChannel::Write(const std::string& bytes) {

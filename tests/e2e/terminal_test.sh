@@ -605,6 +605,51 @@ else
 fi
 lpt1="dir:PRINTOUT"
 
+# --- Keys pressed while a print job is held up by its printer (a FIFO whose reader takes
+# nothing, its pipe made small so the job's last write blocks) go with the job: the three
+# Returns typed then must not reopen item 2 from the main menu, so the 7 typed at the menu
+# ends the program.
+mkfifo "$work/lpt.fifo"
+python3 -c '
+import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NONBLOCK)
+fcntl.fcntl(fd, 1031, 4096)  # F_SETPIPE_SZ: the smallest pipe
+for _ in range(600):
+    if os.path.exists(sys.argv[2]): break
+    time.sleep(0.1)
+os.set_blocking(fd, True)
+with open(sys.argv[3], "wb") as out:
+    while chunk := os.read(fd, 65536): out.write(chunk)
+' "$work/lpt.fifo" "$work/lpt.go" "$work/lpt.out" &
+reader=$!
+lpt1="file:$work/lpt.fifo" start
+await "V O C A T I X (TM)" >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null
+keys 2
+await "To PRINT the List of Employers" >/dev/null || fail "type-ahead: no criteria screen"
+keys Up y F12
+await "Total Addresses" >/dev/null || fail "type-ahead: no count"
+keys Enter
+await "Please make sure that the printer is ON" >/dev/null || fail "type-ahead: no ready prompt"
+keys Enter
+await "Printing..." >/dev/null || fail "type-ahead: no Printing..."
+sleep 0.5
+keys Enter Enter Enter
+sleep 0.5
+touch "$work/lpt.go"
+if await "VOCATIX MAIN MENU" >/dev/null; then
+  keys 7
+  await_exit && [ "$(cat "$status_file")" = 0 ] && pass "type-ahead: keys typed during a held-up job are dropped" \
+    || fail "type-ahead: keys typed during the job acted after it"
+else
+  fail "type-ahead: no main menu after the job (or keys reopened an item at once)"
+fi
+touch "$work/lpt.go"
+wait "$reader"
+[ "$(wc -c < "$work/lpt.out")" -gt 4096 ] || fail "type-ahead: the job was too short to block"
+rm -f "$work/lpt.fifo" "$work/lpt.out" "$work/lpt.go"
+
 # --- A console of 80 x 24 that cannot grow: the notice says how to leave, and q leaves as an
 # interrupt would, the terminal given back.
 rows=24 start

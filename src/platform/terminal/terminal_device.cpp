@@ -378,6 +378,11 @@ bool TerminalDevice::KeyReady() {
   return !pending_.empty();
 }
 
+void TerminalDevice::DiscardTypeAhead() {
+  pending_.clear();
+  if (open_) flushinp();  // curses' own queue and the terminal's input buffer
+}
+
 void TerminalDevice::Tone(int hertz, int milliseconds) {
   (void)hertz;
   beep();

@@ -49,6 +49,7 @@ class TerminalDevice : public ConsoleDevice {
   void Show(const Screen& screen, bool waiting) override;
   KeyCode WaitKey() override;
   bool KeyReady() override;
+  void DiscardTypeAhead() override;
   void Tone(int hertz, int milliseconds) override;
   void Pause(int milliseconds) override;
 
