@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -60,6 +61,39 @@ TEST(PageRenderer, ThePdfHoldsTheJobsTextOnTheHostsPaper) {
     EXPECT_NE(text.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97 Caf\xC3\xA9 \xC3\xB6" "ber"), std::string::npos) << text;
     EXPECT_NE(text.find("\n  indented"), std::string::npos) << "columns kept: " << text;
     EXPECT_NE(text.find("second page"), std::string::npos) << text;
+  }
+  ::unsetenv("PAPERSIZE");
+}
+
+// Every printer can print a quarter inch from the paper's edges: a full page of 80 columns and
+// 66 lines keeps that margin on Letter (where the 11-inch block used to touch the top and the
+// bottom) and A4, and stays centred.
+TEST(PageRenderer, AFullPageKeepsAQuarterInchFromEveryEdge) {
+  test::TempDir dir;
+  const std::string job = Lines(66, std::string(77, 'X').c_str());
+  for (const char* setting : {"letter", "a4"}) {
+    SCOPED_TRACE(setting);
+    ::setenv("PAPERSIZE", setting, 1);
+    const PaperSize paper = HostPaper();
+    const std::string pdf = dir.File(std::string(setting) + ".pdf");
+    ASSERT_EQ(RenderPdf(job, pdf, paper), "");
+    const std::string boxes = test::CommandOutput("pdftotext -bbox '" + pdf + "' -");
+    double left = 1e9, top = 1e9, right = 0, bottom = 0;
+    int words = 0;
+    for (size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1)) {
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      ASSERT_EQ(std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0,
+                            &x1, &y1),
+                4);
+      left = std::min(left, x0), top = std::min(top, y0), right = std::max(right, x1), bottom = std::max(bottom, y1);
+      ++words;
+    }
+    EXPECT_EQ(words, 66);
+    EXPECT_GE(left, 18);
+    EXPECT_GE(top, 18);
+    EXPECT_LE(right, paper.width - 18);
+    EXPECT_LE(bottom, paper.height - 18);
+    EXPECT_NEAR(top, paper.height - bottom, 6) << "centred";
   }
   ::unsetenv("PAPERSIZE");
 }
