@@ -13,7 +13,7 @@ namespace vx {
 namespace {
 
 // A count right-aligned in eight places, so that up to 9,999,999 stands apart from the
-// longest label before it; written for every counted record, so without printf.
+// longest label before it; written again and again while counting, so without printf.
 void WriteCount(Screen& screen, int row, uint32_t value) {
   char digits[12];
   int n = 0;

@@ -60,13 +60,12 @@ void ListCursor::NextMany(size_t most, std::vector<int32_t>& records) {
 }
 
 bool ListCursor::ReadRecord() {
-  EmployerBytes bytes{};
-  engine_.ReadRecord(list_, number_, bytes);
+  engine_.ReadRecord(list_, number_, bytes_);
   if (!engine_.EngineOk) {
     error_ = engine_.EngineError;
     return false;
   }
-  DecodeEmployerInto(bytes, record_);
+  DecodeEmployerInto(bytes_, record_);
   return true;
 }
 

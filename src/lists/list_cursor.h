@@ -8,8 +8,8 @@
 // at a time (selection_chunks.h). The engine keeps one position per index of a block: one walk
 // at a time on a list, as the program runs them.
 //
-// Valid() is true while the cursor stands on an entry: not after a seek (it then stands
-// between entries) and not past either end of the index. A move or read that fails for any
+// Valid() is true while the cursor stands on an entry: not after SeekFirst, SeekLast or
+// SeekIndexStart (it then stands between entries) and not past either end of the index. A move or read that fails for any
 // other reason than an end keeps the engine's error in Error() until the next move.
 #pragma once
 
@@ -79,6 +79,7 @@ class ListCursor {
   std::string key_;
   int32_t number_ = 0;
   EmployerRecord record_;
+  EmployerBytes bytes_{};  // the record as read, before it is decoded
 };
 
 }  // namespace vx
