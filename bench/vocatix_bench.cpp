@@ -56,7 +56,7 @@
 #include "browse/browser.h"
 #include "editor/letter_editor.h"
 #include "editor/word_processor.h"
-#include "lists/matching.h"
+#include "lists/count_summary.h"
 #include "print/employer_list_printout.h"
 #include "print/letters.h"
 #include "platform/page_renderer.h"

@@ -1,10 +1,7 @@
 #include "browse/browser.h"
 
-#include "employer/employer_list.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
-#include "lists/matching.h"
-#include "store/errors.h"
 #include "ui/conventions.h"
 #include "ui/list_failure.h"
 #include "ui/program.h"
@@ -35,17 +32,18 @@ std::string PhonePart(const char* label, const std::string& number) {
   return PadToWidth(label + number, 15);
 }
 
+// The extended keys that move the window, by scan code.
+struct WindowMove {
+  uint8_t scanCode;
+  void (BrowseWindow::*action)();
+};
+constexpr WindowMove kWindowMoves[] = {
+    {key::kScanDown, &BrowseWindow::Down}, {key::kScanUp, &BrowseWindow::Up},
+    {key::kScanHome, &BrowseWindow::Home}, {key::kScanEnd, &BrowseWindow::End},
+    {key::kScanPgUp, &BrowseWindow::PageUp}, {key::kScanPgDn, &BrowseWindow::PageDown},
+};
 
 }  // namespace
-
-bool IsEmptyRecord(const EmployerRecord& r) {
-  // Every text field: a stored record without a name (an address alone) is still a record.
-  for (const std::string* field :
-       {&r.Salutation, &r.FirstName, &r.MiddleInitial, &r.LastName, &r.Title, &r.Company, &r.Address1, &r.Address2,
-        &r.State, &r.JobFunctions, &r.Phone, &r.Fax, &r.Notes1, &r.Notes2, &r.Notes3})
-    if (field->find_first_not_of(' ') != std::string::npos) return false;
-  return true;
-}
 
 std::string NameLine(const EmployerRecord& r) {
   std::string line;
@@ -56,117 +54,11 @@ std::string NameLine(const EmployerRecord& r) {
   return line.substr(0, 50);
 }
 
-Browser::Browser(Program& program) : form(program), program_(program) {}
+Browser::Browser(Program& program)
+    : form(program), program_(program), cursor_(program.engine, program.listBlock, program.criteria), window_(cursor_) {}
 
 Browser::~Browser() {
   if (browseShown_) HideBrowseWindow();
-}
-
-// --- Walk steps ------------------------------------------------------------------------------
-
-void Browser::Step(bool forward, EmployerRecord& buffer) {
-  Engine& engine = program_.engine;
-  SearchCriteria& c = program_.criteria;
-  FileBlock* list = program_.listBlock;
-  // The saved pair always describes the middle record, whatever buffer is being filled.
-  const std::string savedKey = CompanyKey(current, kCompanyIndex);
-  const int32_t savedNumber = program_.currentRecordNumber;
-  const uint16_t end = forward ? engine_error::kEndOfIndex : engine_error::kBeginningOfIndex;
-  EmployerBytes bytes{};
-  while (true) {
-    if (forward) engine.StepForward(list, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
-    else engine.StepBack(list, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
-    c.PastRange = false;
-    if (engine.EngineOk) engine.ReadRecord(list, program_.currentRecordNumber, bytes);
-    if (engine.EngineOk) {
-      DecodeEmployerInto(bytes, buffer);
-    } else {
-      // An end of the index ends the walk; so does any other error, which is shown once
-      // instead of testing whatever the buffer held.
-      if (engine.EngineError != end && walkFailure_ == 0) walkFailure_ = engine.EngineError;
-      c.PastRange = true;
-      ClearEmployer(buffer);
-    }
-    // A stored record with nothing in it could not be told from no record at all: passed by.
-    if ((MatchesCriteria(c, buffer) && !IsEmptyRecord(buffer)) || c.PastRange) break;
-  }
-  if (c.PastRange) {
-    ClearEmployer(buffer);
-    program_.currentRecordNumber = savedNumber;
-    program_.currentKey = savedKey;
-    engine.LocateKey(list, kCompanyIndex, program_.currentRecordNumber, program_.currentKey, 0);
-  }
-}
-
-void Browser::NextMatching(EmployerRecord& buffer) { Step(true, buffer); }
-void Browser::PreviousMatching(EmployerRecord& buffer) { Step(false, buffer); }
-
-// --- Window moves ----------------------------------------------------------------------------
-
-void Browser::ScrollDown() {
-  NextMatching(scratch_);
-  if (program_.criteria.PastRange) return;
-  previous = current;
-  current = scratch_;
-  NextMatching(next);
-  if (program_.criteria.PastRange) ClearEmployer(next);
-  else PreviousMatching(current);
-}
-
-void Browser::ScrollUp() {
-  PreviousMatching(scratch_);
-  if (program_.criteria.PastRange) return;
-  next = current;
-  current = scratch_;
-  PreviousMatching(previous);
-  if (program_.criteria.PastRange) ClearEmployer(previous);
-  else NextMatching(current);
-}
-
-void Browser::PageDown() {
-  for (int i = 0; i < 3; ++i) ScrollDown();
-}
-
-void Browser::PageUp() {
-  for (int i = 0; i < 3; ++i) ScrollUp();
-}
-
-void Browser::GoToStart() {
-  ClearEmployer(previous);
-  ClearEmployer(current);
-  ClearEmployer(next);
-  const SearchCriteria& c = program_.criteria;
-  if (static_cast<uint64_t>(c.PrintableCount) + c.NonPrintableCount == 0) return;
-  Engine& engine = program_.engine;
-  engine.ResetPosition(program_.listBlock, kCompanyIndex);
-  if (CompanyBound(c.StartCompany, "A")) {
-    program_.currentKey = PadToWidth(c.StartCompany, kCompanyKeyLength);
-    engine.LocateAtLeast(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
-    engine.StepBack(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
-  }
-  NextMatching(current);
-  if (!program_.criteria.PastRange) {
-    NextMatching(next);
-    PreviousMatching(scratch_);
-  }
-}
-
-void Browser::GoToEnd() {
-  Engine& engine = program_.engine;
-  const SearchCriteria& c = program_.criteria;
-  engine.ResetPosition(program_.listBlock, kCompanyIndex);
-  if (CompanyBound(c.EndCompany, "Z")) {
-    program_.currentKey = PadWithBlocks(c.EndCompany, kCompanyKeyLength);
-    engine.LocateAfter(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey);
-  }
-  ClearEmployer(previous);
-  ClearEmployer(current);
-  ClearEmployer(next);
-  PreviousMatching(current);
-  if (!program_.criteria.PastRange) {
-    PreviousMatching(previous);
-    NextMatching(scratch_);
-  }
 }
 
 // --- Drawing ---------------------------------------------------------------------------------
@@ -235,7 +127,7 @@ void Browser::DrawPanel(const EmployerRecord& r, int row, bool isCurrent) {
 bool Browser::DrawWindow() {
   Screen& screen = program_.screen();
   bool result = true;
-  if (IsEmptyRecord(current)) {
+  if (IsEmptyRecord(window_.Current())) {
     result = false;
     const bool additional = program_.criteria.ListChoice == 2;
     HideBrowseWindow();
@@ -262,9 +154,9 @@ bool Browser::DrawWindow() {
       // The counts taken before the add would make GoToStart find nothing.
       if (AddAddresses() && static_cast<uint64_t>(program_.criteria.PrintableCount) + program_.criteria.NonPrintableCount == 0)
         program_.criteria.PrintableCount = 1;
-      GoToStart();
+      window_.Home();
       ReportWalkFailure();
-      if (!IsEmptyRecord(current)) {
+      if (!IsEmptyRecord(window_.Current())) {
         found = true;
         break;
       }
@@ -272,8 +164,10 @@ bool Browser::DrawWindow() {
     result = found;
     ShowBrowseWindow();
   }
-  if (IsEmptyRecord(current)) return result;
+  if (IsEmptyRecord(window_.Current())) return result;
 
+  const EmployerRecord& previous = window_.Previous();
+  const EmployerRecord& next = window_.Following();
   if (IsEmptyRecord(previous)) {
     ClearRows(1, 7);
     screen.WriteCentred(1, " LIST BEGINS HERE ", kMarker);
@@ -281,7 +175,7 @@ bool Browser::DrawWindow() {
   } else {
     DrawPanel(previous, 1, false);
   }
-  DrawPanel(current, 9, true);
+  DrawPanel(window_.Current(), 9, true);
   if (IsEmptyRecord(next)) {
     ClearRows(17, 23);
     if (IsEmptyRecord(previous)) {
@@ -299,16 +193,13 @@ bool Browser::DrawWindow() {
 // --- The loop --------------------------------------------------------------------------------
 
 void Browser::ReportWalkFailure() {
-  if (walkFailure_ == 0) return;
-  const uint16_t error = walkFailure_;
-  walkFailure_ = 0;
-  ReportFailure("The list could not be read to its end.", error);
+  if (const uint16_t error = window_.TakeWalkFailure()) ReportFailure("The list could not be read to its end.", error);
 }
 
 void Browser::BrowseList() {
   Screen& screen = program_.screen();
   Console& console = program_.console;
-  GoToStart();
+  window_.Home();
   ShowBrowseWindow();
   ReportWalkFailure();
   screen.WriteCentred(25, "Working...", kCurrentLocked);
@@ -336,15 +227,8 @@ void Browser::BrowseList() {
       case kModifyKey: listModifiable = true; break;
       case 0:
         byte = console.ReadKey();
-        switch (byte) {
-          case key::kScanDown: ScrollDown(); break;
-          case key::kScanUp: ScrollUp(); break;
-          case key::kScanHome: GoToStart(); break;
-          case key::kScanEnd: GoToEnd(); break;
-          case key::kScanPgUp: PageUp(); break;
-          case key::kScanPgDn: PageDown(); break;
-          default: break;
-        }
+        for (const WindowMove& move : kWindowMoves)
+          if (move.scanCode == byte) (window_.*move.action)();
         break;
       default: break;
     }
@@ -355,21 +239,6 @@ void Browser::BrowseList() {
 
 void Browser::ReportFailure(const char* what, uint16_t error, uint16_t cause) {
   ReportListFailure(program_, ListFailure{what, error, false, ChosenListBlock(program_), cause});
-}
-
-void Browser::Rebuild() {
-  Engine& engine = program_.engine;
-  program_.currentKey = CompanyKey(current, kCompanyIndex);
-  engine.LocateKey(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey, 0);
-  if (!engine.EngineOk || IsEmptyRecord(current)) {
-    GoToStart();
-    return;
-  }
-  // The neighbours as the list now has them; the current record read again on the way back.
-  PreviousMatching(previous);
-  if (!program_.criteria.PastRange) NextMatching(current);
-  NextMatching(next);
-  if (!program_.criteria.PastRange) PreviousMatching(current);
 }
 
 // --- Main-menu item 1 ------------------------------------------------------------------------

@@ -32,7 +32,7 @@ enum Field { kSalutation = 0, kMiddleInitial = 2, kJobFunctions = 13, kState = 1
 }  // namespace
 
 EntryForm::EntryForm(Program& program) : program_(program) {
-  EmployerRecord& r = program.workingRecord;
+  EmployerRecord& r = record;
   form_ = std::make_unique<Form>(program.console, kFormArea, program.colours.entry, program.formDoneKeys);
   form_->AddText(Place("Salutation:", 6, 4), "!X", r.Salutation);
   form_->AddText(Place("First Name:", 6, 5), "!XXXXXXXXX", r.FirstName);
@@ -68,12 +68,12 @@ void EntryForm::ShowFieldMarks() {
   FieldExitHook(kSalutation);
   FieldExitHook(kMiddleInitial);
   Screen& screen = program_.screen();
-  screen.WriteAbs(27, 18, program_.workingRecord.State == "OT" ? "HER" : "   ", program_.colours.entry.field);
+  screen.WriteAbs(27, 18, record.State == "OT" ? "HER" : "   ", program_.colours.entry.field);
 }
 
 void EntryForm::FieldExitHook(int field) {
   Screen& screen = program_.screen();
-  const EmployerRecord& r = program_.workingRecord;
+  const EmployerRecord& r = record;
   if (field == kSalutation) screen.WriteAbs(27, 4, Trimmed(r.Salutation).empty() ? " " : ".", program_.colours.entry.field);
   if (field == kMiddleInitial)
     screen.WriteAbs(26, 6, Trimmed(r.MiddleInitial).empty() ? " " : ".", program_.colours.entry.field);

@@ -76,12 +76,14 @@ bool Browser::ConfirmRemoval() {
 }
 
 void Browser::SetLock(bool locked) {
-  if (IsEmptyRecord(current)) return;
-  current.Locked = locked ? 1 : 0;
-  program_.engine.WriteRecord(program_.listBlock, program_.currentRecordNumber, EncodeEmployer(current));
+  if (IsEmptyRecord(window_.Current())) return;
+  EmployerRecord record = window_.Current();
+  record.Locked = locked ? 1 : 0;
+  window_.SetCurrent(record);
+  program_.engine.WriteRecord(program_.listBlock, cursor_.RecordNumber(), EncodeEmployer(record));
   if (!program_.engine.EngineOk) {
     ReportFailure("The lock could not be written.", program_.engine.EngineError);
-    Rebuild();
+    window_.Rebuild();
   }
 }
 
@@ -109,7 +111,7 @@ bool Browser::AddAddresses() {
     WaitForReturn(program_.console);
     return false;
   }
-  EmployerRecord& record = program_.workingRecord;
+  EmployerRecord& record = form.record;
   FormExit exit;
   do {
     screen.ClearWindow();
@@ -124,8 +126,8 @@ bool Browser::AddAddresses() {
     }
     if (exit != FormExit::Done || NothingTyped(record)) continue;
     SetStateNumber(record);
-    const ListResult added = AddEmployer(program_.engine, program_.listBlock, record, program_.currentRecordNumber);
-    program_.currentKey = CompanyKey(record, kCompanyIndex);
+    int32_t number = 0;
+    const ListResult added = AddEmployer(program_.engine, program_.listBlock, record, number);
     if (!added.ok()) {
       ReportFailure("The address could not be added.", added.error, added.cause);
       break;
@@ -138,28 +140,22 @@ bool Browser::AddAddresses() {
 void Browser::AddFromBrowser() {
   if (!ModificationAllowed()) return;
   program_.screen().ClearWindow();
-  const int32_t remembered = program_.currentRecordNumber;
   HideBrowseWindow();
   AddAddresses();
   ShowBrowseWindow();
-  // The window rebuilt around the record that was current, with the neighbours it now has.
-  program_.currentKey = CompanyKey(current, kCompanyIndex);
-  program_.currentRecordNumber = remembered;
-  program_.engine.LocateKey(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey, 0);
-  ScrollUp();
-  ScrollDown();
+  window_.AfterAdd();
 }
 
 void Browser::EditCurrentRecord() {
-  if (!ModificationAllowed() || IsEmptyRecord(current)) return;
+  if (!ModificationAllowed() || IsEmptyRecord(window_.Current())) return;
   form.mode = FormMode::Editing;
   HideBrowseWindow();
   {
     Screen& screen = program_.screen();
     MessageWindow window(screen, kEditWindow, " Editing Record ");
-    EmployerRecord& record = program_.workingRecord;
-    record = current;
-    const EmployerRecord old = current;
+    EmployerRecord& record = form.record;
+    record = window_.Current();
+    const EmployerRecord old = record;
     form.WritePromptLines();
     form.ShowFieldMarks();
     // Esc does not end editing, nor does F10 while the employer has no name.
@@ -167,43 +163,34 @@ void Browser::EditCurrentRecord() {
       if (!HasName(record)) SayANameIsNeeded();
     }
     SetStateNumber(record);
-    const ListResult changed = ChangeEmployer(program_.engine, program_.listBlock, program_.currentRecordNumber, old, record);
+    const int32_t number = cursor_.RecordNumber();
+    const ListResult changed = ChangeEmployer(program_.engine, program_.listBlock, number, old, record);
+    EmployerRecord now = window_.Current();
     if (changed.ok()) {
-      current = record;
+      now = record;
     } else {
       ReportFailure("The changes could not be stored.", changed.error, changed.cause);
       // Whatever the list now holds for the record is what the window shows.
       EmployerBytes bytes{};
-      program_.engine.ReadRecord(program_.listBlock, program_.currentRecordNumber, bytes);
-      if (program_.engine.EngineOk) current = DecodeEmployer(bytes);
+      program_.engine.ReadRecord(program_.listBlock, number, bytes);
+      if (program_.engine.EngineOk) now = DecodeEmployer(bytes);
     }
-    program_.currentKey = CompanyKey(current, kCompanyIndex);
-    if (CompanyKey(old, kCompanyIndex) != program_.currentKey || !changed.ok()) {
-      program_.engine.LocateKey(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey, 0);
-      PreviousMatching(previous);
-      if (!program_.criteria.PastRange) NextMatching(current);
-      NextMatching(next);
-      if (!program_.criteria.PastRange) PreviousMatching(current);
-    }
-    program_.engine.LocateKey(program_.listBlock, kCompanyIndex, program_.currentRecordNumber, program_.currentKey, 0);
+    window_.AfterEdit(now, CompanyKey(old, kCompanyIndex) != CompanyKey(now, kCompanyIndex) || !changed.ok());
     screen.ClearWindow();
   }
   ShowBrowseWindow();
 }
 
 void Browser::RemoveCurrentRecord() {
-  if (IsEmptyRecord(current) || !ModificationAllowed() || !ConfirmRemoval()) return;
-  const ListResult removed = RemoveEmployer(program_.engine, program_.listBlock, program_.currentRecordNumber, current);
+  if (IsEmptyRecord(window_.Current()) || !ModificationAllowed() || !ConfirmRemoval()) return;
+  const ListResult removed =
+      RemoveEmployer(program_.engine, program_.listBlock, cursor_.RecordNumber(), window_.Current());
   if (!removed.ok()) {
     ReportFailure("The address could not be removed.", removed.error, removed.cause);
-    Rebuild();
+    window_.Rebuild();
     return;
   }
-  ClearEmployer(current);
-  ScrollDown();
-  ScrollUp();
-  ScrollUp();
-  ScrollDown();
+  window_.AfterRemoval();
 }
 
 }  // namespace vx

@@ -5,7 +5,7 @@
 #include "ui/conventions.h"
 #include "ui/program.h"
 #include "lists/list_files.h"
-#include "lists/matching.h"
+#include "lists/count_summary.h"
 #include "platform/form.h"
 #include "platform/menu.h"
 

@@ -1,4 +1,4 @@
-// Which employers a walk selects, and the counting walk with its summary.
+// Which employers a walk selects: the company range and the search option.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,6 @@
 
 namespace vx {
 
-struct Program;
 struct SearchCriteria;
 struct EmployerRecord;
 
@@ -34,13 +33,9 @@ class SelectionTest {
   int region_, jobFunction_;
 };
 
-// True when the record lies in the company range and fits the search option. A record
-// outside the range sets PastRange (a walk in company order can stop there); a rejected
-// record is emptied, as the working record always was.
+// True when the record lies in the company range and fits the search option: the test of one
+// record on its own. A record outside the range sets PastRange; a rejected record is emptied.
+// (The walks take SelectionTest through their list cursor, which keeps its own end.)
 bool MatchesCriteria(SearchCriteria& criteria, EmployerRecord& record);
-
-// Counts the selection on the open list with the criteria window on the screen; true when
-// the user confirmed the summary. Sets PrintableCount and NonPrintableCount.
-bool CountSelection(Program& program);
 
 }  // namespace vx

@@ -5,7 +5,6 @@
 #include "employer/employer.h"
 #include "lists/matching.h"
 #include "store/errors.h"
-#include "ui/program.h"
 
 namespace vx {
 
@@ -47,10 +46,10 @@ void PrefetchFields(const Engine::RecordSlots& slots, int32_t number) {
 }  // namespace
 
 std::span<const uint8_t> SelectionChunks::ReadOneByOne(int32_t number, uint16_t& error) {
-  Engine& engine = program_.engine;
-  std::span<const uint8_t> raw = engine.PeekRecord(program_.listBlock, number, kEmployerRecordSize);
+  Engine& engine = cursor_.engine();
+  std::span<const uint8_t> raw = engine.PeekRecord(cursor_.List(), number, kEmployerRecordSize);
   if (engine.EngineOk && raw.empty()) {
-    engine.ReadRecord(program_.listBlock, number, copy_);
+    engine.ReadRecord(cursor_.List(), number, copy_);
     raw = copy_;
   }
   error = engine.EngineOk ? 0 : engine.EngineError;
@@ -67,18 +66,18 @@ bool SelectionChunks::Next() {
   records_.clear();
   errors_.clear();
   if (ended_) return false;
-  Engine& engine = program_.engine;
-  FileBlock* list = program_.listBlock;
-  engine.StepForwardMany(list, kCompanyIndex, chunk_, records_, program_.currentRecordNumber, program_.currentKey);
-  if (!engine.EngineOk) {
+  Engine& engine = cursor_.engine();
+  FileBlock* list = cursor_.List();
+  cursor_.NextMany(chunk_, records_);
+  if (!cursor_.Valid()) {
     ended_ = true;
-    if (engine.EngineError != engine_error::kEndOfIndex) walkError_ = engine.EngineError;
+    walkError_ = cursor_.Error();
   }
   chunk_ = std::min(chunk_ * 2, kLargestChunk);
   flags_.assign(records_.size(), 0);
 
   PutInFileOrder();
-  const SelectionTest test(program_.criteria);
+  const SelectionTest test(cursor_.Criteria());
   const Engine::RecordSlots slots = engine.PeekRecordSlots(list);
   const bool inPlace = !slots.empty() && slots.length == kEmployerRecordSize;
   constexpr size_t kAhead = 24;

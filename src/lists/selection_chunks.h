@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "employer/employer.h"
+#include "lists/list_cursor.h"
 #include "store/engine.h"
 
 namespace vx {
-
-struct Program;
 
 class SelectionChunks {
  public:
@@ -31,8 +30,8 @@ class SelectionChunks {
   static constexpr uint8_t kPastRange = 4;  // the record lies beyond the company range
   static constexpr uint8_t kUnread = 8;     // the record could not be read: Error() says why
 
-  // From the company index's current position of the program's open list.
-  explicit SelectionChunks(Program& program) : program_(program) {}
+  // From where the cursor stands, which the chunks move on.
+  explicit SelectionChunks(ListCursor& cursor) : cursor_(cursor) {}
 
   // Takes the next chunk; false at the end of the index or after an error of the walk itself
   // (WalkError()). Its entries, in key order, are 0..Size()-1.
@@ -44,7 +43,7 @@ class SelectionChunks {
   uint16_t WalkError() const { return walkError_; }
 
  private:
-  Program& program_;
+  ListCursor& cursor_;
   size_t chunk_ = kFirstChunk;
   bool ended_ = false;
   uint16_t walkError_ = 0;

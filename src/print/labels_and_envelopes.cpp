@@ -145,8 +145,7 @@ bool LabelJob::PrintAlignmentSamples(PrinterChannel& channel) {
         break;
       }
       case LabelOption::Envelopes: {
-        EmployerRecord& r = program_.workingRecord;
-        ClearEmployer(r);
+        EmployerRecord r;
         r.Salutation = "Mr";
         r.FirstName = "John";
         r.MiddleInitial = "A";

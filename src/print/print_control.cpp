@@ -1,21 +1,11 @@
 #include "print/print_control.h"
 
-#include "lists/matching.h"
-#include "store/errors.h"
+#include "lists/list_cursor.h"
 #include "ui/conventions.h"
 #include "ui/list_failure.h"
 #include "ui/program.h"
 
 namespace vx {
-namespace {
-
-bool InRange(const std::string& key, const std::string& start, const std::string& end) {
-  if (CompanyBound(start, "A") && key.substr(0, start.size()) < start) return false;
-  if (CompanyBound(end, "Z") && key.substr(0, end.size()) > end) return false;
-  return true;
-}
-
-}  // namespace
 
 void CursorToJobCorner(Screen& screen) {
   const Rect inside = screen.Inside();
@@ -163,35 +153,30 @@ void ReportPrintFailure(Program& program, const PrinterChannel& channel) {
 
 WalkResult PrintWalk(Program& program, PrinterChannel& channel,
                      const std::function<bool(const EmployerRecord&)>& action, bool skipLocked) {
-  Engine& engine = program.engine;
-  SearchCriteria& c = program.criteria;
-  FileBlock* list = program.listBlock;
-  engine.ResetPosition(list, kCompanyIndex);
-  engine.StepForward(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
+  // The whole index, the range tested on each key: a key is polled at every entry.
+  ListCursor cursor(program.engine, program.listBlock, program.criteria);
+  cursor.SeekIndexStart();
+  cursor.Next();
   bool going = true;
-  EmployerBytes bytes{};
   uint16_t failure = 0;
-  while (engine.EngineOk && going) {
+  while (cursor.Valid() && going) {
     if (program.console.KeyPressed()) {
       channel.Flush();  // the printer has everything so far while the job waits
       if (CheckSuspend(program)) ShowPrinting(program);
       else going = false;
     }
-    if (InRange(program.currentKey, c.StartCompany, c.EndCompany)) {
-      engine.ReadRecord(list, program.currentRecordNumber, bytes);
-      if (!engine.EngineOk) {
-        failure = engine.EngineError;
+    if (cursor.KeyInRange()) {
+      if (!cursor.ReadRecord()) {
+        failure = cursor.Error();
         break;
       }
-      DecodeEmployerInto(bytes, program.workingRecord);
-      if (MatchesCriteria(c, program.workingRecord) && (!skipLocked || program.workingRecord.Locked == 0) &&
-          !action(program.workingRecord))
-        going = false;
+      const EmployerRecord& record = cursor.Record();
+      if (cursor.Test().matches && (!skipLocked || record.Locked == 0) && !action(record)) going = false;
       if (channel.Failed()) return {WalkEnd::WriteFailed, 0};
     }
-    engine.StepForward(list, kCompanyIndex, program.currentRecordNumber, program.currentKey);
+    cursor.Next();
   }
-  if (failure == 0 && !engine.EngineOk && engine.EngineError != engine_error::kEndOfIndex) failure = engine.EngineError;
+  if (failure == 0) failure = cursor.Error();
   if (failure != 0) return {WalkEnd::EngineFailed, failure};
   return {going ? WalkEnd::Completed : WalkEnd::Cancelled, 0};
 }

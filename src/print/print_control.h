@@ -106,8 +106,8 @@ struct WalkResult {
   uint16_t engineError = 0;  // with EngineFailed
 };
 
-// Visits the records of the open list in company order: the range test on the key, then the
-// criteria, locked records skipped when asked; `action` prints one record and returns false
+// Visits the records of the open list in company order with a list cursor of its own: the
+// range test on the key, then the criteria, locked records skipped when asked; `action` prints one record and returns false
 // to end the walk after it. Esc between records suspends. A failed write ends the walk after
 // the record at hand; an engine error other than the end of the index ends it as the end
 // would (the job finishes its output, then ReportWalkFailure says what happened).

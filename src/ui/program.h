@@ -47,13 +47,9 @@ struct Program {
   std::vector<KeyCode> formDoneKeys;  // keys that end a data-entry form as done (F10)
   SearchCriteria criteria;
   // The one open list, valid from a successful criteria screen until the operation that
-  // obtained it closes it.
+  // obtained it closes it. A walk over it keeps its own position and working record (a list
+  // cursor, lists/list_cursor.h).
   FileBlock* listBlock = nullptr;
-  // Every walk reads into the working record and moves the company index's position through
-  // the current key and record number.
-  EmployerRecord workingRecord;
-  std::string currentKey;
-  int32_t currentRecordNumber = 0;
   int32_t ReferenceNumber = 0;
   std::string letterDirectory;  // remembered letter directory, with a trailing "/"
   int mainMenuChoice = 1;

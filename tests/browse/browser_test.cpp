@@ -14,6 +14,16 @@ std::vector<test::Employer> Companies(std::initializer_list<const char*> names) 
   return list;
 }
 
+// The key of the entry the engine's position in the company index stands on: one step on and
+// one back ("" when there is none).
+std::string PositionKey(Program& program) {
+  int32_t number = 0;
+  std::string key;
+  program.engine.StepForward(program.listBlock, kCompanyIndex, number, key);
+  program.engine.StepBack(program.listBlock, kCompanyIndex, number, key);
+  return program.engine.EngineOk ? TrimTrailingBlanks(key) : "";
+}
+
 TEST_F(Browse, OneRecordSelection) {
   test::WriteList(t.program, "jobfile1", {{"Acme", "Smith", "OH", "A"}});
   ShippedList();
@@ -71,7 +81,7 @@ TEST_F(Browse, MovesStopAtTheEnds) {
     EXPECT_EQ(NextCompany(s), c.next);
     std::string key = c.current;
     for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(TrimTrailingBlanks(t.program.currentKey), key) << "the position stands on the current record";
+    EXPECT_EQ(PositionKey(t.program), key) << "the position stands on the current record";
     t.program.engine.CloseAllBlocks();
     t.program.listBlock = nullptr;
   }

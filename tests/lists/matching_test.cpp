@@ -7,6 +7,7 @@
 
 #include "ui/conventions.h"
 #include "support/list_fixture.h"
+#include "lists/count_summary.h"
 #include "lists/list_files.h"
 #include "employer/employer_list.h"
 #include "store/bytes.h"
