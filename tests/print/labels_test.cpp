@@ -180,7 +180,7 @@ TEST_F(Labels, TheReturnAddressFile) {
       {"two lines", "One\r\nTwo\r\n", {"One", "Two", "", "", ""}},
       {"a long line", forty + "\r\n", {forty.substr(0, 31), "", "", "", ""}},
       {"LF only, Ctrl-Z", "One\nTwo\n\x1AThree\n", {"One", "Two", "", "", ""}},
-      {"UTF-8", "Caf\xC3\xA9 \xE2\x82\xAC\n", {"Caf\x82 ?", "", "", "", ""}},
+      {"UTF-8", "Caf\xC3\xA9 \xE2\x82\xAC \xD0\x96\n", {"Caf\x82 EUR ?", "", "", "", ""}},  // € has a plain form, Ж none
       {"CP437 as it is", "Caf\x82\r\n", {"Caf\x82", "", "", "", ""}},
   };
   for (const Case& c : cases) {
