@@ -1,8 +1,8 @@
 #include "app/main_menu.h"
 
+#include "screen/menu.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
-#include "platform/menu.h"
 
 namespace vx {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/form.h"
+#include "screen/form.h"
 
 namespace vx {
 

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "ui/conventions.h"
-#include "ui/program.h"
 #include "lists/list_files.h"
 #include "lists/matching.h"
-#include "platform/form.h"
-#include "platform/menu.h"
+#include "screen/form.h"
+#include "screen/menu.h"
+#include "ui/conventions.h"
+#include "ui/program.h"
 
 namespace vx {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "employer/employer.h"
+#include "host/cp437.h"
 #include "list_tool/employer_slot.h"
 #include "list_tool/list_file_reader.h"
-#include "platform/cp437.h"
 #include "store/bytes.h"
 #include "store/file_block.h"
 #include "store/index_page.h"

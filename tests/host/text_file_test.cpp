@@ -1,0 +1,29 @@
+// Text files as the program reads them: letters, jobaddr.dat.
+#include "host/text_file.h"
+
+#include <gtest/gtest.h>
+
+namespace vx {
+namespace {
+
+// A byte-order mark some editors put first is skipped: not a "?" in the first line, nor a
+// 71st column in a line of 70.
+TEST(TextFiles, AByteOrderMarkIsNoPartOfTheText) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a letter", mark + "Dear Sir\r\nYours\r\n", {"Dear Sir", "Yours"}},
+      {"a line of 70", mark + std::string(70, 'x') + "\r\n", {std::string(70, 'x')}},
+      {"the mark alone", mark, {}},
+      {"CP437 bytes after it", mark + "Caf\x82\r\n", {"Caf\x82"}},
+      {"a mark inside a line stays text", "a" + mark + "b\r\n", {"a?b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitTextLines(c.bytes), c.lines) << c.what;
+}
+
+}  // namespace
+}  // namespace vx
