@@ -48,23 +48,24 @@
 #include <string>
 #include <thread>
 
-#include "ui/conventions.h"
-#include "ui/program.h"
-#include "employer/employer.h"
-#include "employer/employer_list.h"
-#include "list_tool/commands.h"
+#include "app/startup.h"
 #include "browse/browser.h"
 #include "editor/letter_editor.h"
 #include "editor/word_processor.h"
 #include "lists/count_summary.h"
+#include "employer/employer.h"
+#include "employer/employer_list.h"
+#include "host/posix_dos.h"
+#include "list_tool/commands.h"
+#include "lists/matching.h"
 #include "print/employer_list_printout.h"
 #include "print/letters.h"
-#include "platform/page_renderer.h"
-#include "app/startup.h"
-#include "platform/headless.h"
-#include "platform/posix_dos.h"
+#include "printers/page_renderer.h"
+#include "screen/headless.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "ui/conventions.h"
+#include "ui/program.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "app/operations.h"
 #include "app/vocatix.h"
-#include "platform/clock.h"
-#include "platform/ending_signals.h"
-#include "platform/posix_dos.h"
-#include "platform/terminal/terminal_device.h"
+#include "host/clock.h"
+#include "host/ending_signals.h"
+#include "host/posix_dos.h"
+#include "screen/terminal/terminal_device.h"
 #include "ui/program.h"
 
 int main() {

@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
+#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "platform/posix_dos.h"
 
 namespace {
 

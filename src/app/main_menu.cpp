@@ -1,29 +1,14 @@
 #include "app/main_menu.h"
 
+#include "app/main_menu_items.h"
+#include "screen/menu.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
-#include "platform/menu.h"
 
 namespace vx {
 namespace {
 
-constexpr int kExitItem = 7;
-
-struct MainMenuItem {
-  int row;
-  const char* text;
-};
-
-constexpr MainMenuItem kItems[] = {
-    {6, "1 - VIEW/SEARCH/ADD employers."},
-    {8, "2 - PRINT list of employers."},
-    {10, "3 - CREATE LETTER (Word Processor)."},
-    {12, "4 - FAST-PRINT Personalized LETTERS."},
-    {14, "5 - Print ADDRESS-LABELS/ENVELOPES."},
-    {16, "6 - Print ORDER form (Latest Edition)."},
-    {18, "7 - EXIT VOCATIX."},
-};
-
+constexpr int kFirstRow = 6;  // the items stand on every other row from here
 
 }  // namespace
 
@@ -31,7 +16,10 @@ void RunMainMenu(Program& program) {
   Screen& screen = program.screen();
   constexpr int kTop = 4;
   PullDownMenu menu(program.console, 20, kTop, 40, 17, " VOCATIX MAIN MENU ", program.colours.menu);
-  for (int i = 0; i < 7; ++i) menu.AddItem(kItems[i].row - kTop, kItems[i].text, i + 1);
+  for (size_t i = 0; i < kMainMenuItemCount; ++i) {
+    const int index = static_cast<int>(i);
+    menu.AddItem(kFirstRow - kTop + 2 * index, kMainMenuItems[i].label, index + 1);
+  }
 
   while (true) {
     ClearWithBackground(screen);
@@ -44,7 +32,7 @@ void RunMainMenu(Program& program) {
     menu.Remove();
     ClearWithBackground(screen);
     if (!choice.chosen) continue;
-    if (choice.key == kExitItem) break;
+    if (!kMainMenuItems[static_cast<size_t>(choice.key - 1)].operation) break;  // the last item
     Operation& operation = program.operations[static_cast<size_t>(choice.key - 1)];
     if (operation) operation(program);
   }

@@ -1,22 +1,17 @@
 #include "app/operations.h"
 
-#include "browse/browser.h"
-#include "editor/word_processor.h"
-#include "print/employer_list_printout.h"
-#include "print/labels_and_envelopes.h"
-#include "print/letters.h"
-#include "print/order_form.h"
+#include <tuple>
+
+#include "app/main_menu_items.h"
 #include "ui/program.h"
 
 namespace vx {
 
+// Every item but the last has its place among the program's operations.
+static_assert(kMainMenuItemCount == std::tuple_size_v<decltype(Program::operations)> + 1);
+
 void InstallOperations(Program& program) {
-  program.operations[0] = ViewSearchAdd;
-  program.operations[1] = PrintEmployerList;
-  program.operations[2] = EditLetters;
-  program.operations[3] = PrintLetters;
-  program.operations[4] = PrintLabelsAndEnvelopes;
-  program.operations[5] = PrintOrderForm;
+  for (size_t i = 0; i + 1 < kMainMenuItemCount; ++i) program.operations[i] = kMainMenuItems[i].operation;
 }
 
 }  // namespace vx

@@ -1,6 +1,6 @@
-// What each main-menu item does: 1 view/search/add, 2 the employer list, 4 letters, 5 labels
-// and envelopes, 6 the order form. Item 3 (the word processor) is not built yet and returns to
-// the menu at once.
+// What each main-menu item does: 1 view/search/add, 2 the employer list, 3 the word
+// processor, 4 letters, 5 labels and envelopes, 6 the order form, as the table in
+// main_menu_items.h pairs them with their labels.
 #pragma once
 
 namespace vx {

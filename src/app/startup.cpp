@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/text_file.h"
-#include "platform/write_probe.h"
+#include "host/text_file.h"
+#include "host/write_probe.h"
 #include "store/bytes.h"
 #include "ui/conventions.h"
 #include "ui/program.h"

@@ -3,7 +3,7 @@
 #include "app/closing_screen.h"
 #include "app/main_menu.h"
 #include "app/startup.h"
-#include "platform/ending_signals.h"
+#include "host/ending_signals.h"
 #include "store/errors.h"
 #include "ui/conventions.h"
 #include "ui/list_failure.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/pick_list.h"
+#include "screen/pick_list.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
 

@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "employer/employer.h"
-#include "platform/form.h"
+#include "screen/form.h"
+#include "screen/form.h"
 
 namespace vx {
 
@@ -17,8 +18,9 @@ enum class FormMode { Adding = 1, Editing = 2 };
 
 class EntryForm {
  public:
-  explicit EntryForm(Program& program);  // SetUpEntryForm
-  ~EntryForm();                          // DisposeEntryForm
+  // The fields over the program's working record, with their checks; nothing is drawn yet.
+  explicit EntryForm(Program& program);
+  ~EntryForm();
   EntryForm(const EntryForm&) = delete;
   EntryForm& operator=(const EntryForm&) = delete;
 

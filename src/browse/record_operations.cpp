@@ -8,7 +8,7 @@
 #include <cctype>
 
 #include "employer/employer_list.h"
-#include "platform/prompt.h"
+#include "screen/prompt.h"
 #include "store/errors.h"
 #include "ui/conventions.h"
 #include "ui/program.h"

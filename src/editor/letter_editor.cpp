@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "editor/letter_file.h"
-#include "platform/prompt.h"
+#include "letter/letter_file.h"
+#include "letter/letter_limits.h"
+#include "screen/prompt.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
 
@@ -93,11 +94,11 @@ void LetterEditor::Draw() {
     shown.resize(kColumns, ' ');
     screen_.WriteAbs(1, row, shown, kText);
     if (line >= lines.size()) continue;
-    if (line >= kPrintableLines) {
+    if (line >= kLongestLetter) {
       screen_.WriteAbs(1, row, shown, kWarning);
-    } else if (lines[line].size() > kPrintableColumns) {
+    } else if (lines[line].size() > kWidestLetter) {
       // The part past column 70 that is on screen.
-      const size_t from = std::max(kPrintableColumns, left_);
+      const size_t from = std::max(kWidestLetter, left_);
       const size_t to = std::min(lines[line].size(), left_ + kColumns);
       if (from < to)
         screen_.WriteAbs(static_cast<int>(from - left_) + 1, row, shown.substr(from - left_, to - from), kWarning);
@@ -111,8 +112,8 @@ void LetterEditor::Draw() {
 // " LETTER.LET  * Line 12    Col 34  Insert    45 lines          Too wide to print"
 void LetterEditor::DrawStatus() {
   const auto& lines = text_.Lines();
-  const bool tooLong = lines.size() > kPrintableLines;
-  const bool tooWide = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.size() > kPrintableColumns; });
+  const bool tooLong = lines.size() > kLongestLetter;
+  const bool tooWide = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.size() > kWidestLetter; });
   screen_.FillRect(Rect{1, 1, kColumns, 1}, ' ', kBar);
   screen_.WriteAbs(2, 1, BaseName(path_).substr(0, 12), kBar);
   if (text_.Changed()) screen_.WriteAbs(14, 1, "*", kBar);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/letter_text.h"
-#include "platform/keys.h"
+#include "screen/keys.h"
 
 namespace vx {
 
@@ -24,9 +24,7 @@ constexpr KeyCode kCtrlHome = Extended(119);
 constexpr KeyCode kCtrlPgUp = Extended(132);
 }  // namespace editor_keys
 
-constexpr int kLetterRows = 23;     // screen rows 2-24
-constexpr size_t kPrintableLines = 60;    // a letter longer than this cannot be printed
-constexpr size_t kPrintableColumns = 70;  // nor one with a line wider than this
+constexpr int kLetterRows = 23;  // screen rows 2-24
 
 namespace editor_attr {
 constexpr uint8_t kText = 0x0F;

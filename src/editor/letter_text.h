@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "letter/letter_limits.h"
+
 namespace vx {
 
 class LetterText {
  public:
-  static constexpr size_t kWrapColumn = 70;  // a word that would pass it moves to the next line
+  // A word that would pass it moves to the next line, so that a typed letter fits the page.
+  static constexpr size_t kWrapColumn = kWidestLetter;
   static constexpr size_t kTabWidth = 8;
   static constexpr size_t kUndoDepth = 100;
 

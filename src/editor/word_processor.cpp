@@ -4,10 +4,9 @@
 #include <cctype>
 
 #include "editor/letter_editor.h"
-#include "editor/letter_file.h"
-#include "platform/directory_list.h"
-#include "platform/prompt.h"
-#include "print/letter_setup.h"
+#include "letter/letter_file.h"
+#include "screen/directory_list.h"
+#include "screen/prompt.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
 

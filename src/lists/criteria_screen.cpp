@@ -2,12 +2,14 @@
 
 #include <vector>
 
-#include "ui/conventions.h"
-#include "ui/program.h"
 #include "lists/list_files.h"
 #include "lists/count_summary.h"
-#include "platform/form.h"
-#include "platform/menu.h"
+#include "screen/form.h"
+#include "screen/menu.h"
+#include "screen/form.h"
+#include "screen/menu.h"
+#include "ui/conventions.h"
+#include "ui/program.h"
 
 namespace vx {
 namespace {

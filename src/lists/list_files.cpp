@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "employer/employer_list.h"
-#include "platform/write_probe.h"
+#include "host/write_probe.h"
 #include "ui/conventions.h"
 #include "ui/list_failure.h"
 #include "ui/program.h"

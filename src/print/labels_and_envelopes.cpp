@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <optional>
 
+#include "host/text_file.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
-#include "platform/form.h"
-#include "platform/menu.h"
-#include "platform/prompt.h"
-#include "platform/text_file.h"
 #include "print/print_control.h"
+#include "screen/form.h"
+#include "screen/menu.h"
+#include "screen/prompt.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
 

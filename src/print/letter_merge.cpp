@@ -4,7 +4,8 @@
 
 #include "employer/employer.h"
 #include "employer/search_criteria.h"
-#include "platform/text_file.h"
+#include "host/text_file.h"
+#include "letter/letter_limits.h"
 #include "print/shortened_path.h"
 
 namespace vx {
@@ -30,7 +31,7 @@ void TakeLetter(const std::string& bytes, LetterSettings& letter) {
 
 bool LetterFits(const LetterSettings& letter) {
   const int heading = letter.salutation == SalutationType::None ? 5 : 15;
-  return static_cast<int>(letter.lines.size()) + letter.topMargin + heading <= kLongestLetter;
+  return static_cast<int>(letter.lines.size()) + letter.topMargin + heading <= static_cast<int>(kLongestLetter);
 }
 
 std::string LetterDate(const Date& date) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace vx {
 
@@ -16,8 +16,6 @@ enum class SalutationType { Automatic = 1, Customized = 2, None = 3 };
 enum class FormType { Continuous = 1, SingleSheets = 2 };
 
 constexpr size_t kLongestLetterLine = 100;  // a longer line is read as its first 100 characters
-constexpr int kWidestLetter = 70;
-constexpr int kLongestLetter = 60;
 
 // The settings of one run of main-menu item 4, with the letter as read.
 struct LetterSettings {

@@ -5,20 +5,21 @@
 #include <memory>
 
 #include "employer/employer.h"
-#include "platform/directory_list.h"
-#include "platform/dos.h"
-#include "platform/form.h"
-#include "platform/menu.h"
-#include "platform/prompt.h"
-#include "platform/text_file.h"
+#include "host/dos.h"
+#include "host/text_file.h"
+#include "letter/letter_file.h"
+#include "letter/letter_limits.h"
 #include "print/shortened_path.h"
+#include "screen/directory_list.h"
+#include "screen/form.h"
+#include "screen/menu.h"
+#include "screen/prompt.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
 
 namespace vx {
 namespace {
 
-constexpr int kLongestPath = 77;  // an entry this long or longer is invalid
 const std::string kArrows = "\x18\x19";
 
 // A warning window in place of the current one: lines on rows 4 on, then Return alone.
@@ -34,39 +35,6 @@ void Warn(Program& program, const Rect& outer, std::initializer_list<const char*
 
 }  // namespace
 
-std::optional<std::string> ReadLetterBytes(Dos& dos, const std::string& path, std::string& why) {
-  const auto attrs = dos.GetAttributes(path);
-  if (attrs.ok() && attrs.value.directory) {
-    why = "it is a directory, not a letter";
-    return std::nullopt;
-  }
-  std::string bytes;
-  if (const uint16_t error = ReadFileBytes(dos, path, bytes)) {
-    why = DosErrorText(error);
-    return std::nullopt;
-  }
-  return bytes;
-}
-
-std::optional<std::string> LetterDirectory(const std::string& typed, Dos& dos) {
-  std::string entry = TrimTrailingBlanks(typed);
-  if (entry.empty()) return dos.CurrentDirectory() == "/" ? "/" : dos.CurrentDirectory() + "/";
-  if (entry.rfind("~/", 0) == 0) {
-    const char* home = std::getenv("HOME");
-    entry = std::string(home ? home : "") + entry.substr(1);
-  }
-  if (entry.size() >= static_cast<size_t>(kLongestPath) || entry.find("//") != std::string::npos) return std::nullopt;
-  if (entry.back() == '/') return entry;
-  const size_t slash = entry.find_last_of('/');
-  const std::string last = slash == std::string::npos ? entry : entry.substr(slash + 1);
-  if (last == "." || last == "..") return entry + "/";
-  const auto attrs = dos.GetAttributes(entry);
-  if (attrs.ok() && attrs.value.directory) return entry + "/";
-  // A file or a mask: its directory.
-  if (slash == std::string::npos) return LetterDirectory("", dos);
-  return entry.substr(0, slash + 1);
-}
-
 bool ChooseLetterFile(Program& program, LetterSettings& letter) {
   Screen& screen = program.screen();
   while (true) {
@@ -78,9 +46,9 @@ bool ChooseLetterFile(Program& program, LetterSettings& letter) {
     while (true) {
       // A remembered path too long for the field would be offered cut, naming another place:
       // the field starts empty, and Return alone still takes the current directory whole.
-      const bool fits = program.letterDirectory.size() < static_cast<size_t>(kLongestPath);
+      const bool fits = program.letterDirectory.size() < static_cast<size_t>(kLongestLetterPath);
       const PromptResult typed =
-          RunPrompt(program.console, 6, 15, "Enter PATH only (without name of Letter) ", "X", kLongestPath - 1,
+          RunPrompt(program.console, 6, 15, "Enter PATH only (without name of Letter) ", "X", kLongestLetterPath - 1,
                     fits ? program.letterDirectory : "", program.colours.entry, 29);
       if (!typed.accepted) {
         screen.ClearWindow();
@@ -122,13 +90,13 @@ bool ChooseLetterFile(Program& program, LetterSettings& letter) {
     }
     letter.pathName = *picked;
     TakeLetter(*bytes, letter);
-    if (letter.longestLine > static_cast<size_t>(kWidestLetter)) {
+    if (letter.longestLine > kWidestLetter) {
       Warn(program, Rect{12, 8, 69, 19},
            {"This letter file contains lines that are longer", "than 70 characters.  You must either use the",
             "editor to correct this, or select a different", "letter to print."});
       return false;
     }
-    if (letter.lines.size() > static_cast<size_t>(kLongestLetter)) {
+    if (letter.lines.size() > kLongestLetter) {
       Warn(program, Rect{12, 8, 69, 18},
            {"This letter file contains more than 60 lines.", "You must either use the editor to correct this,",
             "or select a different letter to print."});

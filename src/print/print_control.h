@@ -11,8 +11,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/printer_ports.h"
+#include "printers/printer_ports.h"
+#include "screen/console.h"
 
 namespace vx {
 

@@ -5,6 +5,7 @@
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/file_layout.h"
 
 namespace vx {
 
@@ -13,36 +14,36 @@ using namespace engine_error;
 void Engine::EncodeAreaHeader(const FileBlock& block, int area, uint8_t* out) const {
   const AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
   std::fill(out, out + kIndexHeaderSize, 0);
-  PutI32(out, a.freeHead);
-  PutI32(out + 4, a.freeCount);
-  PutI32(out + 8, a.allocatedCount);
-  PutI32(out + 12, a.slotSize);
+  PutI32(out + field_at::kFreeHead, a.freeHead);
+  PutI32(out + field_at::kFreeCount, a.freeCount);
+  PutI32(out + field_at::kAllocated, a.allocatedCount);
+  PutI32(out + field_at::kSlotSize, a.slotSize);
   if (area == 0) {
-    PutI32(out + 16, block.indexCount);
+    PutI32(out + field_at::kIndexCount, block.indexCount);
   } else {
-    PutI32(out + 16, a.root);
-    out[20] = a.duplicates ? 1 : 0;
-    PutI32(out + 22, a.entryCount);
+    PutI32(out + field_at::kRoot, a.root);
+    out[field_at::kDuplicates] = a.duplicates ? 1 : 0;
+    PutI32(out + field_at::kEntryCount, a.entryCount);
   }
 }
 
 void Engine::DecodeAreaHeader(FileBlock& block, int area, const uint8_t* in) {
   AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
-  a.freeHead = GetI32(in);
-  a.freeCount = GetI32(in + 4);
-  a.allocatedCount = GetI32(in + 8);
-  a.slotSize = GetI32(in + 12);
+  a.freeHead = GetI32(in + field_at::kFreeHead);
+  a.freeCount = GetI32(in + field_at::kFreeCount);
+  a.allocatedCount = GetI32(in + field_at::kAllocated);
+  a.slotSize = GetI32(in + field_at::kSlotSize);
   if (area != 0) {
-    a.root = GetI32(in + 16);
-    a.duplicates = in[20] != 0;
-    a.entryCount = GetI32(in + 22);
+    a.root = GetI32(in + field_at::kRoot);
+    a.duplicates = in[field_at::kDuplicates] != 0;
+    a.entryCount = GetI32(in + field_at::kEntryCount);
   }
 }
 
 uint16_t Engine::WriteDataHeader(FileBlock& block) {
   std::array<uint8_t, kIndexHeaderSize> bytes{};
   EncodeAreaHeader(block, 0, bytes.data());
-  bytes[20] = 0;  // in use: cleared whenever the whole header is written
+  bytes[field_at::kInUse] = 0;  // cleared whenever the whole header is written
   if (const uint16_t e = WriteData(block, 0, bytes.data(), kDataHeaderSize)) return e;
   block.areas[0].headerDirty = false;
   return 0;
@@ -62,8 +63,8 @@ uint16_t Engine::ReadDataHeader(FileBlock& block) {
   if (const uint16_t e = ReadData(block, 0, bytes.data(), bytes.size())) return e;
   block.areas.assign(1, AreaDescriptor{});
   DecodeAreaHeader(block, 0, bytes.data());
-  block.indexCount = bytes[16];  // only the low byte counts
-  block.inUseOnDisk = bytes[20] != 0;
+  block.indexCount = bytes[field_at::kIndexCount];  // only the low byte counts
+  block.inUseOnDisk = bytes[field_at::kInUse] != 0;
   const AreaDescriptor& a = block.areas[0];
   // Untrusted: a header that cannot describe a data file is a damaged block.
   if (a.slotSize < 21 || a.allocatedCount < 0 || a.freeCount < 0 || a.freeCount > a.allocatedCount)

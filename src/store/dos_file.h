@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dos.h"
+#include "host/dos.h"
 
 namespace vx {
 

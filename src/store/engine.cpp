@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/dos.h"
+#include "host/dos.h"
 #include "store/errors.h"
 
 namespace vx {

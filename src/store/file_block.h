@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "store/dos_file.h"
+#include "store/file_layout.h"
 #include "store/index_page.h"
 #include "store/read_cache.h"
 
 namespace vx {
 
 constexpr int kMaxIndexes = 100;
-constexpr size_t kDataHeaderSize = 21;
-constexpr size_t kIndexHeaderSize = 26;
 
 struct PathEntry {
   int32_t page = 0;

@@ -22,6 +22,7 @@
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/file_layout.h"
 #include "store/journal_format.h"
 
 namespace vx {
@@ -70,7 +71,7 @@ uint16_t Engine::RecordHeaderImage(FileBlock& block, int area, const uint8_t* he
   PutU16(record.data(), kHeaderImage);
   PutU16(record.data() + 2, static_cast<uint16_t>(area));
   std::copy(header, header + kIndexHeaderSize, record.begin() + 4);
-  if (area == 0) record[4 + 20] = 0;
+  if (area == 0) record[4 + field_at::kInUse] = 0;
   PutI32(record.data() + 30, link);
   return AppendJournal(block, record.data(), record.size());
 }

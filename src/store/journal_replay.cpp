@@ -12,6 +12,7 @@
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/file_layout.h"
 #include "store/journal_format.h"
 
 namespace vx {
@@ -32,8 +33,9 @@ struct HeaderFields {
 };
 
 HeaderFields DecodeFields(const uint8_t* image) {
-  return {GetI32(image),      GetI32(image + 4),  GetI32(image + 8),
-          GetI32(image + 12), GetI32(image + 16), GetI32(image + 22)};
+  return {GetI32(image + field_at::kFreeHead),  GetI32(image + field_at::kFreeCount),
+          GetI32(image + field_at::kAllocated), GetI32(image + field_at::kSlotSize),
+          GetI32(image + field_at::kRoot),      GetI32(image + field_at::kEntryCount)};
 }
 
 HeaderFields FieldsOf(const AreaDescriptor& a) {

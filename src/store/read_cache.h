@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/dos.h"
+#include "host/dos.h"
 #include "store/dos_file.h"
 
 namespace vx {

@@ -1,7 +1,7 @@
 #include "ui/list_failure.h"
 
 #include "employer/employer_list.h"
-#include "platform/text_file.h"
+#include "host/text_file.h"
 #include "store/errors.h"
 #include "ui/conventions.h"
 #include "ui/program.h"

@@ -11,11 +11,11 @@
 
 #include "employer/employer.h"
 #include "employer/search_criteria.h"
-#include "platform/clock.h"
-#include "platform/colours.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/printer_ports.h"
+#include "host/clock.h"
+#include "host/dos.h"
+#include "printers/printer_ports.h"
+#include "screen/colours.h"
+#include "screen/console.h"
 #include "store/engine.h"
 
 namespace vx {

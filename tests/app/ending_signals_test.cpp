@@ -2,7 +2,7 @@
 // key after a change to a list that keeps no journal leaves that list closed (it opens again
 // without repair and holds the change); a list file cut short under the program by another
 // one ends it with the list's message instead of a core dump.
-#include "platform/ending_signals.h"
+#include "host/ending_signals.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include "app/vocatix.h"
 #include "browse/browser.h"
 #include "employer/employer_list.h"
-#include "platform/posix_dos.h"
+#include "host/posix_dos.h"
 #include "support/list_fixture.h"
 
 namespace vx {

@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ui/conventions.h"
 #include "app/vocatix.h"
-#include "platform/write_probe.h"
+#include "host/write_probe.h"
 #include "store/bytes.h"
 #include "support/test_program.h"
+#include "ui/conventions.h"
 
 namespace vx {
 namespace {

@@ -47,12 +47,13 @@ status_file="$(mktemp -u)"
 stty_file="$(mktemp -u)"
 lpt1="dir:PRINTOUT"  # raw bytes, to compare; "" leaves the default (PDF files)
 # Starts the program in a fresh pane (TERM as given, tmux-256color by default); when it has
-# ended, its exit status goes to $status_file and the pane's terminal modes to $stty_file.
+# ended, its exit status goes to $status_file and the pane's terminal modes to $stty_file. The
+# pane then stays alive: a dead pane's notice would scroll what the program left on it.
 start() {
   tm kill-server >/dev/null 2>&1
   rm -f "$status_file" "$stty_file"
   tm -u new-session -d -s e2e -x 80 -y "${rows:-25}" -c "$work" -e TERM="${1:-tmux-256color}" -e LANG=C.UTF-8 \
-    "env -u VOCATIX_LPT1 TERM='${1:-tmux-256color}' ${lpt1:+VOCATIX_LPT1=$lpt1} '$bin'; echo \$? > '$stty_file.status'; stty -a > '$stty_file'; mv '$stty_file.status' '$status_file'" \; \
+    "env -u VOCATIX_LPT1 TERM='${1:-tmux-256color}' ${lpt1:+VOCATIX_LPT1=$lpt1} '$bin'; echo \$? > '$stty_file.status'; stty -a > '$stty_file'; mv '$stty_file.status' '$status_file'; exec sleep 600" \; \
     set-option -g remain-on-exit on >/dev/null
 }
 # Column (1-based) of text on a pane line, 0 when absent.

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "editor/letter_editor.h"
-#include "platform/text_file.h"
+#include "host/text_file.h"
 #include "support/test_program.h"
 #include "ui/conventions.h"
 

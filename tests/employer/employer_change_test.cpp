@@ -9,10 +9,10 @@
 #include <set>
 
 #include "employer/employer_list.h"
-#include "platform/crash_dos.h"
-#include "platform/fault_dos.h"
-#include "platform/posix_dos.h"
+#include "host/posix_dos.h"
 #include "store/errors.h"
+#include "support/crash_dos.h"
+#include "support/fault_dos.h"
 #include "support/kill_switch.h"
 #include "support/temp_dir.h"
 

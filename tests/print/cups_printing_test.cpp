@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cp437.h"
+#include "host/cp437.h"
 #include "print/employer_list_printout.h"
 #include "print/print_control.h"
 #include "support/command_output.h"

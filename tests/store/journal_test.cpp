@@ -6,9 +6,9 @@
 #include <functional>
 #include <map>
 
-#include "platform/crash_dos.h"
 #include "store/bytes.h"
 #include "store_fixture.h"
+#include "support/crash_dos.h"
 
 namespace vx {
 namespace {

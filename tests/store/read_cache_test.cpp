@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "platform/fault_dos.h"
-#include "platform/posix_dos.h"
+#include "host/posix_dos.h"
 #include "store/errors.h"
+#include "support/fault_dos.h"
 #include "support/temp_dir.h"
 
 namespace vx {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fault_dos.h"
-#include "platform/posix_dos.h"
+#include "host/posix_dos.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "support/fault_dos.h"
 #include "support/temp_dir.h"
 
 namespace vx::test {

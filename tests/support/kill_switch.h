@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/fault_dos.h"
+#include "support/fault_dos.h"
 
 namespace vx::test {
 

@@ -2,12 +2,12 @@
 // and a fixed date: the fixture of the scenario tests.
 #pragma once
 
-#include "ui/program.h"
-#include "platform/fault_dos.h"
-#include "platform/headless.h"
-#include "platform/posix_dos.h"
+#include "host/posix_dos.h"
+#include "screen/headless.h"
+#include "support/fault_dos.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
+#include "ui/program.h"
 
 namespace vx::test {
 

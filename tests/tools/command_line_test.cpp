@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "platform/fault_dos.h"
-#include "platform/posix_dos.h"
+#include "support/fault_dos.h"
 #include "support/temp_dir.h"
 
 namespace vx::lists {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "employer/employer.h"
+#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "platform/posix_dos.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "support/temp_dir.h"

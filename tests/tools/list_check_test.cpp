@@ -9,11 +9,11 @@
 #include <functional>
 #include <sstream>
 
+#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "platform/fault_dos.h"
-#include "platform/posix_dos.h"
 #include "store/bytes.h"
 #include "store/index_page.h"
+#include "support/fault_dos.h"
 #include "support/temp_dir.h"
 
 namespace vx::lists {

@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "employer/employer_list.h"
+#include "host/posix_dos.h"
 #include "list_tool/commands.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
-#include "platform/headless.h"
-#include "platform/posix_dos.h"
+#include "screen/headless.h"
 #include "support/temp_dir.h"
 #include "ui/conventions.h"
 #include "ui/program.h"

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "employer/employer_list.h"
+#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "platform/fault_dos.h"
-#include "platform/posix_dos.h"
+#include "support/fault_dos.h"
 #include "support/kill_switch.h"
 #include "support/temp_dir.h"
 

@@ -8,15 +8,15 @@
 #include <set>
 #include <sstream>
 
+#include "employer/employer.h"
+#include "employer/employer_list.h"
+#include "host/posix_dos.h"
 #include "list_tool/commands.h"
 #include "list_tool/csv.h"
 #include "list_tool/employer_csv.h"
-#include "employer/employer.h"
-#include "employer/employer_list.h"
-#include "platform/fault_dos.h"
-#include "platform/posix_dos.h"
 #include "store/bytes.h"
 #include "store/engine.h"
+#include "support/fault_dos.h"
 #include "support/kill_switch.h"
 #include "support/temp_dir.h"
 

@@ -6,11 +6,11 @@
 #include <sstream>
 
 #include "employer/employer_list.h"
+#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "platform/fault_dos.h"
-#include "platform/posix_dos.h"
 #include "store/bytes.h"
 #include "store/engine.h"
+#include "support/fault_dos.h"
 #include "support/temp_dir.h"
 
 namespace vx::lists {

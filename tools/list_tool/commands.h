@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/dos.h"
+#include "host/dos.h"
 
 namespace vx::lists {
 

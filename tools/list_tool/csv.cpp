@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/cp437.h"
+#include "host/cp437.h"
 
 namespace vx::lists {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "host/cp437.h"
 
 namespace vx::lists {
 

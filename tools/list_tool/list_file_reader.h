@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "host/dos.h"
 
 namespace vx::lists {
 

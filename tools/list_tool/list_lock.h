@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/dos.h"
+#include "host/dos.h"
 
 namespace vx::lists {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "host/dos.h"
 #include "list_tool/list_lock.h"
-#include "platform/dos.h"
 #include "store/file_block.h"
 
 namespace vx::lists {

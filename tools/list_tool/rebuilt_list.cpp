@@ -6,6 +6,7 @@
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/file_layout.h"
 
 namespace vx::lists {
 namespace {
@@ -56,11 +57,11 @@ bool RebuiltDataFile::Add(const uint8_t* slot) {
 bool RebuiltDataFile::Finish() {
   if (!Flush()) return false;
   uint8_t header[kDataHeaderSize] = {};
-  PutI32(header, -1);
-  PutI32(header + 4, 0);
-  PutI32(header + 8, count_);
-  PutI32(header + 12, static_cast<int32_t>(kEmployerRecordSize));
-  PutI32(header + 16, 1);
+  PutI32(header + field_at::kFreeHead, -1);
+  PutI32(header + field_at::kFreeCount, 0);
+  PutI32(header + field_at::kAllocated, count_);
+  PutI32(header + field_at::kSlotSize, static_cast<int32_t>(kEmployerRecordSize));
+  PutI32(header + field_at::kIndexCount, 1);
   const auto written = dos_.WriteAt(handle_, 0, header, sizeof header);
   const bool ok = written.ok() && written.value == sizeof header && dos_.Commit(handle_) == 0;
   const bool closed = dos_.Close(handle_) == 0;
@@ -71,9 +72,9 @@ bool RebuiltDataFile::Finish() {
 
 bool WriteEmptyIndex(Dos& dos, const std::string& name) {
   std::vector<uint8_t> page(static_cast<size_t>(PageSize(kCompanyKeyLength)), 0);
-  PutI32(page.data(), -1);
-  PutI32(page.data() + 12, PageSize(kCompanyKeyLength));
-  page[20] = 1;  // duplicates, as every list has them
+  PutI32(page.data() + field_at::kFreeHead, -1);
+  PutI32(page.data() + field_at::kSlotSize, PageSize(kCompanyKeyLength));
+  page[field_at::kDuplicates] = 1;  // every list allows duplicate keys
   auto file = dos.Create(name);
   if (!file.ok()) return false;
   const auto written = dos.Write(file.value, page.data(), page.size());

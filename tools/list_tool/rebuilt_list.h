@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "host/dos.h"
 #include "store/file_block.h"
 
 namespace vx::lists {

@@ -19,6 +19,7 @@
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/file_layout.h"
 
 namespace vx::lists {
 namespace {
@@ -51,11 +52,11 @@ bool ClearInUseFlag(Dos& dos, const BlockFileNames& names, std::ostream& out, st
   {
     ListFileReader data(dos, names.data);
     const uint8_t* header = data.Read(0, kDataHeaderSize);
-    if (!header || header[20] == 0) return true;
+    if (!header || header[field_at::kInUse] == 0) return true;
   }
   auto file = dos.Open(names.data, OpenMode::ReadWrite);
   const uint8_t zero = 0;
-  const bool cleared = file.ok() && dos.WriteAt(file.value, 20, &zero, 1).ok() && dos.Commit(file.value) == 0;
+  const bool cleared = file.ok() && dos.WriteAt(file.value, field_at::kInUse, &zero, 1).ok() && dos.Commit(file.value) == 0;
   if (file.ok()) dos.Close(file.value);
   if (!cleared) {
     err << "vocatix-lists: cannot clear the in-use flag of " << names.data << "; nothing else was changed\n";
@@ -118,7 +119,8 @@ bool IsEmployerList(Dos& dos, const BlockFileNames& names, std::string& why) {
     why = data.IsOpen() ? names.data + " is shorter than its header" : names.data + " cannot be read";
     return false;
   }
-  if (GetI32(header + 12) != static_cast<int32_t>(kEmployerRecordSize) || header[16] != 1) {
+  if (GetI32(header + field_at::kSlotSize) != static_cast<int32_t>(kEmployerRecordSize) ||
+      header[field_at::kIndexCount] != 1) {
     why = names.data + " is not a list of employers (record length or index count)";
     return false;
   }

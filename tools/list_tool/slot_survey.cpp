@@ -7,6 +7,7 @@
 #include "employer/employer.h"
 #include "store/bytes.h"
 #include "store/file_block.h"
+#include "store/file_layout.h"
 
 namespace vx::lists {
 namespace {
@@ -51,7 +52,8 @@ bool SurveySlots(ListFileReader& data, std::ostream& out, const std::function<bo
     why = "the data file cannot be read";
     return false;
   }
-  const int32_t freeHead = GetI32(header), freeCounted = GetI32(header + 4), counted = GetI32(header + 8);
+  const int32_t freeHead = GetI32(header + field_at::kFreeHead), freeCounted = GetI32(header + field_at::kFreeCount),
+                counted = GetI32(header + field_at::kAllocated);
   const int64_t inFile = data.Size() / kSlotSize - 1;
   if (inFile > INT32_MAX - 1) {
     why = "the data file is too large to be a list";

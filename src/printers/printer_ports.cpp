@@ -1,0 +1,269 @@
+#include "printers/printer_ports.h"
+
+#include "printers/cups_port.h"
+#include "printers/page_renderer.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vx {
+namespace {
+
+std::string Reason(int err) { return std::strerror(err); }
+
+// One more than the highest number a job file of the folder has.
+int NextJobNumber(const std::string& folder) {
+  int highest = 0;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      int n = 0;
+      if (std::sscanf(e->d_name, "%4d-", &n) == 1 && n > highest) highest = n;
+    }
+    ::closedir(d);
+  }
+  return highest + 1;
+}
+
+std::string Absolute(const std::string& path, const std::string& home) {
+  return !path.empty() && path[0] == '/' ? path : home + "/" + path;
+}
+
+std::string Parent(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new job file in `folder`, numbered after the highest there and named for what it holds
+// (0007-letters.prn); made exclusively, so no file is ever replaced. The descriptor, or -1
+// with `why`.
+int CreateJobFile(const std::string& folder, const std::string& what, const char* extension, std::string& file,
+                  std::string& why) {
+  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+    why = Reason(errno);
+    return -1;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04d-", NextJobNumber(folder));
+    file = folder + "/" + name + what + extension;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      why = Reason(errno);
+      return -1;
+    }
+  }
+  why = "no free file name in " + folder;
+  return -1;
+}
+
+// Whether a file can be created in `folder`: one is made under a name of the program's own
+// and removed again; a file of that name already there is left alone.
+bool CanCreateFileIn(const std::string& folder) {
+  for (int n = 0; n < 100; ++n) {
+    const std::string probe = folder + "/.vocatix-ready-" + std::to_string(n);
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+  }
+  return false;
+}
+
+// A job written straight to a descriptor. When the job is a file of its own (`file` given),
+// a failed or abandoned job that put no byte into it takes the empty file away again.
+class DescriptorJob : public PrinterJob {
+ public:
+  explicit DescriptorJob(int fd, std::string file = "") : fd_(fd), file_(std::move(file)) {}
+  ~DescriptorJob() override {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    RemoveIfEmpty();
+  }
+  bool Write(const void* bytes, size_t count, std::string& why) override {
+    const auto* in = static_cast<const char*>(bytes);
+    partly_ = 0;
+    while (count > 0) {
+      const ssize_t n = ::write(fd_, in, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        why = Reason(n < 0 ? errno : ENOSPC);
+        failed_ = true;
+        return false;
+      }
+      in += n;
+      written_ += static_cast<size_t>(n);
+      partly_ += static_cast<size_t>(n);
+      count -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+  size_t PartlyWritten() const override { return partly_; }
+  bool Finish(std::string& why) override {
+    const int fd = fd_;
+    fd_ = -1;
+    const bool closed = ::close(fd) == 0;
+    if (!closed) {
+      why = Reason(errno);
+      failed_ = true;
+    }
+    if (failed_) RemoveIfEmpty();
+    return closed;
+  }
+
+ private:
+  void RemoveIfEmpty() {
+    if (!file_.empty() && written_ == 0) ::unlink(file_.c_str());
+  }
+
+  int fd_;
+  std::string file_;
+  size_t written_ = 0;
+  size_t partly_ = 0;  // of the write at hand
+  bool failed_ = false;
+};
+
+// A port whose destination is a folder: one new numbered file a job.
+class FolderPort : public PrinterPort {
+ public:
+  explicit FolderPort(std::string path) : path_(std::move(path)) {}
+  // Ready when the folder is (or is now made) a directory a file can be created in; tried,
+  // since permission bits do not say it for every user (root ignores them).
+  uint8_t Status() override {
+    if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) return printer_status::kIoError;
+    struct stat st {};
+    const bool folder = ::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return folder && CanCreateFileIn(path_) ? printer_status::kReady : printer_status::kIoError;
+  }
+  std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) override {
+    std::string file;
+    const int fd = CreateJobFile(path_, what, ".prn", file, why);
+    return fd < 0 ? nullptr : std::make_unique<DescriptorJob>(fd, file);
+  }
+  std::string Describe() const override { return "the folder " + path_; }
+
+ private:
+  std::string path_;
+};
+
+// A port whose destination is a folder of PDFs: each job kept whole, then laid out as pages
+// into a new numbered file, named like the folder port's.
+class PdfFolderPort : public PrinterPort {
+ public:
+  explicit PdfFolderPort(std::string path) : folder_(path), path_(std::move(path)) {}
+  uint8_t Status() override { return folder_.Status(); }
+  std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) override;
+  std::string Describe() const override { return "PDF files in the folder " + path_; }
+
+ private:
+  FolderPort folder_;
+  std::string path_;
+};
+
+// The PDF file is claimed, empty, when the job starts; a job that fails to fill it, or never
+// finishes, takes it away again (a broken or empty PDF is of no use to anybody).
+class PdfJob : public PrinterJob {
+ public:
+  PdfJob(std::string pdfPath) : pdfPath_(std::move(pdfPath)) {}
+  ~PdfJob() override {
+    if (!finished_) ::unlink(pdfPath_.c_str());
+  }
+  bool Write(const void* bytes, size_t count, std::string&) override {
+    bytes_.append(static_cast<const char*>(bytes), count);
+    return true;
+  }
+  bool Finish(std::string& why) override {
+    finished_ = true;
+    why = RenderPdf(bytes_, pdfPath_, HostPaper());
+    if (!why.empty()) ::unlink(pdfPath_.c_str());
+    return why.empty();
+  }
+  bool KeepsWholeJob() const override { return true; }
+
+ private:
+  std::string pdfPath_;
+  std::string bytes_;
+  bool finished_ = false;
+};
+
+std::unique_ptr<PrinterJob> PdfFolderPort::StartJob(const std::string& what, std::string& why) {
+  // The number is claimed by the empty PDF file; the job's pages go into it at the end.
+  std::string file;
+  const int fd = CreateJobFile(path_, what, ".pdf", file, why);
+  if (fd < 0) return nullptr;
+  ::close(fd);
+  return std::make_unique<PdfJob>(file);
+}
+
+// A port whose destination is one file (or device) that every job is appended to.
+class FilePort : public PrinterPort {
+ public:
+  explicit FilePort(std::string path) : path_(std::move(path)) {}
+  uint8_t Status() override {
+    if (::access(path_.c_str(), F_OK) == 0)
+      return ::access(path_.c_str(), W_OK) == 0 ? printer_status::kReady : printer_status::kIoError;
+    return ::access(Parent(path_).c_str(), W_OK) == 0 ? printer_status::kReady : printer_status::kIoError;
+  }
+  std::unique_ptr<PrinterJob> StartJob(const std::string&, std::string& why) override {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      why = Reason(errno);
+      return nullptr;
+    }
+    return std::make_unique<DescriptorJob>(fd);
+  }
+  std::string Describe() const override { return "the file " + path_; }
+
+ private:
+  std::string path_;
+};
+
+// A destination that could not be understood: an I/O error, never ready.
+class BrokenPort : public PrinterPort {
+ public:
+  explicit BrokenPort(std::string text) : text_(std::move(text)) {}
+  uint8_t Status() override { return printer_status::kReady | printer_status::kIoError; }
+  std::unique_ptr<PrinterJob> StartJob(const std::string&, std::string& why) override {
+    why = "the printer port setting \"" + text_ + "\" is not understood";
+    return nullptr;
+  }
+  std::string Describe() const override { return "\"" + text_ + "\""; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::string& home) {
+  if (destination == "none") return nullptr;
+  if (destination.rfind("dir:", 0) == 0 && destination.size() > 4)
+    return std::make_unique<FolderPort>(Absolute(destination.substr(4), home));
+  if (destination.rfind("pdf:", 0) == 0 && destination.size() > 4)
+    return std::make_unique<PdfFolderPort>(Absolute(destination.substr(4), home));
+  if (destination.rfind("cups:", 0) == 0) return MakeCupsPort(destination.substr(5));
+  if (destination.rfind("file:", 0) == 0 && destination.size() > 5)
+    return std::make_unique<FilePort>(Absolute(destination.substr(5), home));
+  return std::make_unique<BrokenPort>(destination);
+}
+
+PrinterPorts PortsFromEnvironment(const std::string& home, const std::function<const char*(const char*)>& variable) {
+  PrinterPorts ports;
+  const char* names[] = {"VOCATIX_LPT1", "VOCATIX_LPT2", "VOCATIX_LPT3"};
+  for (size_t i = 0; i < 3; ++i) {
+    const char* value = variable(names[i]);
+    const std::string destination = value ? value : i == 0 ? "pdf:PRINTOUT" : "none";
+    ports.port[i] = PortFor(destination, home);
+  }
+  return ports;
+}
+
+}  // namespace vx

@@ -1,0 +1,61 @@
+// The console: the screen cells plus the keyboard, on top of a device that shows the cells
+// and delivers keys (the real terminal, or the headless device of the tests). Every look at
+// the keyboard is where an ending signal is taken up (ending_signals.h): it may throw
+// ProgramEnding.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "screen/keys.h"
+#include "screen/screen.h"
+
+namespace vx {
+
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+  virtual bool Monochrome() const = 0;
+  // A line for the hint row while a form waits for its done key, about keys this device may
+  // not read (a terminal whose function keys are not known); "" when there is nothing to say.
+  virtual std::string KeyNote() const { return ""; }
+  // Bring the display up to date with the cells. A device may skip work when the screen's
+  // generation has not changed; `waiting` tells that a key wait follows.
+  virtual void Show(const Screen& screen, bool waiting) = 0;
+  virtual KeyCode WaitKey() = 0;  // blocks until a whole key arrives
+  virtual bool KeyReady() = 0;    // never blocks
+  // Drops every key typed but not yet read. Scripted keys (the tests' device) are keys typed
+  // later, not type-ahead, so that device keeps them.
+  virtual void DiscardTypeAhead() {}
+  virtual void Tone(int hertz, int milliseconds) = 0;
+  virtual void Pause(int milliseconds) = 0;
+};
+
+class Console {
+ public:
+  explicit Console(ConsoleDevice& device) : device_(device) { screen_.SetMonochrome(device.Monochrome()); }
+
+  Screen& screen() { return screen_; }
+  ConsoleDevice& device() { return device_; }
+
+  // One key byte as the PC keyboard gives it: an extended key comes as 0 now and its scan
+  // code at the next read.
+  uint8_t ReadKey();
+  // One whole key (the toolkit's widgets read keys this way).
+  KeyCode ReadKeyCode();
+  // Is a key waiting? Never blocks; long operations poll this between two records.
+  bool KeyPressed();
+  // Forgets the keys typed so far and not read (after a print job: keys pressed while the
+  // printer held the program up must not act on the next screen).
+  void DiscardTypeAhead();
+  // Overwrite (false, the start) or insert: one setting for every field of every form.
+  bool& InsertMode() { return insertMode_; }
+
+ private:
+  ConsoleDevice& device_;
+  Screen screen_;
+  std::optional<uint8_t> pendingScan_;
+  bool insertMode_ = false;
+};
+
+}  // namespace vx
