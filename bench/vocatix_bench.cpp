@@ -52,11 +52,11 @@
 #include "browse/browser.h"
 #include "editor/letter_editor.h"
 #include "editor/word_processor.h"
-#include "lists/count_summary.h"
 #include "employer/employer.h"
 #include "employer/employer_list.h"
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
+#include "lists/count_summary.h"
 #include "lists/matching.h"
 #include "print/employer_list_printout.h"
 #include "print/letters.h"
@@ -126,8 +126,9 @@ double AddEmployers(const std::string& home, const char* list, int count, bool j
 double SqliteInserts(const std::string& home, int count) {
   sqlite3* db = nullptr;
   if (sqlite3_open((home + "/bench.db").c_str(), &db) != SQLITE_OK) std::exit(1);
-  sqlite3_exec(db, "PRAGMA synchronous=FULL; CREATE TABLE employer(company TEXT, record BLOB);"
-                   "CREATE INDEX company ON employer(company);",
+  sqlite3_exec(db,
+               "PRAGMA synchronous=FULL; CREATE TABLE employer(company TEXT, record BLOB);"
+               "CREATE INDEX company ON employer(company);",
                nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO employer VALUES(?, ?)", -1, &insert, nullptr);
@@ -184,7 +185,8 @@ Counted CountWithWalk(const std::string& home, uint16_t option, uint16_t region,
   vx::HeadlessDevice& device = run.device;
   vx::Console& console = run.console;
   vx::Program& program = run.program;
-  if (const auto opened = vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false); !opened.ok()) {
+  if (const auto opened = vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false);
+      !opened.ok()) {
     std::fprintf(stderr, "the list does not open: engine error %u\n", program.engine.EngineError);
     std::exit(1);
   }
@@ -201,8 +203,10 @@ Counted CountWithWalk(const std::string& home, uint16_t option, uint16_t region,
 
 Counted CountWithSqlite(sqlite3* db, const std::string& where) {
   sqlite3_stmt* query = nullptr;
-  const std::string sql = "SELECT count(*) FILTER (WHERE locked = 0), count(*) FILTER (WHERE locked <> 0) "
-                          "FROM employer WHERE " + where;
+  const std::string sql =
+      "SELECT count(*) FILTER (WHERE locked = 0), count(*) FILTER (WHERE locked <> 0) "
+      "FROM employer WHERE " +
+      where;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
     std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
     std::exit(1);
@@ -221,11 +225,12 @@ Counted CountWithSqlite(sqlite3* db, const std::string& where) {
 sqlite3* SqliteEmployers(const std::string& path, int count, const std::string& pragmas) {
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db,
-               (pragmas + "CREATE TABLE employer(company TEXT, statenumber INT, jobfunctions TEXT, locked INT, record BLOB);"
-                          "CREATE INDEX company ON employer(company); BEGIN;")
-                   .c_str(),
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(
+      db,
+      (pragmas + "CREATE TABLE employer(company TEXT, statenumber INT, jobfunctions TEXT, locked INT, record BLOB);"
+                 "CREATE INDEX company ON employer(company); BEGIN;")
+          .c_str(),
+      nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO employer VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
   for (int i = 0; i < count; ++i) {
@@ -327,7 +332,8 @@ int Count(int count) {
   // The peak of the program's own memory during a count, in a fresh process.
   if (FILE* child = ::popen(("/proc/" + std::to_string(::getpid()) + "/exe rss-count '" + home + "'").c_str(), "r")) {
     long kib = -1;
-    if (std::fscanf(child, "%ld", &kib) == 1 && kib >= 0) std::printf("figure: count_rss_anon_mib %.1f\n", kib / 1024.0);
+    if (std::fscanf(child, "%ld", &kib) == 1 && kib >= 0)
+      std::printf("figure: count_rss_anon_mib %.1f\n", kib / 1024.0);
     ::pclose(child);
   }
   if (!keep) std::filesystem::remove_all(home);
@@ -522,7 +528,8 @@ BrowseTimes BrowseWithBrowser(const std::string& home, uint16_t option, uint16_t
   HeadlessRun run(home);
   vx::HeadlessDevice& device = run.device;
   vx::Program& program = run.program;
-  if (const auto opened = vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false); !opened.ok()) {
+  if (const auto opened = vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false);
+      !opened.ok()) {
     std::fprintf(stderr, "the list does not open: engine error %u\n", program.engine.EngineError);
     std::exit(1);
   }
@@ -555,7 +562,8 @@ BrowseTimes BrowseWithBrowser(const std::string& home, uint16_t option, uint16_t
   auto previousWait = Clock::now();
   device.OnWait([&](const vx::Screen&) {
     const auto now = Clock::now();
-    if (presses > 0) (presses % 2 ? homeSeconds : endSeconds) += std::chrono::duration<double>(now - previousWait).count();
+    if (presses > 0)
+      (presses % 2 ? homeSeconds : endSeconds) += std::chrono::duration<double>(now - previousWait).count();
     previousWait = now;
     if (presses++ == 2 * homeEndKeys) {
       device.Press(27);
@@ -582,8 +590,8 @@ BrowseTimes BrowseWithSqlite(sqlite3* db, const std::string& where, int downs, i
   };
   sqlite3_stmt* after = prepare("SELECT company, rowid, record FROM employer WHERE (company, rowid) > (?, ?)" + filter +
                                 " ORDER BY company, rowid LIMIT 1");
-  sqlite3_stmt* before = prepare("SELECT company, rowid, record FROM employer WHERE (company, rowid) < (?, ?)" + filter +
-                                 " ORDER BY company DESC, rowid DESC LIMIT 1");
+  sqlite3_stmt* before = prepare("SELECT company, rowid, record FROM employer WHERE (company, rowid) < (?, ?)" +
+                                 filter + " ORDER BY company DESC, rowid DESC LIMIT 1");
   struct Row {
     std::string company;
     int64_t rowid = 0;
@@ -685,7 +693,6 @@ void PrintAgainstFloor(const char* name, const std::string& printed, double ours
   std::printf("figure: %s vocatix=%.3f floor=%.3f ratio=%.2f\n", name, ours, floor, ours / floor);
 }
 
-
 int PrintBench(int count) {
   const std::string home = ScratchDirectory();
   AddEmployers(home, "jobfile1", count, false);
@@ -721,8 +728,8 @@ int LettersBench(int count) {
     vx::WriteSampleLetter(run.dos);
     // The path and the letter as offered, the list and the options as they open, the printer
     // ready, the first letter's pause.
-    for (vx::KeyCode k : {vx::key::kReturn, vx::key::kReturn, vx::key::kF10, vx::key::kF10, vx::key::kReturn,
-                          vx::key::kReturn})
+    for (vx::KeyCode k :
+         {vx::key::kReturn, vx::key::kReturn, vx::key::kF10, vx::key::kF10, vx::key::kReturn, vx::key::kReturn})
       device.PressAtWait(k);
     const auto start = Clock::now();
     vx::PrintLetters(program);
@@ -740,9 +747,10 @@ int PdfBench(int pages) {
   // A letter page as item 4 prints it: the sample letter's text under a heading.
   std::string page;
   for (int i = 0; i < 5; ++i) page += "\r\n";
-  page += "     Mr. Alex N. Kowalczyk\r\n     Talent Acquisition Lead\r\n     Nimbus Beacon Media\r\n"
-          "     1446 Commerce Drive\r\n     Marlow, AK 62940\r\n\r\n\r\n\r\n     June 15, 1992\r\n\r\n\r\n\r\n"
-          "     Dear Mr. Kowalczyk:\r\n\r\n\r\n";
+  page +=
+      "     Mr. Alex N. Kowalczyk\r\n     Talent Acquisition Lead\r\n     Nimbus Beacon Media\r\n"
+      "     1446 Commerce Drive\r\n     Marlow, AK 62940\r\n\r\n\r\n\r\n     June 15, 1992\r\n\r\n\r\n\r\n"
+      "     Dear Mr. Kowalczyk:\r\n\r\n\r\n";
   for (const std::string& line : vx::SampleLetterLines()) page += "     " + line + "\r\n";
   page += "\x0C";
   std::string job;
@@ -783,7 +791,9 @@ int EditorBench(int lines) {
   vx::EditLetters(run.program);
   const double total = SecondsSince(start);
   // Waits: name prompt, pick list, the opened letter, one after each page, 'x', F2.
-  const auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  const auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
   const size_t opened = 2, paged = opened + static_cast<size_t>(pages), saved = paged + 2;
   const bool whole = waits.size() == saved + 1 && std::filesystem::file_size(home + "/LONG.BAK") > 0;
   if (whole) {
@@ -809,6 +819,8 @@ int main(int argc, char** argv) {
   if (what == "letters") return LettersBench(count > 0 ? count : 10000);
   if (what == "pdf") return PdfBench(count > 0 ? count : 1000);
   if (what == "editor") return EditorBench(count > 0 ? count : 10000);
-  std::fprintf(stderr, "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N] | letters [N] | pdf [N] | editor [N]\n");
+  std::fprintf(stderr,
+               "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N] | "
+               "letters [N] | pdf [N] | editor [N]\n");
   return 2;
 }

@@ -31,7 +31,8 @@ int main() {
     vx::PosixDos dos(".");
     vx::SystemClock clock;
     vx::Program program(console, dos, clock);
-    program.printers = vx::PortsFromEnvironment(dos.CurrentDirectory(), [](const char* name) { return std::getenv(name); });
+    program.printers =
+        vx::PortsFromEnvironment(dos.CurrentDirectory(), [](const char* name) { return std::getenv(name); });
     vx::InstallOperations(program);
     const int code = vx::RunVocatix(program);
     terminal.Close(program.leaveScreenBehind ? &console.screen() : nullptr);

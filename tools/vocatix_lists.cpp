@@ -1,14 +1,14 @@
 // vocatix-lists: the companion command line for list files.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <string>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string& command = args[0];
-  const bool listCommand = (command == "import" && (args.size() == 3 || (args.size() == 4 && args[3] == "--journal"))) ||
-                           (command == "export" && args.size() == 3) ||
-                           ((command == "check" || command == "repair") && args.size() == 2);
+  const bool listCommand =
+      (command == "import" && (args.size() == 3 || (args.size() == 4 && args[3] == "--journal"))) ||
+      (command == "export" && args.size() == 3) || ((command == "check" || command == "repair") && args.size() == 2);
   if (listCommand) {
     const auto place = PlaceOf(args[1]);
     if (!place) return 2;

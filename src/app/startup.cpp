@@ -31,7 +31,6 @@ void ShowTitleScreen(Program& program) {
 
 namespace {
 
-
 // The write-protect message; true when the user wants to try again.
 bool AskRetryWriteProtected(Program& program) {
   Screen& screen = program.screen();

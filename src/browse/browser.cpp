@@ -21,7 +21,8 @@ constexpr uint8_t kMarker = 0x74;
 
 std::string KeyBar() {
   std::string bar = "    \x18\x19";
-  for (const char* item : {"<PgUp>", "<PgDn>", "<Home>", "<End>", "(A)dd", "(R)emove", "(E)dit", "(L)ock", "(U)nlock", "<Esc>"})
+  for (const char* item :
+       {"<PgUp>", "<PgDn>", "<Home>", "<End>", "(A)dd", "(R)emove", "(E)dit", "(L)ock", "(U)nlock", "<Esc>"})
     bar += std::string("\x07") + item;
   return bar + "   ";
 }
@@ -38,8 +39,8 @@ struct WindowMove {
   void (BrowseWindow::*action)();
 };
 constexpr WindowMove kWindowMoves[] = {
-    {key::kScanDown, &BrowseWindow::Down}, {key::kScanUp, &BrowseWindow::Up},
-    {key::kScanHome, &BrowseWindow::Home}, {key::kScanEnd, &BrowseWindow::End},
+    {key::kScanDown, &BrowseWindow::Down},   {key::kScanUp, &BrowseWindow::Up},
+    {key::kScanHome, &BrowseWindow::Home},   {key::kScanEnd, &BrowseWindow::End},
     {key::kScanPgUp, &BrowseWindow::PageUp}, {key::kScanPgDn, &BrowseWindow::PageDown},
 };
 
@@ -55,7 +56,10 @@ std::string NameLine(const EmployerRecord& r) {
 }
 
 Browser::Browser(Program& program)
-    : form(program), program_(program), cursor_(program.engine, program.listBlock, program.criteria), window_(cursor_) {}
+    : form(program),
+      program_(program),
+      cursor_(program.engine, program.listBlock, program.criteria),
+      window_(cursor_) {}
 
 Browser::~Browser() {
   if (browseShown_) HideBrowseWindow();
@@ -152,7 +156,8 @@ bool Browser::DrawWindow() {
       }
       if (!add) break;
       // The counts taken before the add would make GoToStart find nothing.
-      if (AddAddresses() && static_cast<uint64_t>(program_.criteria.PrintableCount) + program_.criteria.NonPrintableCount == 0)
+      if (AddAddresses() &&
+          static_cast<uint64_t>(program_.criteria.PrintableCount) + program_.criteria.NonPrintableCount == 0)
         program_.criteria.PrintableCount = 1;
       window_.Home();
       ReportWalkFailure();
@@ -215,22 +220,35 @@ void Browser::BrowseList() {
       screen.WriteCentred(25, "Working...", kCurrentLocked);
     switch (byte) {
       case 'L':
-      case 'l': SetLock(true); break;
+      case 'l':
+        SetLock(true);
+        break;
       case 'U':
-      case 'u': SetLock(false); break;
+      case 'u':
+        SetLock(false);
+        break;
       case 'E':
-      case 'e': EditCurrentRecord(); break;
+      case 'e':
+        EditCurrentRecord();
+        break;
       case 'A':
-      case 'a': AddFromBrowser(); break;
+      case 'a':
+        AddFromBrowser();
+        break;
       case 'R':
-      case 'r': RemoveCurrentRecord(); break;
-      case kModifyKey: listModifiable = true; break;
+      case 'r':
+        RemoveCurrentRecord();
+        break;
+      case kModifyKey:
+        listModifiable = true;
+        break;
       case 0:
         byte = console.ReadKey();
         for (const WindowMove& move : kWindowMoves)
           if (move.scanCode == byte) (window_.*move.action)();
         break;
-      default: break;
+      default:
+        break;
     }
     ReportWalkFailure();
   } while (byte != key::kEsc);
@@ -251,8 +269,10 @@ void ViewSearchAdd(Program& program) {
   {
     Browser browser(program);
     browser.listModifiable = program.criteria.ListChoice == 2;
-    if (program.criteria.ListChoice == 2 && program.criteria.Mode == 2) browser.AddAddresses();
-    else browser.BrowseList();
+    if (program.criteria.ListChoice == 2 && program.criteria.Mode == 2)
+      browser.AddAddresses();
+    else
+      browser.BrowseList();
   }
   CloseListAndBlocks(program);
 }

@@ -74,7 +74,8 @@ void EntryForm::ShowFieldMarks() {
 void EntryForm::FieldExitHook(int field) {
   Screen& screen = program_.screen();
   const EmployerRecord& r = record;
-  if (field == kSalutation) screen.WriteAbs(27, 4, Trimmed(r.Salutation).empty() ? " " : ".", program_.colours.entry.field);
+  if (field == kSalutation)
+    screen.WriteAbs(27, 4, Trimmed(r.Salutation).empty() ? " " : ".", program_.colours.entry.field);
   if (field == kMiddleInitial)
     screen.WriteAbs(26, 6, Trimmed(r.MiddleInitial).empty() ? " " : ".", program_.colours.entry.field);
 }
@@ -108,7 +109,8 @@ void EntryForm::RestorePromptLines(bool salutationWording) {
 bool EntryForm::SalutationCheck(std::string& text) {
   std::string t = Trimmed(text);
   std::string compared = t;
-  if (compared.size() >= 2 && compared[1] >= 'A' && compared[1] <= 'Z') compared[1] = static_cast<char>(compared[1] - 'A' + 'a');
+  if (compared.size() >= 2 && compared[1] >= 'A' && compared[1] <= 'Z')
+    compared[1] = static_cast<char>(compared[1] - 'A' + 'a');
   if (t.empty() || std::find(Salutations.begin(), Salutations.end(), compared) != Salutations.end()) return true;
 
   Screen& screen = program_.screen();
@@ -122,7 +124,8 @@ bool EntryForm::SalutationCheck(std::string& text) {
   list.maxBottom = 15;
   list.count = kSalutationCount + 1;
   list.itemText = [](int entry) {
-    return entry <= kSalutationCount ? " " + std::string(Salutations[static_cast<size_t>(entry - 1)]) : std::string(" None");
+    return entry <= kSalutationCount ? " " + std::string(Salutations[static_cast<size_t>(entry - 1)])
+                                     : std::string(" None");
   };
   const PickResult picked = RunPickList(program_.console, list, program_.colours.pick);
   screen.WriteAt(38, 3, std::string(instruction.size(), ' '), attr::kWhite);
@@ -147,7 +150,8 @@ bool EntryForm::JobFunctionCheck(std::string& text) {
   // What was typed stays in its order until the first toggle; only codes are kept.
   std::erase_if(t, [](char c) { return kAllJobFunctions.find(c) == std::string_view::npos; });
   std::array<bool, kJobFunctionCount> selected{};
-  for (int j = 0; j < kJobFunctionCount; ++j) selected[static_cast<size_t>(j)] = t.find(JobFunctionCodes[static_cast<size_t>(j)]) != std::string::npos;
+  for (int j = 0; j < kJobFunctionCount; ++j)
+    selected[static_cast<size_t>(j)] = t.find(JobFunctionCodes[static_cast<size_t>(j)]) != std::string::npos;
   auto codes = [&] {
     std::string s;
     for (int j = 0; j < kJobFunctionCount; ++j)
@@ -201,7 +205,8 @@ bool EntryForm::StateCheck(std::string& text) {
     list.columns = 4;
     list.count = kStateCount;
     list.itemText = [](int entry) {
-      return entry == kStateCount ? std::string(" Other") : " " + std::string(StateCodes[static_cast<size_t>(entry - 1)]) + "   ";
+      return entry == kStateCount ? std::string(" Other")
+                                  : " " + std::string(StateCodes[static_cast<size_t>(entry - 1)]) + "   ";
     };
     PickResult picked;
     do {  // Esc does not close it

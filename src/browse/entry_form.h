@@ -8,7 +8,6 @@
 
 #include "employer/employer.h"
 #include "screen/form.h"
-#include "screen/form.h"
 
 namespace vx {
 

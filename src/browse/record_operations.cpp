@@ -3,10 +3,9 @@
 // at: a failure is shown (error, meaning, and the repair command where the list may now
 // disagree with itself), never indexes a record that was not stored, never leaves a new
 // record without its key, and the window is then rebuilt from the list as it stands.
-#include "browse/browser.h"
-
 #include <cctype>
 
+#include "browse/browser.h"
 #include "employer/employer_list.h"
 #include "screen/prompt.h"
 #include "store/errors.h"
@@ -38,9 +37,12 @@ bool Browser::ModificationAllowed() {
   Screen& screen = program_.screen();
   {
     MessageWindow window(screen, Rect{19, 6, 61, 18});
-    const char* lines[] = {"You may not modify the Corvanta",     "List.  If you wish to",
-                           "create your own list, please return", "to the Main Menu, select option #1,",
-                           "and choose the Additional List.",     "You can Add/Remove/Edit records in",
+    const char* lines[] = {"You may not modify the Corvanta",
+                           "List.  If you wish to",
+                           "create your own list, please return",
+                           "to the Main Menu, select option #1,",
+                           "and choose the Additional List.",
+                           "You can Add/Remove/Edit records in",
                            "the Additional List"};
     int row = 2;
     for (const char* line : lines) screen.WriteCentred(row++, line, attr::kLightCyan);

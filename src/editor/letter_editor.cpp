@@ -113,7 +113,8 @@ void LetterEditor::Draw() {
 void LetterEditor::DrawStatus() {
   const auto& lines = text_.Lines();
   const bool tooLong = lines.size() > kLongestLetter;
-  const bool tooWide = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.size() > kWidestLetter; });
+  const bool tooWide =
+      std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.size() > kWidestLetter; });
   screen_.FillRect(Rect{1, 1, kColumns, 1}, ' ', kBar);
   screen_.WriteAbs(2, 1, BaseName(path_).substr(0, 12), kBar);
   if (text_.Changed()) screen_.WriteAbs(14, 1, "*", kBar);
@@ -133,7 +134,7 @@ void LetterEditor::DrawKeyBar() {
     const char* name;
     const char* does;
   };
-  static const Key kKeys[] = {{"F2", "Save"},      {"F10", "Save+Leave"},  {"Esc", "Leave"},
+  static const Key kKeys[] = {{"F2", "Save"},       {"F10", "Save+Leave"}, {"Esc", "Leave"},
                               {"Ins", "Overwrite"}, {"^Y", "Delete line"}, {"^Z", "Undo"}};
   screen_.FillRect(Rect{1, 25, kColumns, 25}, ' ', kKeyText);
   int col = 1;
@@ -149,12 +150,24 @@ bool LetterEditor::Handle(KeyCode key) {
   using namespace editor_keys;
   const size_t page = kLetterRows - 1;
   switch (key) {
-    case key::kUp: text_.Up(); break;
-    case key::kDown: text_.Down(); break;
-    case key::kLeft: text_.Left(); break;
-    case key::kRight: text_.Right(); break;
-    case key::kHome: text_.Home(); break;
-    case key::kEnd: text_.End(); break;
+    case key::kUp:
+      text_.Up();
+      break;
+    case key::kDown:
+      text_.Down();
+      break;
+    case key::kLeft:
+      text_.Left();
+      break;
+    case key::kRight:
+      text_.Right();
+      break;
+    case key::kHome:
+      text_.Home();
+      break;
+    case key::kEnd:
+      text_.End();
+      break;
     case key::kPgUp:
       text_.MoveTo(text_.Row() > page ? text_.Row() - page : 0, text_.Column());
       top_ = top_ > page ? top_ - page : 0;
@@ -164,19 +177,41 @@ bool LetterEditor::Handle(KeyCode key) {
       top_ = std::min(top_ + page, text_.Lines().size() - 1);
       break;
     case kCtrlHome:
-    case kCtrlPgUp: text_.MoveTo(0, 0); break;
+    case kCtrlPgUp:
+      text_.MoveTo(0, 0);
+      break;
     case kCtrlEnd:
-    case kCtrlPgDn: text_.MoveTo(text_.Lines().size() - 1, text_.Lines().back().size()); break;
-    case key::kIns: text_.overwrite = !text_.overwrite; break;
-    case key::kDel: text_.Delete(); break;
-    case key::kBackspace: text_.Backspace(); break;
-    case key::kReturn: text_.Return(); break;
-    case key::kTab: text_.Tab(); break;
-    case kDeleteLine: text_.DeleteLine(); break;
-    case kUndo: text_.Undo(); break;
-    case kF2: Save(); break;
-    case key::kF10: return Save();
-    case key::kEsc: return Leave();
+    case kCtrlPgDn:
+      text_.MoveTo(text_.Lines().size() - 1, text_.Lines().back().size());
+      break;
+    case key::kIns:
+      text_.overwrite = !text_.overwrite;
+      break;
+    case key::kDel:
+      text_.Delete();
+      break;
+    case key::kBackspace:
+      text_.Backspace();
+      break;
+    case key::kReturn:
+      text_.Return();
+      break;
+    case key::kTab:
+      text_.Tab();
+      break;
+    case kDeleteLine:
+      text_.DeleteLine();
+      break;
+    case kUndo:
+      text_.Undo();
+      break;
+    case kF2:
+      Save();
+      break;
+    case key::kF10:
+      return Save();
+    case key::kEsc:
+      return Leave();
     default:
       if (!IsExtended(key) && key >= 32 && key != 127) text_.Type(static_cast<char>(key));
       break;
@@ -208,9 +243,12 @@ bool LetterEditor::Leave() {
   screen_.WriteCentred(3, "Save it before leaving the word processor?", attr::kWhite);
   screen_.WriteCentred(5, "Y = Save   N = Leave it unsaved   Esc = Go on", attr::kYellow);
   switch (WaitForYesNoOrEsc(program_.console)) {
-    case Answer::Yes: return Save();
-    case Answer::No: return true;
-    case Answer::Esc: break;
+    case Answer::Yes:
+      return Save();
+    case Answer::No:
+      return true;
+    case Answer::Esc:
+      break;
   }
   return false;
 }
@@ -242,7 +280,8 @@ bool LetterEditor::Save() {
   if (!ConfirmSampleLetter()) return false;
   const std::string why = SaveLetter(program_.dos, path_, text_.Lines());
   if (!why.empty()) {
-    Tell({"The letter could not be saved as " + BaseName(path_) + ":", why, "", "It is still here, unchanged, to save again."});
+    Tell({"The letter could not be saved as " + BaseName(path_) + ":", why, "",
+          "It is still here, unchanged, to save again."});
     return false;
   }
   text_.MarkSaved();

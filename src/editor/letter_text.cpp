@@ -15,13 +15,17 @@ void LetterText::MoveTo(size_t row, size_t column) {
 }
 
 void LetterText::Left() {
-  if (column_ > 0) --column_;
-  else if (row_ > 0) MoveTo(row_ - 1, lines_[row_ - 1].size());
+  if (column_ > 0)
+    --column_;
+  else if (row_ > 0)
+    MoveTo(row_ - 1, lines_[row_ - 1].size());
 }
 
 void LetterText::Right() {
-  if (column_ < lines_[row_].size()) ++column_;
-  else if (row_ + 1 < lines_.size()) MoveTo(row_ + 1, 0);
+  if (column_ < lines_[row_].size())
+    ++column_;
+  else if (row_ + 1 < lines_.size())
+    MoveTo(row_ + 1, 0);
 }
 
 void LetterText::Up() {
@@ -37,8 +41,8 @@ void LetterText::Down() {
 void LetterText::Remember(size_t first, size_t count) {
   if (undo_.size() == kUndoDepth) undo_.pop_front();
   const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(first);
-  undo_.push_back(Change{first, std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(count)), lines_.size(),
-                         row_, column_});
+  undo_.push_back(Change{first, std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(count)),
+                         lines_.size(), row_, column_});
   changed_ = true;
 }
 
@@ -61,8 +65,10 @@ bool LetterText::Undo() {
 void LetterText::Type(char c) {
   Remember(row_, 1);
   std::string& line = lines_[row_];
-  if (overwrite && column_ < line.size()) line[column_] = c;
-  else line.insert(column_, 1, c);
+  if (overwrite && column_ < line.size())
+    line[column_] = c;
+  else
+    line.insert(column_, 1, c);
   ++column_;
   Wrap();
 }
@@ -122,8 +128,10 @@ void LetterText::Tab() {
 
 void LetterText::DeleteLine() {
   Remember(row_, 1);
-  if (lines_.size() == 1) lines_[0].clear();
-  else lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(row_));
+  if (lines_.size() == 1)
+    lines_[0].clear();
+  else
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(row_));
   MoveTo(row_, 0);
 }
 

@@ -40,13 +40,13 @@ class LetterText {
   void End() { column_ = lines_[row_].size(); }
 
   // Changes; each is one step of undo.
-  void Type(char c);       // insert or overwrite, wrapping a word past column 70
-  void Return();           // splits the line at the cursor
-  void Backspace();        // at a line's start: joins it to the line above
-  void Delete();           // at a line's end: joins the next line to it
-  void Tab();              // blanks to the next tab stop
+  void Type(char c);  // insert or overwrite, wrapping a word past column 70
+  void Return();      // splits the line at the cursor
+  void Backspace();   // at a line's start: joins it to the line above
+  void Delete();      // at a line's end: joins the next line to it
+  void Tab();         // blanks to the next tab stop
   void DeleteLine();
-  bool Undo();             // false when there is nothing to undo
+  bool Undo();  // false when there is nothing to undo
 
  private:
   // One change as undo takes it back: the lines first..first+old.size() as they were, the

@@ -38,7 +38,8 @@ std::optional<ChosenLetter> ChooseLetterToEdit(Program& program) {
     screen.WriteCentred(5, "or just hit <Return> to choose one of your letters.", attr::kYellow);
     screen.WriteCentred(9, message, attr::kYellow);
     ShowKeyHint(screen, "<Esc> returns to the Main Menu");
-    const PromptResult typed = RunPrompt(program.console, 14, 13, "Name of a new letter ", "X", 30, "", program.colours.entry);
+    const PromptResult typed =
+        RunPrompt(program.console, 14, 13, "Name of a new letter ", "X", 30, "", program.colours.entry);
     ClearKeyHint(screen);
     if (!typed.accepted) return std::nullopt;
     message.clear();

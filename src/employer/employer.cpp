@@ -14,7 +14,7 @@ struct TextField {
 };
 
 constexpr TextField kTextFields[] = {
-    {6, 2, &EmployerRecord::Salutation},    {9, 10, &EmployerRecord::FirstName},
+    {6, 2, &EmployerRecord::Salutation},     {9, 10, &EmployerRecord::FirstName},
     {20, 1, &EmployerRecord::MiddleInitial}, {22, 13, &EmployerRecord::LastName},
     {36, 31, &EmployerRecord::Title},        {68, 31, &EmployerRecord::Company},
     {100, 31, &EmployerRecord::Address1},    {132, 31, &EmployerRecord::Address2},
@@ -120,8 +120,8 @@ const std::array<std::string_view, kStateCount> StateCodes = {
     "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC", "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH",
     "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VA", "VT", "WA", "WI", "WV", "WY", "OT"};
 
-const std::array<std::string_view, kRegionCount> RegionNames = {
-    "Western", "Mid-West", "North-East & Mid-Atlantic", "South-East, Texas & Gulf", "Other"};
+const std::array<std::string_view, kRegionCount> RegionNames = {"Western", "Mid-West", "North-East & Mid-Atlantic",
+                                                                "South-East, Texas & Gulf", "Other"};
 
 const std::array<std::bitset<256>, kRegionCount> RegionStates = {
     StatesOf({"AK", "AZ", "CA", "CO", "HI", "ID", "MT", "NM", "NV", "OR", "UT", "WA", "WY"}),
@@ -134,8 +134,8 @@ const std::array<std::bitset<256>, kRegionCount> RegionStates = {
 const std::array<char, kJobFunctionCount> JobFunctionCodes = {'A', 'C', 'E', 'F', 'G', 'H', 'I', 'L', 'M', 'O'};
 
 const std::array<std::string_view, kJobFunctionCount> JobFunctionNames = {
-    "Accounting",         "Computer Science",       "Engineering",  "Finance",           "General Business / Mgmt",
-    "Healthcare",         "International Business", "Liberal Arts", "Marketing / Sales", "Other"};
+    "Accounting", "Computer Science",       "Engineering",  "Finance",           "General Business / Mgmt",
+    "Healthcare", "International Business", "Liberal Arts", "Marketing / Sales", "Other"};
 
 const std::array<std::string_view, kSalutationCount> Salutations = {"Mr", "Ms", "Dr", "Sr"};
 

@@ -105,7 +105,7 @@ extern const std::string_view kAllJobFunctions;  // "ACEFGHILMO"
 
 // Position 1-52 of a state code in StateCodes, or 0 when it is none of them.
 int StateNumberOf(std::string_view state);
-bool InRegion(const EmployerRecord& record, int region);              // region 1-5
+bool InRegion(const EmployerRecord& record, int region);             // region 1-5
 bool HasJobFunction(const EmployerRecord& record, int jobFunction);  // function 1-10
 bool InRegion(uint16_t stateNumber, int region);
 bool HasJobFunction(std::string_view jobFunctions, int jobFunction);

@@ -24,8 +24,7 @@ struct [[nodiscard]] ListResult {
 };
 
 ListResult CreateEmployerList(Engine& engine, const std::string& name);
-ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::string& name, bool readOnly,
-                            bool journaled);
+ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::string& name, bool readOnly, bool journaled);
 
 // Stores the record, then its company key; `recordNumber` receives the record's number.
 // When the key cannot go in, the record goes too (no record without its entry).

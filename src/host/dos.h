@@ -73,7 +73,7 @@ class Dos {
  public:
   virtual ~Dos() = default;
 
-  virtual DosResult<DosHandle> Create(const std::string& name) = 0;  // replaces an existing file
+  virtual DosResult<DosHandle> Create(const std::string& name) = 0;     // replaces an existing file
   virtual DosResult<DosHandle> CreateNew(const std::string& name) = 0;  // kFileExists if there is one
   virtual DosResult<DosHandle> Open(const std::string& name, OpenMode mode) = 0;
   virtual uint16_t Close(DosHandle handle) = 0;

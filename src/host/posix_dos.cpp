@@ -21,26 +21,35 @@ namespace vx {
 
 uint16_t DosErrorFromErrno(int err) {
   switch (err) {
-    case ENOENT: return dos_error::kFileNotFound;
+    case ENOENT:
+      return dos_error::kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return dos_error::kPathNotFound;
+    case ELOOP:
+      return dos_error::kPathNotFound;
     case EMFILE:
-    case ENFILE: return dos_error::kTooManyOpenFiles;
+    case ENFILE:
+      return dos_error::kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EEXIST:
     case EROFS:
-    case ETXTBSY: return dos_error::kAccessDenied;
-    case EBADF: return dos_error::kInvalidHandle;
-    case EINVAL: return dos_error::kInvalidAccess;
+    case ETXTBSY:
+      return dos_error::kAccessDenied;
+    case EBADF:
+      return dos_error::kInvalidHandle;
+    case EINVAL:
+      return dos_error::kInvalidAccess;
     case ENOSPC:
-    case EDQUOT: return dos_error::kDiskFull;
-    case EIO: return dos_error::kDriveNotReady;
+    case EDQUOT:
+      return dos_error::kDiskFull;
+    case EIO:
+      return dos_error::kDriveNotReady;
     case EPIPE:
       return dos_error::kWriteFault;  // the reader of a pipe has gone
-    default: return dos_error::kAccessDenied;
+    default:
+      return dos_error::kAccessDenied;
   }
 }
 
@@ -75,8 +84,9 @@ bool WildMatch(const char* name, const char* mask) {
   const char* star = nullptr;
   const char* resume = nullptr;
   while (*name) {
-    if (*mask == '?' || (*mask != '*' && *mask && (std::tolower(static_cast<unsigned char>(*mask)) ==
-                                                   std::tolower(static_cast<unsigned char>(*name))))) {
+    if (*mask == '?' ||
+        (*mask != '*' && *mask &&
+         (std::tolower(static_cast<unsigned char>(*mask)) == std::tolower(static_cast<unsigned char>(*name))))) {
       ++mask;
       ++name;
     } else if (*mask == '*') {
@@ -222,7 +232,8 @@ DosResult<size_t> PosixDos::WriteAt(DosHandle handle, int64_t position, const vo
   size_t done = 0;
   const auto* in = static_cast<const char*>(buffer);
   while (done < count) {
-    const ssize_t n = ::pwrite(handle, in + done, count - done, static_cast<off_t>(position) + static_cast<off_t>(done));
+    const ssize_t n =
+        ::pwrite(handle, in + done, count - done, static_cast<off_t>(position) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {WriteError(handle), done};
     done += static_cast<size_t>(n);
@@ -320,8 +331,8 @@ DosResult<std::vector<DirEntry>> PosixDos::FindFiles(const std::string& director
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     struct tm local {};
     ::localtime_r(&st.st_mtime, &local);
-    entries.push_back(DirEntry{e->d_name, static_cast<uint64_t>(st.st_size), local.tm_year + 1900,
-                               local.tm_mon + 1, local.tm_mday});
+    entries.push_back(
+        DirEntry{e->d_name, static_cast<uint64_t>(st.st_size), local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
   }
   ::closedir(d);
   return {0, std::move(entries)};

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <map>
-#include <vector>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "host/dos.h"
 

@@ -89,14 +89,22 @@ std::string WriteFileBytes(Dos& dos, const std::string& name, const std::string&
 
 std::string DosErrorText(uint16_t error) {
   switch (error) {
-    case dos_error::kFileNotFound: return "the file was not found";
-    case dos_error::kPathNotFound: return "the directory was not found";
-    case dos_error::kTooManyOpenFiles: return "too many files are open";
-    case dos_error::kAccessDenied: return "access was denied (no permission, or the disk is read-only)";
-    case dos_error::kWriteProtect: return "the disk is write-protected";
-    case dos_error::kDriveNotReady: return "the drive is not ready";
-    case dos_error::kDiskFull: return "the disk is full";
-    default: return "the operating system refused (error " + std::to_string(error) + ")";
+    case dos_error::kFileNotFound:
+      return "the file was not found";
+    case dos_error::kPathNotFound:
+      return "the directory was not found";
+    case dos_error::kTooManyOpenFiles:
+      return "too many files are open";
+    case dos_error::kAccessDenied:
+      return "access was denied (no permission, or the disk is read-only)";
+    case dos_error::kWriteProtect:
+      return "the disk is write-protected";
+    case dos_error::kDriveNotReady:
+      return "the drive is not ready";
+    case dos_error::kDiskFull:
+      return "the disk is full";
+    default:
+      return "the operating system refused (error " + std::to_string(error) + ")";
   }
 }
 

@@ -2,10 +2,8 @@
 
 #include <vector>
 
-#include "lists/list_files.h"
 #include "lists/count_summary.h"
-#include "screen/form.h"
-#include "screen/menu.h"
+#include "lists/list_files.h"
 #include "screen/form.h"
 #include "screen/menu.h"
 #include "ui/conventions.h"
@@ -31,12 +29,20 @@ struct ChoiceMenu {
   std::vector<MenuItem> items;
 };
 
-const ChoiceMenu kListMenu{" Select a List ", 38, 3, 29, 7,
-                           {{2, "S - Corvanta List", 1}, {4, "A - Additional List (Created By You)", 2}}};
-const ChoiceMenu kSearchMenu{" Select Search Options ", 49, 2, 29, 11,
-                             {{2, "A - All", 1}, {4, "R - By Region", 2}, {6, "J - By Job Function", 3},
-                              {8, "C - Combined", 4}}};
-const ChoiceMenu kRegionMenu{" Select Region ", 44, 1, 29, 25,
+const ChoiceMenu kListMenu{
+    " Select a List ", 38, 3, 29, 7, {{2, "S - Corvanta List", 1}, {4, "A - Additional List (Created By You)", 2}}};
+const ChoiceMenu kSearchMenu{
+    " Select Search Options ",
+    49,
+    2,
+    29,
+    11,
+    {{2, "A - All", 1}, {4, "R - By Region", 2}, {6, "J - By Job Function", 3}, {8, "C - Combined", 4}}};
+const ChoiceMenu kRegionMenu{" Select Region ",
+                             44,
+                             1,
+                             29,
+                             25,
                              {{2, "1 - Western", 1},
                               {3, "    Includes - AK, AZ, CA, CO,", 11, true},
                               {4, "               HI, ID, MT, NM,", 12, true},
@@ -57,7 +63,11 @@ const ChoiceMenu kRegionMenu{" Select Region ", 44, 1, 29, 25,
                               {19, "               LA, MS, NC, OK,", 24, true},
                               {20, "               SC, TN, TX, VA.", 25, true},
                               {22, "5 - Other", 5}}};
-const ChoiceMenu kJobFunctionMenu{" Select Job Function ", 48, 2, 29, 14,
+const ChoiceMenu kJobFunctionMenu{" Select Job Function ",
+                                  48,
+                                  2,
+                                  29,
+                                  14,
                                   {{2, "A - Accounting", 1},
                                    {3, "C - Computer Science", 2},
                                    {4, "E - Engineering", 3},
@@ -71,8 +81,8 @@ const ChoiceMenu kJobFunctionMenu{" Select Job Function ", 48, 2, 29, 14,
 const ChoiceMenu kModeMenu{" Select Mode ", 59, 11, 19, 7, {{2, "V - View", 1}, {4, "A - Add Records", 2}}};
 
 std::unique_ptr<PullDownMenu> BuildMenu(Program& program, const ChoiceMenu& definition) {
-  auto menu = std::make_unique<PullDownMenu>(program.console, definition.left, definition.top, definition.width, definition.height,
-                                             definition.header, program.colours.menu);
+  auto menu = std::make_unique<PullDownMenu>(program.console, definition.left, definition.top, definition.width,
+                                             definition.height, definition.header, program.colours.menu);
   for (const MenuItem& item : definition.items) menu->AddItem(item.row, item.text, item.key, item.disabled);
   return menu;
 }
@@ -117,10 +127,17 @@ void CriteriaScreen::WriteValues() {
   const char* option = "All";
   std::string region = "All", function = "All";
   switch (c_.SearchOption) {
-    case 2: option = "By Region"; break;
-    case 3: option = "By Job Function"; break;
-    case 4: option = "Combined"; break;
-    default: break;
+    case 2:
+      option = "By Region";
+      break;
+    case 3:
+      option = "By Job Function";
+      break;
+    case 4:
+      option = "Combined";
+      break;
+    default:
+      break;
   }
   if ((c_.SearchOption == 2 || c_.SearchOption == 4) && c_.Region >= 1 && c_.Region <= kRegionCount)
     region = RegionNames[static_cast<size_t>(c_.Region - 1)];
@@ -177,7 +194,8 @@ bool CriteriaScreen::OpenMenu(int field) {
       RunChoiceMenu(program_, kJobFunctionMenu, c_.JobFunction);
       screen_.WriteCentred(15, std::string(27, ' '), attr::kYellow);
       return false;
-    default: return false;
+    default:
+      return false;
   }
 }
 

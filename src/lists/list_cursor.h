@@ -9,8 +9,8 @@
 // at a time on a list, as the program runs them.
 //
 // Valid() is true while the cursor stands on an entry: not after SeekFirst, SeekLast or
-// SeekIndexStart (it then stands between entries) and not past either end of the index. A move or read that fails for any
-// other reason than an end keeps the engine's error in Error() until the next move.
+// SeekIndexStart (it then stands between entries) and not past either end of the index. A move or read that fails for
+// any other reason than an end keeps the engine's error in Error() until the next move.
 #pragma once
 
 #include <cstddef>

@@ -41,8 +41,8 @@ const char* ListName(ListKind kind) {
 // The list's files could not be opened (damaged, left in use by a crash, or not a list at
 // all): say so, and what to do, instead of carrying on with an empty selection.
 bool OpenList(Program& program, ListKind kind) {
-  const ListResult opened = OpenEmployerList(program.engine, program.listBlock, BlockOf(kind), false,
-                                             kind == ListKind::Additional);
+  const ListResult opened =
+      OpenEmployerList(program.engine, program.listBlock, BlockOf(kind), false, kind == ListKind::Additional);
   if (opened.ok()) return true;
   program.listBlock = nullptr;
   WriteListFailure(program.screen(), WithRefusal(ListFailure{std::string(ListName(kind)) + " could not be opened.",
@@ -67,11 +67,11 @@ const MissingMessage kShippedMissing{"jobfile1.dat",
                                      {"The Corvanta Address List file", "was not found.  If you are running on a",
                                       "floppy disk, remove the program disk and", "insert the address disk."},
                                      {"Hit <Return> to try again,", "or <Esc> to return to the Main Menu."}};
-const MissingMessage kAdditionalMissing{"jobfile2.dat",
-                                        {"The Additional Address List file was", "not found.  If you are running on a",
-                                         "floppy disk, remove the program disk", "and insert the address disk."},
-                                        {"Hit <Return> to try again,", "<F10> to create a new file,",
-                                         "or <Esc> to return to the menu."}};
+const MissingMessage kAdditionalMissing{
+    "jobfile2.dat",
+    {"The Additional Address List file was", "not found.  If you are running on a",
+     "floppy disk, remove the program disk", "and insert the address disk."},
+    {"Hit <Return> to try again,", "<F10> to create a new file,", "or <Esc> to return to the menu."}};
 
 // Probes the disk and looks for the list's data file until both are fine or the user ends the
 // messages with another key than Return; the key that ended the last message is returned.
@@ -127,7 +127,8 @@ bool CloseList(Program& program) {
   const uint16_t error = program.engine.EngineError;
   program.listBlock = nullptr;
   if (error == 0) return true;
-  ReportListFailure(program, ListFailure{"The list could not be closed properly.", error, false, ChosenListBlock(program)});
+  ReportListFailure(program,
+                    ListFailure{"The list could not be closed properly.", error, false, ChosenListBlock(program)});
   return false;
 }
 

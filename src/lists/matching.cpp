@@ -37,10 +37,14 @@ SelectionTest::Result SelectionTest::Test(std::string_view company, uint16_t sta
   const bool region = InRegion(stateNumber, region_);
   const bool function = HasJobFunction(jobFunctions, jobFunction_);
   switch (option_) {
-    case 2: return {region, false};
-    case 3: return {function, false};
-    case 4: return {region && function, false};
-    default: return {true, false};
+    case 2:
+      return {region, false};
+    case 3:
+      return {function, false};
+    case 4:
+      return {region && function, false};
+    default:
+      return {true, false};
   }
 }
 

@@ -87,9 +87,12 @@ bool SelectionChunks::Next() {
     const auto entry = static_cast<size_t>(fileOrder_[k] & 0xFFFFFFFF);
     std::span<const uint8_t> raw;
     uint16_t error = 0;
-    if (!inPlace) raw = ReadOneByOne(number, error);
-    else if (number < 1 || number > slots.count) error = engine_error::kReadPastEnd;  // as PeekRecord says
-    else raw = slots.Record(number);
+    if (!inPlace)
+      raw = ReadOneByOne(number, error);
+    else if (number < 1 || number > slots.count)
+      error = engine_error::kReadPastEnd;  // as PeekRecord says
+    else
+      raw = slots.Record(number);
     if (error != 0) {
       flags_[entry] = kUnread;
       errors_.emplace_back(entry, error);

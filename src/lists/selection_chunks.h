@@ -52,7 +52,7 @@ class SelectionChunks {
   // small array stays in the processor's cache.
   std::vector<uint8_t> flags_;
   std::vector<std::pair<size_t, uint16_t>> errors_;  // entry, engine error (damaged lists only)
-  std::vector<uint64_t> fileOrder_;  // record number << 32 | entry
+  std::vector<uint64_t> fileOrder_;                  // record number << 32 | entry
   std::vector<uint32_t> bucketStarts_;
   EmployerBytes copy_{};  // the record ReadOneByOne read last
 

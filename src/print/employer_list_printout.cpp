@@ -64,15 +64,18 @@ void PrintListPages(Program& program) {
   }
   int onPage = 1;
   channel.Line(kStartBanner);
-  const WalkResult walk = PrintWalk(program, channel, [&](const EmployerRecord& record) {
-    if (onPage > 5) {
-      channel.Write("\x0C\r\n");
-      onPage = 1;
-    }
-    channel.Write(ListEntry(record));
-    ++onPage;
-    return true;
-  }, false);
+  const WalkResult walk = PrintWalk(
+      program, channel,
+      [&](const EmployerRecord& record) {
+        if (onPage > 5) {
+          channel.Write("\x0C\r\n");
+          onPage = 1;
+        }
+        channel.Write(ListEntry(record));
+        ++onPage;
+        return true;
+      },
+      false);
   // A failed write ends the job as a cancel would, without banners the printer cannot take.
   if (walk.end == WalkEnd::Cancelled) {
     channel.Line(kCancelBanner);

@@ -105,7 +105,8 @@ bool LabelJob::EditReturnAddress() {
   Form form(program_.console, Rect{6, 5, 74, 20}, program_.colours.entry, program_.formDoneKeys);
   const char* prompts[] = {"Address Line 1", "        Line 2", "        Line 3", "        Line 4", "        Line 5"};
   for (int i = 0; i < 5; ++i)
-    form.AddText(FieldPlace{prompts[i], 2, 4 + i, 20, 4 + i}, std::string(kLineWidth, 'X'), address_[static_cast<size_t>(i)]);
+    form.AddText(FieldPlace{prompts[i], 2, 4 + i, 20, 4 + i}, std::string(kLineWidth, 'X'),
+                 address_[static_cast<size_t>(i)]);
   screen_.WriteCentred(12, std::string("Use arrow keys \x18\x19") + " or <Return>", attr::kYellow);
   screen_.WriteCentred(13, "Press <F10> when done", attr::kYellow);
   form.Draw();
@@ -137,10 +138,13 @@ bool LabelJob::PrintAlignmentSamples(PrinterChannel& channel) {
     if (k != 'Y' && k != 'y') continue;
     switch (option_) {
       case LabelOption::ReturnLabels:
-      case LabelOption::Combined: channel.Write(ReturnLabel(address_)); break;
+      case LabelOption::Combined:
+        channel.Write(ReturnLabel(address_));
+        break;
       case LabelOption::AddressLabels: {
         ReturnAddress sample;
-        for (int i = 0; i < 5; ++i) sample[static_cast<size_t>(i)] = "This is  Line " + std::to_string(i + 1) + " of Sample-Label";
+        for (int i = 0; i < 5; ++i)
+          sample[static_cast<size_t>(i)] = "This is  Line " + std::to_string(i + 1) + " of Sample-Label";
         channel.Write(ReturnLabel(sample));
         break;
       }
@@ -166,18 +170,23 @@ void LabelJob::Print(PrinterChannel& channel, int returnLabels) {
     for (int label = 1; label <= returnLabels && going && !channel.Failed(); ++label) {
       if (program_.console.KeyPressed()) {
         channel.Flush();
-        if (CheckSuspend(program_)) ShowPrinting(program_);
-        else going = false;
+        if (CheckSuspend(program_))
+          ShowPrinting(program_);
+        else
+          going = false;
       }
       channel.Write(ReturnLabel(address_));
     }
   } else {
-    walk = PrintWalk(program_, channel, [&](const EmployerRecord& r) {
-      if (option_ == LabelOption::AddressLabels) channel.Write(AddressLabel(r));
-      if (option_ == LabelOption::Combined) channel.Write(ReturnLabel(address_) + AddressLabel(r));
-      if (option_ == LabelOption::Envelopes) channel.Write(Envelope(address_, r));
-      return true;
-    }, true);
+    walk = PrintWalk(
+        program_, channel,
+        [&](const EmployerRecord& r) {
+          if (option_ == LabelOption::AddressLabels) channel.Write(AddressLabel(r));
+          if (option_ == LabelOption::Combined) channel.Write(ReturnLabel(address_) + AddressLabel(r));
+          if (option_ == LabelOption::Envelopes) channel.Write(Envelope(address_, r));
+          return true;
+        },
+        true);
   }
   ClosePrinterChannel(program_, channel);
   ReportWalkFailure(program_, channel, walk);
@@ -219,8 +228,8 @@ void LabelJob::Run() {
   if (option_ == LabelOption::ReturnLabels) {
     window_.Show(Rect{15, 10, 65, 16});
     screen_.ClearWindow();
-    const PromptResult typed = RunPrompt(program_.console, 17, 13, "Enter Number of Return Labels to Print ", "9999", 4, "",
-                                         program_.colours.entry);
+    const PromptResult typed = RunPrompt(program_.console, 17, 13, "Enter Number of Return Labels to Print ", "9999", 4,
+                                         "", program_.colours.entry);
     // Esc is no return labels, whatever was typed before it.
     if (typed.accepted) returnLabels = std::atoi(TrimTrailingBlanks(typed.value).c_str());
   }
@@ -241,10 +250,14 @@ std::string ReturnLabel(const ReturnAddress& address) {
 std::string AddressLabel(const EmployerRecord& r) {
   std::string label;
   int missing = 0;
-  if (const auto name = NameLine(r)) label += *name + "\r\n";
-  else ++missing;
-  if (!Blank(r.Title)) label += r.Title + "\r\n";
-  else ++missing;
+  if (const auto name = NameLine(r))
+    label += *name + "\r\n";
+  else
+    ++missing;
+  if (!Blank(r.Title))
+    label += r.Title + "\r\n";
+  else
+    ++missing;
   for (const std::string* line : {&r.Company, &r.Address1, &r.Address2}) label += *line + "\r\n";
   label += "\r\n";
   for (int i = 0; i < missing; ++i) label += "\r\n";

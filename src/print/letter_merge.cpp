@@ -59,9 +59,12 @@ std::string LetterFor(const LetterSettings& letter, const EmployerRecord& r) {
     for (int i = 0; i < 3; ++i) line("");
     line(margin + LetterDate(letter.date));
     for (int i = 0; i < 3; ++i) line("");
-    if (letter.salutation == SalutationType::Customized) line(margin + letter.customized);
-    else if (!Blank(r.LastName) && !Blank(r.Salutation)) line(margin + "Dear " + r.Salutation + ". " + r.LastName + ":");
-    else line(margin + "Dear Executive:");
+    if (letter.salutation == SalutationType::Customized)
+      line(margin + letter.customized);
+    else if (!Blank(r.LastName) && !Blank(r.Salutation))
+      line(margin + "Dear " + r.Salutation + ". " + r.LastName + ":");
+    else
+      line(margin + "Dear Executive:");
     line("");
     line("");
   }
@@ -82,9 +85,9 @@ std::string SummarySheet(const LetterSettings& letter, const SearchCriteria& c, 
   line("NAME OF LETTER        : " + ShortenedPath(letter.pathName, kSheetWidth - 24));
   line("DATED                 : " + LetterDate(letter.date));
   line(std::string("NAME OF ADDRESS LIST  : ") + (c.ListChoice == 2 ? "\"ADDITIONAL LIST\"" : "\"CORVANTA\""));
-  const std::string function =
-      c.JobFunction >= 1 && c.JobFunction <= kJobFunctionCount
-          ? std::string(1, JobFunctionCodes[static_cast<size_t>(c.JobFunction - 1)]) : std::string("?");
+  const std::string function = c.JobFunction >= 1 && c.JobFunction <= kJobFunctionCount
+                                   ? std::string(1, JobFunctionCodes[static_cast<size_t>(c.JobFunction - 1)])
+                                   : std::string("?");
   std::string search = "ALL";
   if (c.SearchOption == 2) search = "By REGION = " + std::to_string(c.Region);
   if (c.SearchOption == 3) search = "By JOB-FUNCTION = " + function;

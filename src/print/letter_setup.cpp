@@ -121,7 +121,8 @@ enum OptionField { kSalutationStop = 0, kTopMargin, kLeftMargin, kDate, kPaperSt
 
 class OptionsForm {
  public:
-  OptionsForm(Program& program, LetterSettings& letter) : program_(program), letter_(letter), screen_(program.screen()) {}
+  OptionsForm(Program& program, LetterSettings& letter)
+      : program_(program), letter_(letter), screen_(program.screen()) {}
   bool Run();
 
  private:
@@ -155,7 +156,8 @@ void OptionsForm::WriteDescriptions() {
   const std::string custom = letter_.salutation == SalutationType::Customized ? letter_.customized : "";
   screen_.WriteAt(20, 7, kinds[static_cast<int>(letter_.salutation) - 1] + PadToWidth(custom, 30),
                   program_.colours.entry.field);
-  screen_.WriteAt(20, 15, letter_.form == FormType::Continuous ? "Continuous   " : "Single Sheets", program_.colours.entry.field);
+  screen_.WriteAt(20, 15, letter_.form == FormType::Continuous ? "Continuous   " : "Single Sheets",
+                  program_.colours.entry.field);
 }
 
 void OptionsForm::ShowOptionHints(int field) {
@@ -170,7 +172,8 @@ void OptionsForm::ShowOptionHints(int field) {
 }
 
 std::unique_ptr<PullDownMenu> OptionsForm::BuildSalutationMenu() {
-  auto menu = std::make_unique<PullDownMenu>(program_.console, 50, 2, 29, 9, " Select Salutation ", program_.colours.menu);
+  auto menu =
+      std::make_unique<PullDownMenu>(program_.console, 50, 2, 29, 9, " Select Salutation ", program_.colours.menu);
   menu->AddItem(2, "A - Automatic Salutation", 1);
   menu->AddItem(4, "C - Customized Salutation", 2);
   menu->AddItem(6, "N - No Salutation", 3);
@@ -178,7 +181,8 @@ std::unique_ptr<PullDownMenu> OptionsForm::BuildSalutationMenu() {
 }
 
 std::unique_ptr<PullDownMenu> OptionsForm::BuildFormTypeMenu() {
-  auto menu = std::make_unique<PullDownMenu>(program_.console, 55, 2, 24, 7, " Select Form Type ", program_.colours.menu);
+  auto menu =
+      std::make_unique<PullDownMenu>(program_.console, 55, 2, 24, 7, " Select Form Type ", program_.colours.menu);
   menu->AddItem(2, "C - Continuous Forms", 1);
   menu->AddItem(4, "S - Single Sheets", 2);
   return menu;
@@ -248,8 +252,10 @@ bool OptionsForm::Run() {
     const int field = form.CurrentField();
     screen_.WriteAt(1, 17, std::string(static_cast<size_t>(inside.Width()), ' '), attr::kWhite);
     screen_.WriteAt(1, 19, std::string(static_cast<size_t>(inside.Width()), ' '), attr::kWhite);
-    if (field == kSalutationStop) letter_.salutation = SalutationDialog();
-    else letter_.form = FormTypeMenu();
+    if (field == kSalutationStop)
+      letter_.salutation = SalutationDialog();
+    else
+      letter_.form = FormTypeMenu();
     form.SetCurrentField(field + 1 < form.FieldCount() ? field + 1 : 0);
   }
   screen_.ClearWindow();

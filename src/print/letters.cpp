@@ -69,22 +69,25 @@ void LetterJob::Print(const std::string& device) {
   }
   int printed = 0;
   bool firstPausePending = true;
-  const WalkResult walk = PrintWalk(program_, channel, [&](const EmployerRecord& employer) {
-    if (!PrintOneLetter(channel, letter_, employer)) return false;
-    ++printed;
-    bool go = true;
-    // A pause shows what the printer has: everything so far goes out first.
-    const bool pause = letter_.form == FormType::SingleSheets || firstPausePending;
-    if (pause && !channel.Flush()) return false;
-    if (letter_.form == FormType::SingleSheets) {
-      go = WaitForNewSheet(program_, printed);
-    } else if (firstPausePending) {
-      firstPausePending = false;
-      go = PauseAfterFirstLetter(program_, printed);
-    }
-    if (go) ShowPrinting(program_);
-    return go;
-  }, true);
+  const WalkResult walk = PrintWalk(
+      program_, channel,
+      [&](const EmployerRecord& employer) {
+        if (!PrintOneLetter(channel, letter_, employer)) return false;
+        ++printed;
+        bool go = true;
+        // A pause shows what the printer has: everything so far goes out first.
+        const bool pause = letter_.form == FormType::SingleSheets || firstPausePending;
+        if (pause && !channel.Flush()) return false;
+        if (letter_.form == FormType::SingleSheets) {
+          go = WaitForNewSheet(program_, printed);
+        } else if (firstPausePending) {
+          firstPausePending = false;
+          go = PauseAfterFirstLetter(program_, printed);
+        }
+        if (go) ShowPrinting(program_);
+        return go;
+      },
+      true);
   // After a failed write the summary is not attempted: the printer takes nothing more.
   if (printed > 0 && !channel.Failed() && walk.end != WalkEnd::WriteFailed)
     PrintSummarySheet(program_, channel, letter_, printed);

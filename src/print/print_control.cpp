@@ -162,8 +162,10 @@ WalkResult PrintWalk(Program& program, PrinterChannel& channel,
   while (cursor.Valid() && going) {
     if (program.console.KeyPressed()) {
       channel.Flush();  // the printer has everything so far while the job waits
-      if (CheckSuspend(program)) ShowPrinting(program);
-      else going = false;
+      if (CheckSuspend(program))
+        ShowPrinting(program);
+      else
+        going = false;
     }
     if (cursor.KeyInRange()) {
       if (!cursor.ReadRecord()) {
@@ -182,10 +184,11 @@ WalkResult PrintWalk(Program& program, PrinterChannel& channel,
 }
 
 void ReportWalkFailure(Program& program, const PrinterChannel& channel, const WalkResult& walk) {
-  if (channel.Failed()) ReportPrintFailure(program, channel);
+  if (channel.Failed())
+    ReportPrintFailure(program, channel);
   else if (walk.end == WalkEnd::EngineFailed)
-    ReportListFailure(program,
-                      ListFailure{"The list could not be printed to its end.", walk.engineError, false, ChosenListBlock(program)});
+    ReportListFailure(program, ListFailure{"The list could not be printed to its end.", walk.engineError, false,
+                                           ChosenListBlock(program)});
 }
 
 }  // namespace vx

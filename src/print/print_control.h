@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "printers/printer_ports.h"
@@ -107,10 +107,10 @@ struct WalkResult {
 };
 
 // Visits the records of the open list in company order with a list cursor of its own: the
-// range test on the key, then the criteria, locked records skipped when asked; `action` prints one record and returns false
-// to end the walk after it. Esc between records suspends. A failed write ends the walk after
-// the record at hand; an engine error other than the end of the index ends it as the end
-// would (the job finishes its output, then ReportWalkFailure says what happened).
+// range test on the key, then the criteria, locked records skipped when asked; `action` prints one record and returns
+// false to end the walk after it. Esc between records suspends. A failed write ends the walk after the record at hand;
+// an engine error other than the end of the index ends it as the end would (the job finishes its output, then
+// ReportWalkFailure says what happened).
 WalkResult PrintWalk(Program& program, PrinterChannel& channel,
                      const std::function<bool(const EmployerRecord&)>& action, bool skipLocked);
 

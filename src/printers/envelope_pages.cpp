@@ -9,9 +9,9 @@ namespace {
 
 constexpr double kInch = 72, kMillimetre = 72 / 25.4;
 constexpr double kFontSize = 11;
-constexpr double kReturnInset = 0.4 * kInch;   // from the top and left edges
+constexpr double kReturnInset = 0.4 * kInch;  // from the top and left edges
 constexpr double kAddressLeftOfCentre = 0.5 * kInch;
-constexpr double kAddressDown = 0.55;          // of the envelope's height
+constexpr double kAddressDown = 0.55;  // of the envelope's height
 
 }  // namespace
 

@@ -8,8 +8,8 @@
 namespace vx {
 
 struct EnvelopeSize {
-  const char* name;   // as the user picks it: "#10 (4 1/8 x 9 1/2 in)"
-  const char* media;  // the print queue's media name: "Env10"
+  const char* name;      // as the user picks it: "#10 (4 1/8 x 9 1/2 in)"
+  const char* media;     // the print queue's media name: "Env10"
   double width, height;  // points, landscape (width the longer side)
 };
 

@@ -155,10 +155,17 @@ std::vector<LabelProduct> ReadLabelProducts(const std::string& folder, int& skip
       LabelProduct product;
       std::string equivalent;
       switch (ReadTemplate(node, product, equivalent)) {
-        case Entry::Product: products.push_back(std::move(product)); break;
-        case Entry::Equivalent: equivalents.push_back({std::move(product), std::move(equivalent)}); break;
-        case Entry::Broken: ++skipped; break;
-        case Entry::NotWanted: break;
+        case Entry::Product:
+          products.push_back(std::move(product));
+          break;
+        case Entry::Equivalent:
+          equivalents.push_back({std::move(product), std::move(equivalent)});
+          break;
+        case Entry::Broken:
+          ++skipped;
+          break;
+        case Entry::NotWanted:
+          break;
       }
     }
     xmlFreeDoc(doc);

@@ -11,8 +11,8 @@ namespace vx {
 // One grid of cells on the sheet; lengths in points (1/72 in) from the sheet's top left.
 struct LabelGrid {
   int columns = 0, rows = 0;
-  double left = 0, top = 0;                // the first cell's top left corner
-  double across = 0, down = 0;             // from one cell to the next
+  double left = 0, top = 0;     // the first cell's top left corner
+  double across = 0, down = 0;  // from one cell to the next
 };
 
 struct LabelCell {
@@ -21,7 +21,7 @@ struct LabelCell {
 
 struct LabelProduct {
   std::string brand, part, description;
-  std::string paper;  // "US-Letter" or "A4"
+  std::string paper;             // "US-Letter" or "A4"
   double width = 0, height = 0;  // of one cell, in points
   std::vector<LabelGrid> grids;
 

@@ -83,7 +83,8 @@ LabelSheetResult RenderLabelSheets(const std::vector<std::vector<std::string>>& 
     const auto rows = static_cast<size_t>(innerHeight / (unit.height * size));
     const LabelCell& at = cells[cell];
     for (size_t row = 0; row < label.size() && row < rows; ++row) {
-      const double baseline = at.top + kInnerMargin + unit.ascent * size + static_cast<double>(row) * unit.height * size;
+      const double baseline =
+          at.top + kInnerMargin + unit.ascent * size + static_cast<double>(row) * unit.height * size;
       pdf.ShowCp437(std::string_view(label[row]).substr(0, columns), at.left + kInnerMargin, baseline);
     }
     ++cell;

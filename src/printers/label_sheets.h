@@ -15,7 +15,7 @@ void SheetSize(const std::string& paper, double& width, double& height);
 
 struct LabelSheetJob {
   const LabelProduct* product = nullptr;
-  size_t firstCell = 0;  // on the first sheet, for a sheet partly used before (0-based)
+  size_t firstCell = 0;       // on the first sheet, for a sheet partly used before (0-based)
   bool outlineCells = false;  // the alignment sample: every cell of the sheet outlined in grey
 };
 

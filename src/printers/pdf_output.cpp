@@ -91,7 +91,8 @@ std::string PdfOutput::Finish() {
   cr_ = nullptr;
   surface_ = nullptr;
   if (file_.fd >= 0) {
-    if (why.empty() && file_.error == 0 && status == CAIRO_STATUS_SUCCESS && ::fsync(file_.fd) != 0) file_.error = errno;
+    if (why.empty() && file_.error == 0 && status == CAIRO_STATUS_SUCCESS && ::fsync(file_.fd) != 0)
+      file_.error = errno;
     if (::close(file_.fd) != 0 && file_.error == 0) file_.error = errno;
     file_.fd = -1;
   }

@@ -1,8 +1,5 @@
 #include "printers/printer_ports.h"
 
-#include "printers/cups_port.h"
-#include "printers/page_renderer.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "printers/cups_port.h"
+#include "printers/page_renderer.h"
 
 namespace vx {
 namespace {

@@ -69,7 +69,6 @@ struct PrinterPorts {
 std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::string& home);
 
 // The three ports as the environment sets them (`variable` reads one, null when unset).
-PrinterPorts PortsFromEnvironment(const std::string& home,
-                                  const std::function<const char*(const char*)>& variable);
+PrinterPorts PortsFromEnvironment(const std::string& home, const std::function<const char*(const char*)>& variable);
 
 }  // namespace vx

@@ -1,8 +1,9 @@
 #include "screen/directory_list.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <strings.h>
 
 #include "screen/pick_list.h"
 

@@ -2,7 +2,6 @@
 
 namespace vx {
 
-
 FieldEditor::FieldEditor(std::string picture) : picture_(std::move(picture)) {
   for (size_t i = 0; i < picture_.size(); ++i)
     if (IsEditable(picture_[i])) positions_.push_back(i);
@@ -15,10 +14,14 @@ char FieldEditor::Accept(char p, char typed) {
   const auto byte = static_cast<unsigned char>(typed);
   if (byte < 32 || byte == 127) return 0;
   switch (p) {
-    case 'X': return typed;
-    case '!': return typed >= 'a' && typed <= 'z' ? static_cast<char>(typed - 'a' + 'A') : typed;
-    case '9': return (typed >= '0' && typed <= '9') || typed == ' ' ? typed : 0;
-    default: return typed >= '0' && typed <= '9' ? typed : 0;  // m, d, y
+    case 'X':
+      return typed;
+    case '!':
+      return typed >= 'a' && typed <= 'z' ? static_cast<char>(typed - 'a' + 'A') : typed;
+    case '9':
+      return (typed >= '0' && typed <= '9') || typed == ' ' ? typed : 0;
+    default:
+      return typed >= '0' && typed <= '9' ? typed : 0;  // m, d, y
   }
 }
 
@@ -45,9 +48,7 @@ std::string FieldEditor::Value() const {
   return buffer_.substr(0, end + 1);
 }
 
-int FieldEditor::CursorOffset() const {
-  return positions_.empty() ? 0 : static_cast<int>(positions_[cursor_]);
-}
+int FieldEditor::CursorOffset() const { return positions_.empty() ? 0 : static_cast<int>(positions_[cursor_]); }
 
 FieldEditor::Outcome FieldEditor::HandleKey(KeyCode key, bool& insertMode) {
   const size_t n = positions_.size();
@@ -106,7 +107,8 @@ FieldEditor::Outcome FieldEditor::HandleKey(KeyCode key, bool& insertMode) {
   if (insertMode)
     for (size_t k = n - 1; k > cursor_; --k) Slot(k) = buffer_[positions_[k - 1]];
   Slot(cursor_) = typed;
-  if (cursor_ + 1 < n) ++cursor_;
+  if (cursor_ + 1 < n)
+    ++cursor_;
   else
     full_ = true;
   return Outcome::Edited;

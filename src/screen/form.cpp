@@ -23,16 +23,23 @@ struct Form::Field {
   // The editor's buffer from the bound data.
   void Load() {
     switch (kind) {
-      case Kind::Text: editor.Load(*text); break;
-      case Kind::Integer: editor.Load(std::to_string(*integer)); break;
-      case Kind::YesNo: editor.Load(*flag ? "Y" : "N"); break;
+      case Kind::Text:
+        editor.Load(*text);
+        break;
+      case Kind::Integer:
+        editor.Load(std::to_string(*integer));
+        break;
+      case Kind::YesNo:
+        editor.Load(*flag ? "Y" : "N");
+        break;
       case Kind::Date: {
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", date->month % 100, date->day % 100, date->year % 10000);
         editor.Load(buffer);
         break;
       }
-      case Kind::Choice: break;
+      case Kind::Choice:
+        break;
     }
   }
 };
@@ -182,7 +189,8 @@ bool Form::Leave(int index) {
       }
       break;
     case Kind::YesNo:
-    case Kind::Choice: break;
+    case Kind::Choice:
+      break;
   }
   DrawField(index, false);
   if (exitHook_) exitHook_(index);
@@ -269,9 +277,13 @@ FormExit Form::Run() {
     }
     if (typedChar && wasFirst && f.clearOnFirstChar) f.editor.Clear();
     switch (f.editor.HandleKey(key, console_.InsertMode())) {
-      case FieldEditor::Outcome::Refused: Refuse(); break;
-      case FieldEditor::Outcome::NotEditing: break;
-      case FieldEditor::Outcome::Moved: break;
+      case FieldEditor::Outcome::Refused:
+        Refuse();
+        break;
+      case FieldEditor::Outcome::NotEditing:
+        break;
+      case FieldEditor::Outcome::Moved:
+        break;
       case FieldEditor::Outcome::Edited:
         if (f.kind == Kind::Text) *f.text = f.editor.Value();
         if (f.kind == Kind::YesNo) *f.flag = f.editor.Display() == "Y";

@@ -3,8 +3,8 @@
 // A menu is built at a frame corner with a width and height; it widens so that the right
 // frame column is at least left + longest item + 3, and grows so that the bottom frame row is
 // at least top + last item row + 1. Items sit at given rows inside the menu (row 1 = the first
-// row inside the frame, as in every window), their text two columns right of the left frame edge. Disabled items are drawn
-// in their own colour and the highlight never stops on them.
+// row inside the frame, as in every window), their text two columns right of the left frame edge. Disabled items are
+// drawn in their own colour and the highlight never stops on them.
 //
 // Keys: Up/Down (and Home/End) move the highlight, Return chooses the highlighted item, an
 // item's selection character (either case) chooses that item at once, Esc leaves without a
@@ -19,7 +19,6 @@
 #include "screen/console.h"
 
 namespace vx {
-
 
 struct MenuChoice {
   bool chosen = false;  // false when left with Esc

@@ -23,8 +23,8 @@ PickResult RunPickList(Console& console, const PickListLayout& layout, const Pic
   Screen& screen = console.screen();
   const Rect frame = PickListFrame(layout);
   const int columns = std::max(layout.columns, 1);
-  const int rows = RowsNeeded(layout);                 // rows of entries
-  const int visibleRows = frame.Height() - 2;        // rows the window shows
+  const int rows = RowsNeeded(layout);         // rows of entries
+  const int visibleRows = frame.Height() - 2;  // rows the window shows
   const int columnWidth = std::max(1, (frame.Width() - 2) / columns);
 
   screen.OpenWindow(frame, WindowStyle{true, colours.window, colours.frame, colours.header, ""});

@@ -91,7 +91,7 @@ class Screen {
   // Window-relative writes (column 1, row 1 = first cell inside the frame).
   void WriteCentred(int row, std::string_view text, uint8_t attr);
   void WriteAt(int col, int row, std::string_view text, uint8_t attr);
-  void ClearWindow();  // blanks in the window's text attribute
+  void ClearWindow();      // blanks in the window's text attribute
   void GotoWindowStart();  // cursor to the first cell inside the current window
 
   // Centring rule: start column of a text of length n on an inside spanning left..right.
@@ -99,7 +99,10 @@ class Screen {
 
   void SetCursorShape(CursorShape shape) { cursorShape_ = shape; }
   CursorShape GetCursorShape() const { return cursorShape_; }
-  void SetCursor(int col, int row) { cursorCol_ = col; cursorRow_ = row; }
+  void SetCursor(int col, int row) {
+    cursorCol_ = col;
+    cursorRow_ = row;
+  }
   int CursorCol() const { return cursorCol_; }
   int CursorRow() const { return cursorRow_; }
 

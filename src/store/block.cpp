@@ -206,8 +206,8 @@ uint16_t Engine::OpenFiles(FileBlock& block, const BlockFileNames& names, bool r
   if (uint16_t e = ReadDataHeader(block)) return e;
   if (block.indexCount > kMaxIndexes) return kHeaderTooManyIndexes;
   block.areas.resize(static_cast<size_t>(block.indexCount) + 1);
-  if (shape && (block.RecordLength() != shape->recordLength ||
-                block.indexCount != static_cast<int>(shape->keyLengths.size()))) {
+  if (shape &&
+      (block.RecordLength() != shape->recordLength || block.indexCount != static_cast<int>(shape->keyLengths.size()))) {
     shapeRefused_ = true;
     return kBlockDamaged;
   }

@@ -36,8 +36,8 @@ bool SearchPage(const IndexPage& page, std::string_view key, int32_t record, boo
 
 }  // namespace
 
-uint16_t Engine::InsertBelow(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent,
-                             int depth, const IndexItem& entry, bool& duplicate, Promotion& promoted) {
+uint16_t Engine::InsertBelow(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int depth,
+                             const IndexItem& entry, bool& duplicate, Promotion& promoted) {
   promoted.present = false;
   if (page == 0) {
     promoted.present = true;
@@ -60,8 +60,8 @@ uint16_t Engine::InsertBelow(FileBlock& block, int index, int32_t page, int32_t 
   return InsertIntoPage(block, index, page, parent, positionInParent, hi + 1, below.item, promoted);
 }
 
-uint16_t Engine::InsertIntoPage(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent,
-                                int at, const IndexItem& item, Promotion& promoted) {
+uint16_t Engine::InsertIntoPage(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int at,
+                                const IndexItem& item, Promotion& promoted) {
   promoted.present = false;
   PageBuffer* b = nullptr;
   if (const uint16_t e = FetchPage(block, index, page, b)) return e;
@@ -226,8 +226,8 @@ uint16_t Engine::RemoveLast(FileBlock& block, int index, int32_t page, int depth
   return Repair(block, index, page, n, underflow);
 }
 
-uint16_t Engine::RemoveBelow(FileBlock& block, int index, int32_t page, int depth, std::string_view key,
-                             int32_t record, bool& found, bool& underflow) {
+uint16_t Engine::RemoveBelow(FileBlock& block, int index, int32_t page, int depth, std::string_view key, int32_t record,
+                             bool& found, bool& underflow) {
   found = false;
   underflow = false;
   if (page == 0) return 0;

@@ -46,7 +46,7 @@ class FilePrimitives {
   [[nodiscard]] uint16_t FileSeek(DosFile& file, int64_t position);
   [[nodiscard]] uint16_t FileSizeOf(DosFile& file, int64_t& size);
   [[nodiscard]] uint16_t FileRead(DosFile& file, void* buffer, size_t count, size_t& got);
-  [[nodiscard]] uint16_t FileReadExact(DosFile& file, void* buffer, size_t count);  // short: 10070
+  [[nodiscard]] uint16_t FileReadExact(DosFile& file, void* buffer, size_t count);    // short: 10070
   [[nodiscard]] uint16_t FileWrite(DosFile& file, const void* buffer, size_t count);  // short: 10075; 0 cuts
   [[nodiscard]] uint16_t FileZeroFill(DosFile& file, int64_t position, int64_t count);
   [[nodiscard]] uint16_t FileFlush(DosFile& file);

@@ -98,8 +98,7 @@ void Engine::Finish(uint16_t error, FileBlock* block, bool recordOperation) {
   EngineError = error;
 }
 
-uint16_t Engine::CheckRecord(const FileBlock& block, int32_t recordNumber, size_t length,
-                             uint16_t outOfRange) const {
+uint16_t Engine::CheckRecord(const FileBlock& block, int32_t recordNumber, size_t length, uint16_t outOfRange) const {
   if (length != static_cast<size_t>(block.RecordLength())) return kBlockDamaged;
   if (recordNumber < 1 || recordNumber > block.areas[0].allocatedCount) return outOfRange;
   return 0;
@@ -147,7 +146,8 @@ Engine::RecordSlots Engine::PeekRecordSlots(FileBlock* handle) {
   const size_t length = static_cast<size_t>(block.RecordLength());
   uint16_t error = 0;
   const uint8_t* base =
-      count > 0 ? block.dataCache.Peek(files_, block.dataFile, 0, static_cast<size_t>(count + 1) * length, error) : nullptr;
+      count > 0 ? block.dataCache.Peek(files_, block.dataFile, 0, static_cast<size_t>(count + 1) * length, error)
+                : nullptr;
   Finish(0);
   if (!base) return {};
   return RecordSlots{base, count, length};

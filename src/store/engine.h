@@ -162,8 +162,10 @@ class Engine {
 
   // Blocks and slots (block.cpp, records.cpp).
   [[nodiscard]] uint16_t CloseOne(FileBlock*& handle);
-  [[nodiscard]] uint16_t OpenFiles(FileBlock& block, const BlockFileNames& names, bool readOnly, const BlockShape* shape);
-  [[nodiscard]] uint16_t CheckRecord(const FileBlock& block, int32_t recordNumber, size_t length, uint16_t outOfRange) const;
+  [[nodiscard]] uint16_t OpenFiles(FileBlock& block, const BlockFileNames& names, bool readOnly,
+                                   const BlockShape* shape);
+  [[nodiscard]] uint16_t CheckRecord(const FileBlock& block, int32_t recordNumber, size_t length,
+                                     uint16_t outOfRange) const;
   [[nodiscard]] uint16_t ReadDataHeader(FileBlock& block);
   [[nodiscard]] uint16_t WriteDataHeader(FileBlock& block);
   [[nodiscard]] uint16_t ReadIndexHeader(FileBlock& block, int index);
@@ -200,15 +202,16 @@ class Engine {
 
   // B-trees (btree.cpp, btree_walk.cpp).
   struct Promotion;
-  [[nodiscard]] uint16_t InsertBelow(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int depth,
-                       const IndexItem& entry, bool& duplicate, Promotion& promoted);
-  [[nodiscard]] uint16_t InsertIntoPage(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int at,
-                          const IndexItem& item, Promotion& promoted);
-  [[nodiscard]] uint16_t TryRotation(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int at,
-                       const IndexItem& item, bool& rotated);
-  [[nodiscard]] uint16_t RemoveBelow(FileBlock& block, int index, int32_t page, int depth, std::string_view key, int32_t record,
-                       bool& found, bool& underflow);
-  [[nodiscard]] uint16_t RemoveLast(FileBlock& block, int index, int32_t page, int depth, IndexItem& last, bool& underflow);
+  [[nodiscard]] uint16_t InsertBelow(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent,
+                                     int depth, const IndexItem& entry, bool& duplicate, Promotion& promoted);
+  [[nodiscard]] uint16_t InsertIntoPage(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent,
+                                        int at, const IndexItem& item, Promotion& promoted);
+  [[nodiscard]] uint16_t TryRotation(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent,
+                                     int at, const IndexItem& item, bool& rotated);
+  [[nodiscard]] uint16_t RemoveBelow(FileBlock& block, int index, int32_t page, int depth, std::string_view key,
+                                     int32_t record, bool& found, bool& underflow);
+  [[nodiscard]] uint16_t RemoveLast(FileBlock& block, int index, int32_t page, int depth, IndexItem& last,
+                                    bool& underflow);
   [[nodiscard]] uint16_t Repair(FileBlock& block, int index, int32_t parent, int position, bool& underflow);
   [[nodiscard]] uint16_t DoInsertKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
   [[nodiscard]] uint16_t DoRemoveKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
@@ -225,7 +228,8 @@ class Engine {
   [[nodiscard]] uint16_t DoLocateAtLeast(FileBlock& block, int index, int32_t& record, std::string& key);
 
   // The journal (journal.cpp).
-  [[nodiscard]] uint16_t OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly, bool& existed);
+  [[nodiscard]] uint16_t OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly,
+                                     bool& existed);
   [[nodiscard]] uint16_t AppendJournal(FileBlock& block, const uint8_t* bytes, size_t count);
   [[nodiscard]] uint16_t RecordHeaderImage(FileBlock& block, int area, const uint8_t* header, int32_t link);
   [[nodiscard]] uint16_t RecordPageImage(FileBlock& block, PageBuffer& buffer);

@@ -40,7 +40,7 @@ struct AreaDescriptor {
   int64_t rowOffset = 0;
   std::array<PathEntry, kMaxDepth + 1> path{};  // path[1..depth]; depth 1 is the root
   int depth = 0;  // every step moves strictly past the entry it starts from, so that a walk
-                 // over a damaged tree ends instead of going round in circles
+                  // over a damaged tree ends instead of going round in circles
 };
 
 struct KeyDefinition {

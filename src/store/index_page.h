@@ -42,10 +42,13 @@ struct IndexPage {
   // Child left of item i+1: the leftmost child for i = 0, else item i's child.
   int32_t ChildAt(int i) const { return i == 0 ? leftChild : Item(i).child; }
   void SetChildAt(int i, int32_t child) {
-    if (i == 0) leftChild = child; else Item(i).child = child;
+    if (i == 0)
+      leftChild = child;
+    else
+      Item(i).child = child;
   }
   void InsertItem(int at, const IndexItem& item);  // at 1..count+1
-  void RemoveItem(int at);                          // at 1..count
+  void RemoveItem(int at);                         // at 1..count
 };
 
 size_t PackedPageSize(int count, int keyLength);

@@ -31,8 +31,7 @@ using namespace engine_error;
 
 using namespace journal_format;
 
-uint16_t Engine::OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly,
-                             bool& existed) {
+uint16_t Engine::OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly, bool& existed) {
   block.journalFile.path = path;
   existed = false;
   const uint16_t e = files_.FileOpen(block.journalFile, readOnly);

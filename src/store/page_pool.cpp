@@ -61,8 +61,8 @@ uint16_t Engine::WriteBuffer(PageBuffer& buffer) {
   std::vector<uint8_t>& bytes = scratch_;
   bytes.resize(PackedPageSize(buffer.page.count, a.keyLength));
   PackPage(buffer.page, a.keyLength, bytes.data());
-  if (const uint16_t e = WriteIndex(block, block.SlotPosition(buffer.index, buffer.pageNumber),
-                                        bytes.data(), bytes.size()))
+  if (const uint16_t e =
+          WriteIndex(block, block.SlotPosition(buffer.index, buffer.pageNumber), bytes.data(), bytes.size()))
     return e;
   buffer.changed = false;
   return 0;

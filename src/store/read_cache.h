@@ -26,7 +26,8 @@ class ReadCache {
 
   // Reads exactly `count` bytes at `position` (10070 when the file ends first).
   [[nodiscard]] uint16_t Read(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count);
-  [[nodiscard]] uint16_t Write(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer, size_t count);
+  [[nodiscard]] uint16_t Write(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer,
+                               size_t count);
   // Where the `count` bytes at `position` stand in memory; nothing when the window cannot show
   // them (then Read() goes to the file) or the file ends first (`error`). The pointer is good
   // until the next write through this cache.
@@ -46,7 +47,7 @@ class ReadCache {
   int64_t room_;
   std::unique_ptr<FileView> view_;
   std::vector<std::unique_ptr<FileView>> retired_;  // earlier windows a Peek may still point into
-  int64_t size_ = 0;  // the file holds at least this many bytes
+  int64_t size_ = 0;                                // the file holds at least this many bytes
   bool tried_ = false;
 };
 

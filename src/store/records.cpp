@@ -34,8 +34,7 @@ uint16_t Engine::AllocateSlot(FileBlock& block, int area, int32_t& slot) {
   if (a.freeHead < 1 || a.freeHead > a.allocatedCount) return kFreeListDamaged;
   uint8_t bytes[4];
   const int64_t at = block.SlotPosition(area, a.freeHead);
-  if (const uint16_t e = area == 0 ? ReadData(block, at, bytes, 4) : ReadIndex(block, at, bytes, 4))
-    return e;
+  if (const uint16_t e = area == 0 ? ReadData(block, at, bytes, 4) : ReadIndex(block, at, bytes, 4)) return e;
   const int32_t link = GetI32(bytes);
   if (link != -1 && (link < 1 || link > a.allocatedCount)) return kFreeListDamaged;
   slot = a.freeHead;
@@ -56,8 +55,7 @@ uint16_t Engine::FreeSlot(FileBlock& block, int area, int32_t slot) {
   uint8_t bytes[4];
   PutI32(bytes, a.freeHead);
   const int64_t at = block.SlotPosition(area, slot);
-  if (const uint16_t e = area == 0 ? WriteData(block, at, bytes, 4) : WriteIndex(block, at, bytes, 4))
-    return e;
+  if (const uint16_t e = area == 0 ? WriteData(block, at, bytes, 4) : WriteIndex(block, at, bytes, 4)) return e;
   a.freeHead = slot;
   ++a.freeCount;
   return 0;

@@ -13,9 +13,9 @@ namespace vx {
 struct Program;
 
 namespace attr {
-constexpr uint8_t kWhite = 0x0F;       // messages and statements
-constexpr uint8_t kYellow = 0x0E;      // instructions and key prompts
-constexpr uint8_t kLightCyan = 0x0B;   // labels, explanations, the default text colour
+constexpr uint8_t kWhite = 0x0F;        // messages and statements
+constexpr uint8_t kYellow = 0x0E;       // instructions and key prompts
+constexpr uint8_t kLightCyan = 0x0B;    // labels, explanations, the default text colour
 constexpr uint8_t kBlinkYellow = 0x8E;  // a prompt that must not be missed
 constexpr uint8_t kBlinkWhite = 0x8F;   // a running activity
 constexpr uint8_t kLightGreen = 0x0A;

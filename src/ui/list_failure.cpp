@@ -14,7 +14,8 @@ void WriteListFailure(Screen& screen, const ListFailure& failure) {
   screen.WriteCentred(5, "Error " + std::to_string(failure.error) + ":", attr::kWhite);
   if (failure.notAList) {
     screen.WriteCentred(6, "the files are not a list of employers", attr::kWhite);
-    screen.WriteCentred(8, "Restore " + failure.block + ".DAT and " + failure.block + ".IX from a backup.", attr::kLightCyan);
+    screen.WriteCentred(8, "Restore " + failure.block + ".DAT and " + failure.block + ".IX from a backup.",
+                        attr::kLightCyan);
   } else {
     screen.WriteCentred(6, EngineErrorMeaning(failure.error, failure.cause), attr::kWhite);
     if (!failure.refusedFile.empty()) {

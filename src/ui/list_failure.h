@@ -19,9 +19,9 @@ struct ListFailure {
 
   std::string headline;  // "The Additional Address List could not be opened."
   uint16_t error = 0;
-  bool notAList = false;  // the files hold something other than a list of employers
-  std::string block;      // jobfile1 or jobfile2
-  uint16_t cause = 0;     // why a journaled change was undone, when it was
+  bool notAList = false;    // the files hold something other than a list of employers
+  std::string block;        // jobfile1 or jobfile2
+  uint16_t cause = 0;       // why a journaled change was undone, when it was
   std::string refusedFile;  // for 10140: the file the host refused, and its reason
   std::string refusedReason;
 };

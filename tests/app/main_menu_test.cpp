@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/conventions.h"
 #include "app/vocatix.h"
 #include "support/test_program.h"
+#include "ui/conventions.h"
 
 namespace vx {
 namespace {
@@ -43,9 +43,12 @@ TEST_F(MainMenu, LayoutColoursAndTexts) {
   EXPECT_GT(header, 20);
   EXPECT_TRUE(test::AttrRun(s, header, 4, 19, 0x74));
 
-  const char* items[] = {"1 - VIEW/SEARCH/ADD employers.",       "2 - PRINT list of employers.",
-                         "3 - CREATE LETTER (Word Processor).",  "4 - FAST-PRINT Personalized LETTERS.",
-                         "5 - Print ADDRESS-LABELS/ENVELOPES.",  "6 - Print ORDER form (Latest Edition).",
+  const char* items[] = {"1 - VIEW/SEARCH/ADD employers.",
+                         "2 - PRINT list of employers.",
+                         "3 - CREATE LETTER (Word Processor).",
+                         "4 - FAST-PRINT Personalized LETTERS.",
+                         "5 - Print ADDRESS-LABELS/ENVELOPES.",
+                         "6 - Print ORDER form (Latest Edition).",
                          "7 - EXIT VOCATIX."};
   for (int i = 0; i < 7; ++i) {
     const int row = 6 + 2 * i;
@@ -69,8 +72,8 @@ TEST_F(MainMenu, LayoutColoursAndTexts) {
 
 TEST_F(MainMenu, KeysChooseAndTheChoiceIsRemembered) {
   t.device.Press({key::kDown, key::kDown, key::kReturn});  // 3 by arrows
-  t.device.Type("5");                                       // 5 by its digit
-  t.device.Press({key::kUp, key::kEsc});                    // Esc: nothing, menu again
+  t.device.Type("5");                                      // 5 by its digit
+  t.device.Press({key::kUp, key::kEsc});                   // Esc: nothing, menu again
   const Screen& s = RunToMenu();
   EXPECT_EQ(ran, (std::vector<int>{3, 5}));
   EXPECT_EQ(HighlightedRow(s), 12) << "Esc keeps the highlight on the last item chosen (4 after Up)";
@@ -104,7 +107,8 @@ TEST_F(MainMenu, ExitShowsTheClosingScreen) {
     const size_t first = text.find_first_not_of(' ');
     ASSERT_NE(first, std::string::npos) << "row " << row;
     const size_t length = text.find_last_not_of(' ') - first + 1;
-    EXPECT_EQ(static_cast<int>(first) + 4, Screen::CentredColumn(1, 80, static_cast<int>(length))) << "centred, row " << row;
+    EXPECT_EQ(static_cast<int>(first) + 4, Screen::CentredColumn(1, 80, static_cast<int>(length)))
+        << "centred, row " << row;
     EXPECT_EQ(s.At(static_cast<int>(first) + 4, row).attr, attr) << "row " << row;
   }
   for (int row : {9, 14, 16, 19}) EXPECT_EQ(s.TextAt(4, row, 74), std::string(74, ' ')) << row;

@@ -1,14 +1,13 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
-
-#include "app/closing_screen.h"
-#include "print/order_form.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/closing_screen.h"
 #include "app/vocatix.h"
 #include "host/write_probe.h"
+#include "print/order_form.h"
 #include "store/bytes.h"
 #include "support/test_program.h"
 #include "ui/conventions.h"
@@ -27,7 +26,8 @@ std::string Number(int32_t n) {
 // The writability probes never replace or remove a file of the user's, whatever its name.
 TEST(Startup, TheWriteProbesLeaveUsersFilesAlone) {
   TestProgram t;
-  for (const char* name : {"j.j", "J.J", "a.a", ".vocatix-write-test-0"}) t.dir.Write(name, std::string("mine: ") + name);
+  for (const char* name : {"j.j", "J.J", "a.a", ".vocatix-write-test-0"})
+    t.dir.Write(name, std::string("mine: ") + name);
   t.device.Press({key::kReturn, '7'});
   EXPECT_EQ(RunVocatix(t.program), 0);
   EXPECT_TRUE(ProbeWritable(t.dos));
@@ -224,7 +224,7 @@ struct WriteCheck : ::testing::Test {
 };
 
 TEST_F(WriteCheck, GivingUpEndsAtOnce) {
-  t.dos.Fail(DosOp::Create, 1, 3, dos_error::kWriteProtect);  // "j.j" three times
+  t.dos.Fail(DosOp::Create, 1, 3, dos_error::kWriteProtect);           // "j.j" three times
   t.dos.FailFrom(DosOp::NullDevice, 1, dos_error::kTooManyOpenFiles);  // advice would show
   t.device.Press({key::kReturn, key::kReturn, key::kReturn, key::kEsc});
   EXPECT_EQ(RunVocatix(t.program), 0);
@@ -241,7 +241,7 @@ TEST_F(WriteCheck, GivingUpEndsAtOnce) {
 TEST_F(WriteCheck, RetryThatSucceedsGoesOn) {
   t.dos.FailNth(DosOp::Create, 1, dos_error::kAccessDenied);
   t.device.Press(key::kReturn);  // title
-  t.device.Type("a");             // ignored by the Return/Esc wait
+  t.device.Type("a");            // ignored by the Return/Esc wait
   t.device.Press(key::kReturn);  // try again
   EXPECT_THROW(RunVocatix(t.program), ScriptExhausted);
   EXPECT_EQ(protectedWaits, 2) << "one window, waiting past the ignored key";

@@ -12,7 +12,7 @@ void Browse::SetUp() {
 }
 
 void Browse::AdditionalList(bool addRecords) {
-  t.device.Type("\rA");                    // the list menu: Additional
+  t.device.Type("\rA");                   // the list menu: Additional
   t.device.Type(addRecords ? "A" : "V");  // the mode menu
   if (!addRecords) t.device.Press(key::kF10);
 }

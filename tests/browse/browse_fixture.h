@@ -32,7 +32,9 @@ struct Browse : ::testing::Test {
     return FindOnRow(s, 1, "LIST BEGINS HERE") ? "" : TrimTrailingBlanks(s.TextAt(1, 5, 31));
   }
   static std::string NextCompany(const Screen& s) {
-    return FindOnRow(s, 17, "LIST ENDS HERE") || FindOnRow(s, 20, "LIST ENDS HERE") ? "" : TrimTrailingBlanks(s.TextAt(1, 21, 31));
+    return FindOnRow(s, 17, "LIST ENDS HERE") || FindOnRow(s, 20, "LIST ENDS HERE")
+               ? ""
+               : TrimTrailingBlanks(s.TextAt(1, 21, 31));
   }
 
   // The list's employers in company order, read as the files stand.

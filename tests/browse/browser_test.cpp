@@ -1,7 +1,7 @@
 // The browser: what it shows and how it moves, on real list files.
-#include "browse_fixture.h"
-
 #include <cctype>
+
+#include "browse_fixture.h"
 
 namespace vx {
 namespace {
@@ -46,7 +46,8 @@ TEST_F(Browse, OneRecordSelection) {
   EXPECT_EQ(test::FindOnRow(s, 20, " LIST ENDS HERE "), 33);
   EXPECT_EQ(test::FindOnRow(s, 21, "Arrow"), 0);
   std::string bar = "    \x18\x19";
-  for (const char* item : {"<PgUp>", "<PgDn>", "<Home>", "<End>", "(A)dd", "(R)emove", "(E)dit", "(L)ock", "(U)nlock", "<Esc>"})
+  for (const char* item :
+       {"<PgUp>", "<PgDn>", "<Home>", "<End>", "(A)dd", "(R)emove", "(E)dit", "(L)ock", "(U)nlock", "<Esc>"})
     bar += std::string("\x07") + item;
   EXPECT_EQ(s.RowText(25), bar + "   ");
   EXPECT_EQ(s.At(1, 25).attr, 0x4E);
@@ -119,7 +120,8 @@ TEST_F(Browse, TheCompanyRangeBoundsTheWalk) {
 // A record without a company is keyed by its last name: the range compares that name too, so
 // End reaches it and Home the first record of the range.
 TEST_F(Browse, ARecordKeyedByItsLastNameIsInsideTheRange) {
-  test::WriteList(t.program, "jobfile1", {{"Acme", "", "OH", "A"}, {"Nimbus", "", "OH", "A"}, {"", "Zimmer", "OH", "A"}});
+  test::WriteList(t.program, "jobfile1",
+                  {{"Acme", "", "OH", "A"}, {"Nimbus", "", "OH", "A"}, {"", "Zimmer", "OH", "A"}});
   t.device.Press({key::kDown, key::kDown});
   t.device.Type("N");
   t.device.Press(key::kF10);

@@ -52,8 +52,11 @@ TEST_F(Form_, TheSalutationCheck) {
     const char* stored;
   };
   const Case cases[] = {
-      {"mr", {}, "Mr"}, {"MR", {}, "MR"}, {"", {}, ""},
-      {"mx", {key::kDown, key::kReturn}, "Ms"}, {"mx", {key::kEsc}, "Mr"},
+      {"mr", {}, "Mr"},
+      {"MR", {}, "MR"},
+      {"", {}, ""},
+      {"mx", {key::kDown, key::kReturn}, "Ms"},
+      {"mx", {key::kEsc}, "Mr"},
       {"mx", {key::kEnd, key::kReturn}, ""},
   };
   int n = 0;
@@ -74,8 +77,8 @@ TEST_F(Form_, MarksFollowTheFields) {
   t.device.Press({key::kDown, key::kDown});
   t.device.Type("q");
   t.device.Press(key::kDown);
-  Down(11);  // to State
-  t.device.Press(key::kDown);  // leaves State empty: the state list opens
+  Down(11);                                   // to State
+  t.device.Press(key::kDown);                 // leaves State empty: the state list opens
   t.device.Press({key::kEnd, key::kReturn});  // " Other"
   const Screen& s = WaitingScreen();
   EXPECT_EQ(s.TextAt(25, 4, 3), "Mr.");
@@ -94,14 +97,14 @@ TEST_F(Form_, TheJobFunctionCheck) {
   };
   const Case cases[] = {
       {"CAC", {}, "CAC"},
-      {"CAX", {key::kEsc}, "AC"},                                          // A and C selected; table order
-      {"Q", {key::kEsc, key::kReturn, key::kEsc}, "A"},                    // nothing selected: Esc reopens
-      {"CAX", {key::kReturn, key::kEsc}, "C"},                             // Return on A removes it
+      {"CAX", {key::kEsc}, "AC"},                        // A and C selected; table order
+      {"Q", {key::kEsc, key::kReturn, key::kEsc}, "A"},  // nothing selected: Esc reopens
+      {"CAX", {key::kReturn, key::kEsc}, "C"},           // Return on A removes it
   };
   int n = 0;
   for (const Case& c : cases) {
     Down(13);
-    t.device.Type(c.typed);  // the first character clears the ten letters
+    t.device.Type(c.typed);    // the first character clears the ten letters
     t.device.Press(key::kUp);  // leaving runs the check (Down would run the state's as well)
     for (KeyCode k : c.pick) t.device.Press(k);
     for (int i = 0; i < 7; ++i) t.device.Press(key::kUp);  // to Company
@@ -142,7 +145,7 @@ TEST_F(Form_, TheStateCheck) {
   };
   const Case cases[] = {
       {"ny", {}, "NY", StateNumberOf("NY")},
-      {"XX", {key::kEsc, key::kReturn}, "AK", 1},  // Esc does not close the list
+      {"XX", {key::kEsc, key::kReturn}, "AK", 1},                      // Esc does not close the list
       {"XX", {key::kRight, key::kReturn}, "ID", StateNumberOf("ID")},  // four columns of 13: entry 14
   };
   int n = 0;

@@ -71,7 +71,8 @@ TEST_F(Operations, EditingThePhoneLeavesTheIndexAndACompanyChangeMovesTheEntry) 
 
 TEST_F(Operations, RemovalAsksUntilYesOrNo) {
   int asked = 0;
-  t.device.OnWait([&](const Screen& s) { asked += test::FindOnRow(s, 12, "Do you really want to delete this record?") != 0; });
+  t.device.OnWait(
+      [&](const Screen& s) { asked += test::FindOnRow(s, 12, "Do you really want to delete this record?") != 0; });
   AdditionalList();
   t.device.Type("r");
   t.device.Type("x\r");  // neither: asked again
@@ -196,7 +197,7 @@ TEST_F(Operations, AnAddressWithoutANameIsNotStored) {
   t.device.Press(key::kF10);
   int said = 0;
   t.device.OnWait([&](const Screen& s) { said += test::FindOnRow(s, 11, "An employer needs a Company,") != 0; });
-  t.device.Press(key::kReturn);  // the message; the form again, the address still in it
+  t.device.Press(key::kReturn);                          // the message; the form again, the address still in it
   t.device.Press({key::kDown, key::kDown, key::kDown});  // the form starts again at the top: Last Name
   t.device.Type("Young");
   t.device.Press(key::kF10);
@@ -210,7 +211,8 @@ TEST_F(Operations, AnAddressWithoutANameIsNotStored) {
 }
 
 TEST_F(Operations, AListHoldingARecordWithoutANameStillBrowses) {
-  test::WriteList(t.program, "jobfile2", {{"", "", "OH", "A"}, {"Acme", "Lee", "OH", "A"}, {"Baker", "Lee", "OH", "A"}});
+  test::WriteList(t.program, "jobfile2",
+                  {{"", "", "OH", "A"}, {"Acme", "Lee", "OH", "A"}, {"Baker", "Lee", "OH", "A"}});
   AdditionalList();
   t.device.Press(key::kDown);
   const Screen& s = WaitingScreen();

@@ -95,7 +95,9 @@ TEST(LetterText, EachUndoRestoresTheStateBeforeItsChange) {
     if (before.size() > text.UndoSteps()) before.erase(before.begin());  // the oldest fell out
   };
   const auto atStart = [&] { return text.Row() == 0 && text.Column() == 0; };
-  const auto atEnd = [&] { return text.Row() + 1 == text.Lines().size() && text.Column() == text.Lines().back().size(); };
+  const auto atEnd = [&] {
+    return text.Row() + 1 == text.Lines().size() && text.Column() == text.Lines().back().size();
+  };
   uint32_t seed = 12345;
   auto next = [&](uint32_t n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
   for (int step = 0; step < 150; ++step) {
@@ -107,15 +109,21 @@ TEST(LetterText, EachUndoRestoresTheStateBeforeItsChange) {
       case 0:
         for (int i = 0; i < 3; ++i) change([&] { text.Type(i == 2 ? ' ' : 'x'); });
         break;
-      case 1: change([&] { text.Return(); }); break;
+      case 1:
+        change([&] { text.Return(); });
+        break;
       case 2:
         if (!atStart()) change([&] { text.Backspace(); });
         break;
       case 3:
         if (!atEnd()) change([&] { text.Delete(); });
         break;
-      case 4: change([&] { text.Tab(); }); break;
-      case 5: change([&] { text.DeleteLine(); }); break;
+      case 4:
+        change([&] { text.Tab(); });
+        break;
+      case 5:
+        change([&] { text.DeleteLine(); });
+        break;
     }
   }
   ASSERT_EQ(before.size(), LetterText::kUndoDepth);

@@ -76,12 +76,12 @@ TEST_F(WordProcessor, SplitJoinBackspaceOverwriteAndDeleteLine) {
   t.dir.Write("KEYS.LET", "Hello world\r\nsecond\r\nthird\r\ngone\r\n");
   FirstLetter();
   for (int i = 0; i < 5; ++i) t.device.Press(key::kRight);
-  t.device.Press(key::kReturn);                  // "Hello" / " world"
+  t.device.Press(key::kReturn);                               // "Hello" / " world"
   t.device.Press({key::kDown, key::kHome, key::kBackspace});  // "second" joins " world"
-  t.device.Press({key::kEnd, key::kDel});        // "third" joins it
+  t.device.Press({key::kEnd, key::kDel});                     // "third" joins it
   t.device.Press({key::kIns, key::kHome});
-  t.device.Type("W");                            // overwrites the blank
-  t.device.Press({key::kDown, kDeleteLine});     // "gone" deleted
+  t.device.Type("W");                         // overwrites the blank
+  t.device.Press({key::kDown, kDeleteLine});  // "gone" deleted
   t.device.Press(key::kF10);
   Run();
   EXPECT_EQ(t.dir.Read("KEYS.LET"), "Hello\r\nWworldsecondthird\r\n");
@@ -259,13 +259,20 @@ TEST_F(WordProcessor, ADiskFullMessageIsShownWhole) {
 TEST_F(WordProcessor, LongLinesAndUtf8SurviveOpeningAndSaving) {
   std::string longLine;
   for (int i = 0; i < 150; ++i) longLine += static_cast<char>('a' + i % 26);
-  const std::string original = "Caf\xC3\xA9 \xC3\xBC" "ber alles\n" + longLine + "\n\xE2\x94\x80\xE2\x94\x80 end\n";
+  const std::string original =
+      "Caf\xC3\xA9 \xC3\xBC"
+      "ber alles\n" +
+      longLine + "\n\xE2\x94\x80\xE2\x94\x80 end\n";
   t.dir.Write("KEEP.LET", original);
   FirstLetter();
   t.device.Press(key::kF10);
   Run();
   const std::string saved = t.dir.Read("KEEP.LET");
-  EXPECT_EQ(saved, "Caf\x82 \x81" "ber alles\r\n" + longLine + "\r\n\xC4\xC4 end\r\n") << "CP437, CR LF";
+  EXPECT_EQ(saved,
+            "Caf\x82 \x81"
+            "ber alles\r\n" +
+                longLine + "\r\n\xC4\xC4 end\r\n")
+      << "CP437, CR LF";
   EXPECT_EQ(SplitTextLines(saved), SplitTextLines(original)) << "the same text";
 }
 

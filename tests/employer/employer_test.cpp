@@ -38,10 +38,21 @@ TEST(EmployerRecord, FieldsSitAtTheirOffsets) {
     size_t offset;
     std::string text;
   };
-  const Field texts[] = {{6, "Ms"},          {9, "Dana"},          {20, "Q"},       {22, "Whitfield"},
-                         {36, "Director of Recruiting"}, {68, "Harbor Line Freight"}, {100, "200 Dock Street"},
-                         {132, "Tacoma, WA 98402"}, {164, "WA"}, {171, "CEM"}, {184, "555-555-0100"},
-                         {197, "555-555-0101"}, {210, "Met at the spring fair"}, {257, ""}, {304, "Call back in May"}};
+  const Field texts[] = {{6, "Ms"},
+                         {9, "Dana"},
+                         {20, "Q"},
+                         {22, "Whitfield"},
+                         {36, "Director of Recruiting"},
+                         {68, "Harbor Line Freight"},
+                         {100, "200 Dock Street"},
+                         {132, "Tacoma, WA 98402"},
+                         {164, "WA"},
+                         {171, "CEM"},
+                         {184, "555-555-0100"},
+                         {197, "555-555-0101"},
+                         {210, "Met at the spring fair"},
+                         {257, ""},
+                         {304, "Call back in May"}};
   for (const Field& f : texts) {
     EXPECT_EQ(b[f.offset], f.text.size()) << f.offset;
     EXPECT_EQ(std::string(b.begin() + static_cast<long>(f.offset) + 1,
@@ -93,7 +104,12 @@ TEST(CompanyKey, BuiltFromCompanyOrLastName) {
       {"   ", "Smith", "SMITH" + std::string(26, ' ')},
       {"", "", std::string(31, ' ')},
       {std::string(31, 'x'), "", std::string(31, 'X')},
-      {"\x82" "cole 9 & co.", "", "\x82" "COLE 9 & CO." + std::string(18, ' ')},  // only a-z change
+      {"\x82"
+       "cole 9 & co.",
+       "",
+       "\x82"
+       "COLE 9 & CO." +
+           std::string(18, ' ')},  // only a-z change
       {std::string(31, 'k') + "zz", "", std::string(31, 'K')},
   };
   for (const Case& c : cases) {

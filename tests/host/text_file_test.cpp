@@ -28,8 +28,12 @@ TEST(TextFiles, AByteOrderMarkIsNoPartOfTheText) {
 // UTF-8 text takes the program's one conversion: a character CP437 lacks becomes its plain
 // form, or "?" when it has none; nothing is dropped.
 TEST(TextFiles, Utf8CharactersCp437LacksTakeTheirPlainForm) {
-  EXPECT_EQ(SplitTextLines("Caf\xC3\xA9 \xE2\x80\x94 \xE2\x82\xAC""5\r\n\xC5\x81\xC3\xB3""d\xC5\xBA \xD0\x96\r\n"),
-            (std::vector<std::string>{"Caf\x82 - EUR5", "L\xA2""dz ?"}));
+  EXPECT_EQ(SplitTextLines("Caf\xC3\xA9 \xE2\x80\x94 \xE2\x82\xAC"
+                           "5\r\n\xC5\x81\xC3\xB3"
+                           "d\xC5\xBA \xD0\x96\r\n"),
+            (std::vector<std::string>{"Caf\x82 - EUR5",
+                                      "L\xA2"
+                                      "dz ?"}));
   EXPECT_EQ(SplitTextLines("Jose\xCC\x81\r\n"), std::vector<std::string>{"Jose"})
       << "a combining accent leaves its letter plain";
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/conventions.h"
-#include "support/list_fixture.h"
 #include "lists/list_files.h"
+#include "support/list_fixture.h"
+#include "ui/conventions.h"
 
 namespace vx {
 namespace {
@@ -21,10 +21,13 @@ struct Criteria : ::testing::Test {
   }
   // Runs the screen until the script is used up; the screen it then waits on.
   const Screen& WaitingScreen(const std::string& title = kView) {
-    EXPECT_THROW(GetSearchCriteria(t.program, title, title == kView ? AddMode::Offered : AddMode::NotOffered), ScriptExhausted);
+    EXPECT_THROW(GetSearchCriteria(t.program, title, title == kView ? AddMode::Offered : AddMode::NotOffered),
+                 ScriptExhausted);
     return t.device.LastWaitScreen();
   }
-  static std::string Value(const Screen& s, int windowRow, int width = 30) { return s.TextAt(26, windowRow + 4, width); }
+  static std::string Value(const Screen& s, int windowRow, int width = 30) {
+    return s.TextAt(26, windowRow + 4, width);
+  }
   // Window row (2-5) of the choice field drawn as the one being edited, 0 for none.
   static int EditedRow(const Screen& s) {
     for (int row = 2; row <= 5; ++row)
@@ -38,8 +41,12 @@ TEST_F(Criteria, TheScreenAsItOpens) {
   EXPECT_EQ(s.At(5, 4), (Cell{219, 0x02}));
   EXPECT_EQ(s.At(75, 21), (Cell{219, 0x02}));
   EXPECT_EQ(test::FindOnRow(s, 4, kView), Screen::CentredColumn(6, 74, static_cast<int>(kView.size())));
-  const std::pair<int, const char*> prompts[] = {{6, "Address List"},   {7, "Search Option"},  {8, "Region"},
-                                                 {9, "Job Function"},   {11, "Start at Company"}, {12, "End at Company"},
+  const std::pair<int, const char*> prompts[] = {{6, "Address List"},
+                                                 {7, "Search Option"},
+                                                 {8, "Region"},
+                                                 {9, "Job Function"},
+                                                 {11, "Start at Company"},
+                                                 {12, "End at Company"},
                                                  {14, "Count Records and View Summary?"}};
   for (auto [row, text] : prompts) {
     EXPECT_EQ(s.TextAt(7, row, static_cast<int>(strlen(text))), text);
@@ -95,7 +102,11 @@ TEST_F(Criteria, ChoiceMenusAsBuilt) {
       {"list", {key::kReturn}, {38, 3, 77, 9}, " Select a List ", 5, "S - Corvanta List"},
       {"search", {key::kDown, key::kReturn}, {49, 2, 77, 12}, " Select Search Options ", 4, "A - All"},
       {"region", {key::kDown, key::kReturn, 'R', key::kReturn}, {44, 1, 77, 25}, " Select Region ", 3, "1 - Western"},
-      {"job function", {key::kDown, key::kReturn, 'J', key::kReturn}, {48, 2, 78, 15}, " Select Job Function ", 4,
+      {"job function",
+       {key::kDown, key::kReturn, 'J', key::kReturn},
+       {48, 2, 78, 15},
+       " Select Job Function ",
+       4,
        "A - Accounting"},
       {"mode", {key::kReturn, 'A'}, {59, 11, 77, 17}, " Select Mode ", 13, "V - View"},
   };
@@ -124,8 +135,8 @@ TEST_F(Criteria, EscInAMenuResetsItsSettingAndAllKeepsTheChoices) {
   // Combined, region 3, job function 5; then Esc in the region menu.
   t.device.Press({key::kDown, key::kReturn});
   t.device.Type("C");
-  t.device.Type("\r3");  // region menu (the cursor moved on to Region)
-  t.device.Type("\rG");  // job function menu: General Business / Mgmt
+  t.device.Type("\r3");                                           // region menu (the cursor moved on to Region)
+  t.device.Type("\rG");                                           // job function menu: General Business / Mgmt
   t.device.Press({key::kUp, key::kUp, key::kReturn, key::kEsc});  // region menu again, Esc
   const Screen& s = WaitingScreen();
   EXPECT_EQ(Value(s, 4), PadToWidth("Western", 30));
@@ -148,7 +159,7 @@ TEST_F(Criteria, AddRecordsEndsTheScreenAndF10CreatesTheList) {
   t.device.Press({key::kUp});
   t.device.Type("y");  // count records: not done for Add Records
   t.device.Press({key::kDown, key::kReturn});
-  t.device.Type("AA");  // the additional list, then Add Records
+  t.device.Type("AA");        // the additional list, then Add Records
   t.device.Press(key::kF10);  // at "not found": create it
   EXPECT_TRUE(GetSearchCriteria(t.program, kView, AddMode::Offered));
   EXPECT_EQ(t.program.criteria.ListChoice, 2);
@@ -246,7 +257,7 @@ TEST_F(Criteria, AFailedCreateIsReportedAndAddModeNotSet) {
   t.device.Type("\rA");  // the additional list
   t.device.Press(key::kF10);
   t.dos.FailFrom(DosOp::Create, 2, dos_error::kAccessDenied);  // the probe works, the list files not
-  t.device.Press(key::kF10);  // not found: create
+  t.device.Press(key::kF10);                                   // not found: create
   const Screen& s = WaitingScreen(kPrint);
   EXPECT_NE(test::FindOnRow(s, 7, "The Additional Address List could not be created."), 0);
   EXPECT_NE(test::FindOnRow(s, 9, "Error 10140:"), 0);

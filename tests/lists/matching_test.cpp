@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ui/conventions.h"
-#include "support/list_fixture.h"
+#include "employer/employer_list.h"
 #include "lists/count_summary.h"
 #include "lists/list_files.h"
-#include "employer/employer_list.h"
 #include "store/bytes.h"
+#include "support/list_fixture.h"
+#include "ui/conventions.h"
 
 namespace vx {
 namespace {
@@ -57,8 +57,10 @@ TEST(MatchesCriteria, TableOfCases) {
     r.JobFunctions = c.functions;
     EXPECT_EQ(MatchesCriteria(criteria, r), c.matches) << c.name;
     EXPECT_EQ(criteria.PastRange, c.pastRange) << c.name;
-    if (!c.matches) EXPECT_EQ(r, EmployerRecord{}) << c.name << ": a rejected record is emptied";
-    else EXPECT_EQ(r.LastName, "Keep");
+    if (!c.matches)
+      EXPECT_EQ(r, EmployerRecord{}) << c.name << ": a rejected record is emptied";
+    else
+      EXPECT_EQ(r.LastName, "Keep");
   }
   SearchCriteria sticky;
   sticky.StartCompany = "M";
@@ -82,10 +84,14 @@ struct Counting : ::testing::Test {
     SetUpColours(t.program);
     t.program.engine.StartEngine(30000, 0);
     test::WriteList(t.program, "jobfile1",
-                    {{"Acme", "", "OH", "A"},          {"Baker Foods", "", "OT", "C", 1},
-                     {"Cobalt", "", "OT", "CE"},       {"Cz Labs", "", "TX", "A"},
-                     {"Delta", "", "WA", "M"},         {"", "Mason", "OH", "A"},
-                     {"Nimbus", "", "NY", "A"},        {"Yarrow", "", "CA", "O", 1}});
+                    {{"Acme", "", "OH", "A"},
+                     {"Baker Foods", "", "OT", "C", 1},
+                     {"Cobalt", "", "OT", "CE"},
+                     {"Cz Labs", "", "TX", "A"},
+                     {"Delta", "", "WA", "M"},
+                     {"", "Mason", "OH", "A"},
+                     {"Nimbus", "", "NY", "A"},
+                     {"Yarrow", "", "CA", "O", 1}});
   }
   // Counts with the criteria window on the screen, as the criteria screen does.
   bool Count(const std::string& start, const std::string& end, uint16_t option = 1, uint16_t region = 1) {
@@ -101,7 +107,9 @@ struct Counting : ::testing::Test {
     EXPECT_TRUE(CloseList(t.program));
     return result;
   }
-  std::pair<int, int> Counts() const { return {t.program.criteria.PrintableCount, t.program.criteria.NonPrintableCount}; }
+  std::pair<int, int> Counts() const {
+    return {t.program.criteria.PrintableCount, t.program.criteria.NonPrintableCount};
+  }
 };
 
 TEST_F(Counting, WalksTheRangeAndCounts) {
@@ -207,8 +215,9 @@ TEST_F(Counting, ChunksReadInFileOrderCountAsAWalkARecordAtATime) {
     std::string start, end;
     uint16_t option, region;
   };
-  for (const Case& c : {Case{"everything", "A", "Z", 1, 1}, Case{"a range ending in the second chunk", "C0100", "C2300", 2, 2},
-                        Case{"a range starting late", "C4000", "Z", 1, 1}}) {
+  for (const Case& c :
+       {Case{"everything", "A", "Z", 1, 1}, Case{"a range ending in the second chunk", "C0100", "C2300", 2, 2},
+        Case{"a range starting late", "C4000", "Z", 1, 1}}) {
     SCOPED_TRACE(c.what);
     t.device.PressAtWait(key::kReturn);
     EXPECT_TRUE(Count(c.start, c.end, c.option, c.region));
@@ -264,12 +273,14 @@ TEST_F(Counting, AnIndexThatHidesEntriesIsDamageNotAShortCount) {
     int32_t value;
     int bytes;
   };
-  for (const Case& c : {Case{"a leaf's item count zeroed", page * 2486, 0, 2}, Case{"the header counting one more", 22, 301, 4}}) {
+  for (const Case& c :
+       {Case{"a leaf's item count zeroed", page * 2486, 0, 2}, Case{"the header counting one more", 22, 301, 4}}) {
     SCOPED_TRACE(c.what);
     std::string damaged = ix;
     uint8_t value[4];
     PutI32(value, c.value);
-    damaged.replace(c.at, static_cast<size_t>(c.bytes), reinterpret_cast<const char*>(value), static_cast<size_t>(c.bytes));
+    damaged.replace(c.at, static_cast<size_t>(c.bytes), reinterpret_cast<const char*>(value),
+                    static_cast<size_t>(c.bytes));
     t.dir.Write("jobfile1.IX", damaged);
     t.device.PressAtWait(key::kReturn);
     EXPECT_FALSE(Count("A", "Z"));

@@ -57,7 +57,8 @@ struct CupsPrinting : ::testing::Test {
     SetUpColours(t.program);
     t.program.engine.StartEngine(30000, 0);
     std::vector<test::Employer> list;
-    for (int i = 0; i < 8; ++i) list.push_back({"Company " + std::string(1, static_cast<char>('A' + i)), "M\x81ller", "OH", "A"});
+    for (int i = 0; i < 8; ++i)
+      list.push_back({"Company " + std::string(1, static_cast<char>('A' + i)), "M\x81ller", "OH", "A"});
     test::WriteList(t.program, "jobfile1", list);
   }
   // Prints the whole shipped list on LPT1 = `destination`; the screen of the last key wait.

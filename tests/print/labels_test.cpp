@@ -1,9 +1,8 @@
 // Labels and envelopes: the printed forms byte for byte (built here from the rules), the job's
 // steps, and jobaddr.dat.
-#include "print/labels_and_envelopes.h"
-
 #include <gtest/gtest.h>
 
+#include "print/labels_and_envelopes.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
 
@@ -66,7 +65,8 @@ TEST(LabelForms, TheEnvelopeSample) {
   EXPECT_EQ(lines[2], " 3 Elm Road");
   for (int i = 5; i < 9; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)], "") << "line " << i + 1;
   EXPECT_EQ(lines[9], std::string(37, ' ') + "Mr. John A. Doe");
-  for (int i = 10; i < 14; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)], std::string(37, ' ') + "Sample Address: Alignment Test");
+  for (int i = 10; i < 14; ++i)
+    EXPECT_EQ(lines[static_cast<size_t>(i)], std::string(37, ' ') + "Sample Address: Alignment Test");
   for (int i = 14; i < 42; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)], "") << "line " << i + 1;
   EmployerRecord untitled = Person("Mr", "John", "", "");
   const std::string plain = Envelope({}, untitled);
@@ -96,13 +96,13 @@ struct Labels : ::testing::Test {
 };
 
 TEST_F(Labels, CombinedLabelsForTwoEmployersLockedOnesLeftOut) {
-  t.device.Type("3");                // the option
-  t.device.Press(key::kReturn);      // the advice
-  t.device.Press(key::kF10);         // the list dialog as it opens
-  t.device.Type("Jane Roe");         // return address line 1
+  t.device.Type("3");            // the option
+  t.device.Press(key::kReturn);  // the advice
+  t.device.Press(key::kF10);     // the list dialog as it opens
+  t.device.Type("Jane Roe");     // return address line 1
   t.device.Press(key::kF10);
-  t.device.Press(key::kReturn);      // the printer is ready
-  t.device.Type("yn");               // one sample, then the run
+  t.device.Press(key::kReturn);  // the printer is ready
+  t.device.Type("yn");           // one sample, then the run
   PrintLabelsAndEnvelopes(t.program);
   const ReturnAddress jane{"Jane Roe", "", "", "", ""};
   const std::string expected = ReturnLabel(jane) + ReturnLabel(jane) + AddressLabel(Employer("Acme", "Doe")) +
@@ -141,7 +141,8 @@ TEST_F(Labels, SamplesAgainUntilNAndEscEndsTheJob) {
   t.device.Press(key::kEsc);
   PrintLabelsAndEnvelopes(t.program);
   ReturnAddress sample;
-  for (int i = 0; i < 5; ++i) sample[static_cast<size_t>(i)] = "This is  Line " + std::to_string(i + 1) + " of Sample-Label";
+  for (int i = 0; i < 5; ++i)
+    sample[static_cast<size_t>(i)] = "This is  Line " + std::to_string(i + 1) + " of Sample-Label";
   EXPECT_EQ(Printed("0001-labels.prn"), ReturnLabel(sample) + ReturnLabel(sample)) << "two samples, nothing more";
   EXPECT_EQ(t.dir.Read("jobaddr.dat"), "Jane Roe\r\n") << "option 2 neither reads nor writes it";
   EXPECT_EQ(t.program.listBlock, nullptr);
@@ -180,7 +181,9 @@ TEST_F(Labels, TheReturnAddressFile) {
       {"two lines", "One\r\nTwo\r\n", {"One", "Two", "", "", ""}},
       {"a long line", forty + "\r\n", {forty.substr(0, 31), "", "", "", ""}},
       {"LF only, Ctrl-Z", "One\nTwo\n\x1AThree\n", {"One", "Two", "", "", ""}},
-      {"UTF-8", "Caf\xC3\xA9 \xE2\x82\xAC \xD0\x96\n", {"Caf\x82 EUR ?", "", "", "", ""}},  // € has a plain form, Ж none
+      {"UTF-8",
+       "Caf\xC3\xA9 \xE2\x82\xAC \xD0\x96\n",
+       {"Caf\x82 EUR ?", "", "", "", ""}},  // € has a plain form, Ж none
       {"CP437 as it is", "Caf\x82\r\n", {"Caf\x82", "", "", "", ""}},
   };
   for (const Case& c : cases) {

@@ -50,21 +50,28 @@ TEST(Letters, TheHeadingOfEachKind) {
   };
   const Case cases[] = {
       {"Mr John A. Doe, margin 5", [](LetterSettings&, EmployerRecord&) {},
-       top + Lines({M + "Mr. John A. Doe", M + "Recruiter", M + "Acme Tools", M + "12 Main Street", M + "Columbus, OH 43215"}) +
+       top +
+           Lines({M + "Mr. John A. Doe", M + "Recruiter", M + "Acme Tools", M + "12 Main Street",
+                  M + "Columbus, OH 43215"}) +
            dated + Lines({M + "Dear Mr. Doe:", "", ""}) + text},
       {"an empty first name: no double space", [](LetterSettings&, EmployerRecord& r) { r.FirstName = ""; },
-       top + Lines({M + "Mr. A. Doe", M + "Recruiter", M + "Acme Tools", M + "12 Main Street", M + "Columbus, OH 43215"}) +
+       top +
+           Lines(
+               {M + "Mr. A. Doe", M + "Recruiter", M + "Acme Tools", M + "12 Main Street", M + "Columbus, OH 43215"}) +
            dated + Lines({M + "Dear Mr. Doe:", "", ""}) + text},
       {"no salutation, no last name, no title or address 1",
-       [](LetterSettings&, EmployerRecord& r) {
-         r.Salutation = r.LastName = r.Title = r.Address1 = "";
-       },
-       top + Lines({M + "Acme Tools", M, M + "Columbus, OH 43215"}) + dated + Lines({M + "Dear Executive:", "", ""}) + text},
+       [](LetterSettings&, EmployerRecord& r) { r.Salutation = r.LastName = r.Title = r.Address1 = ""; },
+       top + Lines({M + "Acme Tools", M, M + "Columbus, OH 43215"}) + dated + Lines({M + "Dear Executive:", "", ""}) +
+           text},
       {"an empty salutation", [](LetterSettings&, EmployerRecord& r) { r.Salutation = ""; },
-       top + Lines({M + "John A. Doe", M + "Recruiter", M + "Acme Tools", M + "12 Main Street", M + "Columbus, OH 43215"}) +
+       top +
+           Lines(
+               {M + "John A. Doe", M + "Recruiter", M + "Acme Tools", M + "12 Main Street", M + "Columbus, OH 43215"}) +
            dated + Lines({M + "Dear Executive:", "", ""}) + text},
       {"no salutation line at all", [](LetterSettings& l, EmployerRecord&) { l.salutation = SalutationType::None; },
-       top + Lines({M + "Mr. John A. Doe", M + "Recruiter", M + "Acme Tools", M + "12 Main Street", M + "Columbus, OH 43215"}) +
+       top +
+           Lines({M + "Mr. John A. Doe", M + "Recruiter", M + "Acme Tools", M + "12 Main Street",
+                  M + "Columbus, OH 43215"}) +
            text},
       {"customized, left margin 1, top margin 1",
        [](LetterSettings& l, EmployerRecord&) {
@@ -73,7 +80,8 @@ TEST(Letters, TheHeadingOfEachKind) {
          l.leftMargin = 1;
          l.topMargin = 1;
        },
-       Lines({""}) + Lines({" Mr. John A. Doe", " Recruiter", " Acme Tools", " 12 Main Street", " Columbus, OH 43215"}) +
+       Lines({""}) +
+           Lines({" Mr. John A. Doe", " Recruiter", " Acme Tools", " 12 Main Street", " Columbus, OH 43215"}) +
            Lines({"", "", "", " January 1, 2000", "", "", ""}) + Lines({" Dear Friends at Acme,", "", ""}) +
            Lines({" Thank you.", " "})},
   };
@@ -97,12 +105,10 @@ TEST(Letters, WhatFitsOnAPage) {
     bool fits;
   };
   const Case cases[] = {
-      {60, 5, SalutationType::Automatic, false},  // 60 + 5 + 15
-      {54, 1, SalutationType::None, true},        // 54 + 1 + 5 = 60
-      {55, 1, SalutationType::None, false},
-      {44, 1, SalutationType::Automatic, true},   // 44 + 1 + 15 = 60
-      {45, 1, SalutationType::Customized, false},
-      {0, 20, SalutationType::Automatic, true},   // an empty letter
+      {60, 5, SalutationType::Automatic, false},                                             // 60 + 5 + 15
+      {54, 1, SalutationType::None, true},                                                   // 54 + 1 + 5 = 60
+      {55, 1, SalutationType::None, false},       {44, 1, SalutationType::Automatic, true},  // 44 + 1 + 15 = 60
+      {45, 1, SalutationType::Customized, false}, {0, 20, SalutationType::Automatic, true},  // an empty letter
   };
   for (const Case& c : cases) {
     LetterSettings letter;
@@ -115,31 +121,35 @@ TEST(Letters, WhatFitsOnAPage) {
 
 TEST(Letters, ReadingALetterFile) {
   LetterSettings letter;
-  TakeLetter(std::string(70, 'w') + "\r\n" + std::string(120, 'l') + "\nlast\r\n\x1A" "after", letter);
+  TakeLetter(std::string(70, 'w') + "\r\n" + std::string(120, 'l') +
+                 "\nlast\r\n\x1A"
+                 "after",
+             letter);
   ASSERT_EQ(letter.lines.size(), 3u);
   EXPECT_EQ(letter.lines[1].size(), 100u) << "a longer line is read as its first 100";
   EXPECT_EQ(letter.longestLine, 100u);
   TakeLetter(std::string(70, 'w') + "\r\n", letter);
   EXPECT_EQ(letter.longestLine, 70u);
-  TakeLetter("Caf\xC3\xA9" "\n", letter);
+  TakeLetter(
+      "Caf\xC3\xA9"
+      "\n",
+      letter);
   EXPECT_EQ(letter.lines[0], "Caf\x82") << "UTF-8 read as such";
   TakeLetter("", letter);
   EXPECT_TRUE(letter.lines.empty());
 }
 
 TEST(Letters, TheSummarySheet) {
-  const std::string head = Lines({"         THIS IS A RECORD OF THE LETTER(S) THAT YOU HAVE JUST PRINTED.",
-                                  "         " + std::string(61, '='),
-                                  "             PLEASE KEEP IT IN A SAFE PLACE FOR FUTURE REFERENCE.",
-                                  "             " + std::string(52, '='),
-                                  "           (YOU WILL NEED THIS REPORT WHEN PRINTING ADDRESS-LABELS)",
-                                  "           " + std::string(56, '='), "",
-                                  "NAME OF LETTER        : /home/jo/letters/COVER.LET",
-                                  "DATED                 : January 1, 2000"});
+  const std::string head = Lines(
+      {"         THIS IS A RECORD OF THE LETTER(S) THAT YOU HAVE JUST PRINTED.", "         " + std::string(61, '='),
+       "             PLEASE KEEP IT IN A SAFE PLACE FOR FUTURE REFERENCE.", "             " + std::string(52, '='),
+       "           (YOU WILL NEED THIS REPORT WHEN PRINTING ADDRESS-LABELS)", "           " + std::string(56, '='), "",
+       "NAME OF LETTER        : /home/jo/letters/COVER.LET", "DATED                 : January 1, 2000"});
   auto tail = [](const std::string& count) {
     return Lines({"", "", "                   TOTAL NUMBER OF LETTER(S) PRINTED = " + count, "",
                   "             (ANY \"LOCKED (NON-PRINTABLE)\" ADDRESSES GOT SKIPPED)",
-                  "              " + std::string(50, '*')}) + "\x0C";
+                  "              " + std::string(50, '*')}) +
+           "\x0C";
   };
   struct Case {
     uint16_t list, option;
@@ -161,8 +171,10 @@ TEST(Letters, TheSummarySheet) {
     criteria.JobFunction = 2;
     const std::string list = c.list == 1 ? "\"CORVANTA\"" : "\"ADDITIONAL LIST\"";
     EXPECT_EQ(SummarySheet(Letter({}), criteria, c.printed),
-              head + Lines({"NAME OF ADDRESS LIST  : " + list, std::string("TYPE OF SEARCH        : ") + c.search,
-                            "STARTING WITH COMPANY : A", "ENDING WITH COMPANY   : Z"}) + tail(c.count))
+              head +
+                  Lines({"NAME OF ADDRESS LIST  : " + list, std::string("TYPE OF SEARCH        : ") + c.search,
+                         "STARTING WITH COMPANY : A", "ENDING WITH COMPANY   : Z"}) +
+                  tail(c.count))
         << c.search;
   }
 }

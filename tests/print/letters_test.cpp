@@ -54,7 +54,8 @@ struct LetterJobs : ::testing::Test {
 
 TEST_F(LetterJobs, ContinuousFormsPauseOnceAndLockedOnesAreLeftOut) {
   int pauses = 0;
-  t.device.OnWait([&](const Screen& s) { pauses += test::FindOnRow(s, 10, "PAUSING TO CONFIRM EVERYTHING O.K.") != 0; });
+  t.device.OnWait(
+      [&](const Screen& s) { pauses += test::FindOnRow(s, 10, "PAUSING TO CONFIRM EVERYTHING O.K.") != 0; });
   UpToThePrinter();
   t.device.Press(key::kReturn);        // the printer is ready
   t.device.PressAtWait(key::kReturn);  // the first pause (the walk's polls do not see it)
@@ -70,7 +71,8 @@ TEST_F(LetterJobs, ContinuousFormsPauseOnceAndLockedOnesAreLeftOut) {
 
 TEST_F(LetterJobs, SingleSheetsPauseAfterEveryLetter) {
   int sheets = 0;
-  t.device.OnWait([&](const Screen& s) { sheets += test::FindOnRow(s, 12, "INSERT AND ALIGN NEW PAGE IN PRINTER.") != 0; });
+  t.device.OnWait(
+      [&](const Screen& s) { sheets += test::FindOnRow(s, 12, "INSERT AND ALIGN NEW PAGE IN PRINTER.") != 0; });
   t.device.Press({key::kReturn, key::kReturn, key::kF10});
   t.device.Press({key::kUp, key::kReturn});  // the paper stop (the form wraps round), its menu…
   t.device.Type("S");                        // …Single Sheets
@@ -97,7 +99,8 @@ TEST_F(LetterJobs, EscAtThePauseStillPrintsTheSummary) {
 TEST_F(LetterJobs, OneLetterStillPausesOnce) {
   test::WriteList(t.program, "jobfile1", {{"Acme", "Doe", "OH", "A"}});
   int pauses = 0;
-  t.device.OnWait([&](const Screen& s) { pauses += test::FindOnRow(s, 10, "PAUSING TO CONFIRM EVERYTHING O.K.") != 0; });
+  t.device.OnWait(
+      [&](const Screen& s) { pauses += test::FindOnRow(s, 10, "PAUSING TO CONFIRM EVERYTHING O.K.") != 0; });
   UpToThePrinter();
   t.device.Press(key::kReturn);
   t.device.PressAtWait(key::kReturn);
@@ -110,9 +113,9 @@ TEST_F(LetterJobs, OneLetterStillPausesOnce) {
 // Esc, Esc while printing: the letter at hand is finished, and the summary counts what went out.
 TEST_F(LetterJobs, ACancelStillPrintsTheSummary) {
   UpToThePrinter();
-  t.device.Press(key::kReturn);               // the printer is ready
-  t.device.Press({key::kEsc, key::kEsc});     // seen by the walk at the first letter
-  t.device.PressAtWait(key::kReturn);         // the pause after it
+  t.device.Press(key::kReturn);            // the printer is ready
+  t.device.Press({key::kEsc, key::kEsc});  // seen by the walk at the first letter
+  t.device.PressAtWait(key::kReturn);      // the pause after it
   PrintLetters(t.program);
   const LetterSettings letter = Expected();
   EXPECT_EQ(Printed(), LetterFor(letter, Employer("Acme", "Doe")) + SummarySheet(letter, t.program.criteria, 1));
@@ -121,11 +124,11 @@ TEST_F(LetterJobs, ACancelStillPrintsTheSummary) {
 
 TEST_F(LetterJobs, EscAtEveryStepCleansUp) {
   const std::vector<std::vector<KeyCode>> scripts = {
-      {key::kEsc},                                                       // the path entry
-      {key::kReturn, key::kEsc},                                         // the pick list
-      {key::kReturn, key::kReturn, key::kEsc},                           // the list dialog
-      {key::kReturn, key::kReturn, key::kF10, key::kEsc},                // the options
-      {key::kReturn, key::kReturn, key::kF10, key::kF10, key::kEsc},     // the ready prompt
+      {key::kEsc},                                                    // the path entry
+      {key::kReturn, key::kEsc},                                      // the pick list
+      {key::kReturn, key::kReturn, key::kEsc},                        // the list dialog
+      {key::kReturn, key::kReturn, key::kF10, key::kEsc},             // the options
+      {key::kReturn, key::kReturn, key::kF10, key::kF10, key::kEsc},  // the ready prompt
   };
   for (const auto& keys : scripts) {
     for (KeyCode k : keys) t.device.Press(k);
@@ -149,7 +152,8 @@ TEST_F(LetterJobs, PathsWithoutLettersAndLettersThatDoNotFit) {
 
   t.dir.Write("COVER.LET", std::string(71, 'w') + "\r\n");
   int warned = 0;
-  t.device.OnWait([&](const Screen& s) { warned += test::FindOnRow(s, 13, "than 70 characters.  You must either use the") != 0; });
+  t.device.OnWait(
+      [&](const Screen& s) { warned += test::FindOnRow(s, 13, "than 70 characters.  You must either use the") != 0; });
   t.device.Press({key::kReturn, key::kReturn, key::kReturn});
   PrintLetters(t.program);
   EXPECT_EQ(warned, 1);
@@ -158,7 +162,9 @@ TEST_F(LetterJobs, PathsWithoutLettersAndLettersThatDoNotFit) {
   for (int i = 0; i < 60; ++i) sixty += "line\r\n";
   t.dir.Write("COVER.LET", sixty);  // 60 lines pass the choice, not the page with its heading
   int tooLong = 0;
-  t.device.OnWait([&](const Screen& s) { tooLong += test::FindOnRow(s, 12, "and salutation, is more than 60 lines long.  You must") != 0; });
+  t.device.OnWait([&](const Screen& s) {
+    tooLong += test::FindOnRow(s, 12, "and salutation, is more than 60 lines long.  You must") != 0;
+  });
   t.device.Press({key::kReturn, key::kReturn, key::kF10, key::kF10, key::kReturn, key::kEsc});
   PrintLetters(t.program);
   EXPECT_EQ(tooLong, 1);
@@ -190,7 +196,8 @@ TEST_F(LetterJobs, SixtyLinesAreChosenSixtyOneAreNot) {
   for (int i = 0; i < 61; ++i) lines += "line\r\n";
   t.dir.Write("COVER.LET", lines);
   int warned = 0;
-  t.device.OnWait([&](const Screen& s) { warned += test::FindOnRow(s, 12, "This letter file contains more than 60 lines.") != 0; });
+  t.device.OnWait(
+      [&](const Screen& s) { warned += test::FindOnRow(s, 12, "This letter file contains more than 60 lines.") != 0; });
   t.device.Press({key::kReturn, key::kReturn, key::kReturn});
   PrintLetters(t.program);
   EXPECT_EQ(warned, 1);
@@ -204,7 +211,8 @@ TEST_F(LetterJobs, ALetterThatCannotBeReadIsSaidAndAskedAgain) {
       armed = true;
       t.dos.FailNth(DosOp::Open, 1, dos_error::kAccessDenied);
     }
-    said |= test::FindOnRow(s, 11, "The letter could not be read:") != 0 && test::FindOnRow(s, 13, "access was denied") != 0;
+    said |= test::FindOnRow(s, 11, "The letter could not be read:") != 0 &&
+            test::FindOnRow(s, 13, "access was denied") != 0;
   });
   t.device.Press({key::kReturn, key::kReturn, key::kReturn, key::kEsc});  // path, pick, the message, Esc at the path
   PrintLetters(t.program);

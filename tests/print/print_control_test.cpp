@@ -3,7 +3,6 @@
 #include "print/print_control.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -72,11 +71,14 @@ struct Printing : ::testing::Test {
     PrinterChannel channel(0);  // every write goes out at once
     EXPECT_TRUE(channel.Open(t.program, "lpt1", "list"));
     std::vector<std::string> printed;
-    const WalkResult walk = PrintWalk(t.program, channel, [&](const EmployerRecord& r) {
-      printed.push_back(r.Company);
-      channel.Line(r.Company);
-      return true;
-    }, skipLocked);
+    const WalkResult walk = PrintWalk(
+        t.program, channel,
+        [&](const EmployerRecord& r) {
+          printed.push_back(r.Company);
+          channel.Line(r.Company);
+          return true;
+        },
+        skipLocked);
     EXPECT_EQ(walk.end, expected);
     channel.Close();
     ReportWalkFailure(t.program, channel, walk);
@@ -151,7 +153,8 @@ TEST_F(Printing, AnEmptyRangeOpensAndClosesTheChannel) {
 // A failed write is not printing: the job stops after the record at hand and says why and
 // how much went out.
 TEST_F(Printing, AWriteThatFailsStopsTheJobAndSaysSo) {
-  test::WriteList(t.program, "jobfile1", {{"Acme", "", "OH", "A"}, {"Baker", "", "OH", "A"}, {"Cobalt", "", "OH", "A"}});
+  test::WriteList(t.program, "jobfile1",
+                  {{"Acme", "", "OH", "A"}, {"Baker", "", "OH", "A"}, {"Cobalt", "", "OH", "A"}});
   ports[0]->room = 8;
   t.device.PressAtWait(key::kReturn);  // for the failure message, not the walk's polls
   EXPECT_EQ(Walk(WalkEnd::WriteFailed), (std::vector<std::string>{"Acme", "Baker"}));
@@ -187,11 +190,8 @@ TEST_F(Printing, AFolderPortIsReadyWhenAFileCanBeMadeInIt) {
   };
   const Case cases[] = {
       {"dir:afile/sub", false},  // under a file: no folder can be made
-      {"dir:afile", false},
-      {"pdf:afile/sub", false},
-      {"dir:/proc/vocatix", false},
-      {"dir:new", true},
-      {"pdf:PRINTOUT", true},
+      {"dir:afile", false},     {"pdf:afile/sub", false}, {"dir:/proc/vocatix", false},
+      {"dir:new", true},        {"pdf:PRINTOUT", true},
   };
   for (const Case& c : cases) {
     t.program.printers.port[0] = PortFor(c.destination, t.dir.path());

@@ -13,7 +13,8 @@ namespace {
 const std::string kCrLf = "\r\n";
 const std::string kStart = std::string(31, '=') + " LIST BEGINS HERE " + std::string(30, '=') + kCrLf;
 const std::string kEnd = std::string(32, '#') + " LIST ENDS HERE " + std::string(31, '#') + kCrLf + "\x0C";
-const std::string kCancel = std::string(26, '*') + " Printing Cancelled By User " + std::string(26, '*') + kCrLf + kCrLf;
+const std::string kCancel =
+    std::string(26, '*') + " Printing Cancelled By User " + std::string(26, '*') + kCrLf + kCrLf;
 
 // Column by column as the entry table lays it out.
 std::string Pad(std::string text, size_t width) {
@@ -52,7 +53,8 @@ struct FolderPrinter : ::testing::Test {
   std::string Printed(const std::string& file) { return t.dir.Read("PRINTOUT/" + file); }
   void WriteCompanies(int count) {
     std::vector<test::Employer> list;
-    for (int i = 0; i < count; ++i) list.push_back({"Company " + std::string(1, static_cast<char>('A' + i)), "Lee", "OH", "A"});
+    for (int i = 0; i < count; ++i)
+      list.push_back({"Company " + std::string(1, static_cast<char>('A' + i)), "Lee", "OH", "A"});
     test::WriteList(t.program, "jobfile1", list);
   }
 };
@@ -187,7 +189,8 @@ TEST(OrderForm, ThePageByteForByte) {
       {52, "     FAX: (    ) ___________      TODAY'S DATE: __________________"},
       {60, "Your Reference #: 3.1-0-030592"},
   };
-  for (const auto& [number, text] : fixed) EXPECT_EQ(lines[static_cast<size_t>(number - 1)], "      " + text) << "line " << number;
+  for (const auto& [number, text] : fixed)
+    EXPECT_EQ(lines[static_cast<size_t>(number - 1)], "      " + text) << "line " << number;
   for (int number : {1, 4, 12, 15, 18, 24, 27, 38, 41, 45, 47, 49, 51, 53, 56, 59})
     EXPECT_EQ(lines[static_cast<size_t>(number - 1)], "") << "line " << number;
   EXPECT_EQ(lines[2], std::string(25, ' ') + std::string(32, '=')) << "the title's rule";

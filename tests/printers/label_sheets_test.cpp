@@ -28,8 +28,8 @@ std::map<std::string, Word> WordsOf(const std::string& pdf) {
     if (boxes.compare(at, 6, "<word ") != 0) continue;
     Word w{page};
     char text[128] = {};
-    if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]", &w.left, &w.top,
-                    &w.right, &w.bottom, text) == 5)
+    if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]", &w.left,
+                    &w.top, &w.right, &w.bottom, text) == 5)
       words[text] = w;
   }
   return words;

@@ -42,7 +42,10 @@ TEST(PageRenderer, PagesBreakAtFormFeedsAndAfter66Lines) {
 TEST(PageRenderer, ThePdfHoldsTheJobsTextOnTheHostsPaper) {
   test::TempDir dir;
   // Box drawing and accented letters as CP437 bytes.
-  const std::string job = "\xC9\xCD\xCD\xBB Caf\x82 \x94" "ber\r\n  indented\r\n\x0C" "second page\r\n\x0C";
+  const std::string job =
+      "\xC9\xCD\xCD\xBB Caf\x82 \x94"
+      "ber\r\n  indented\r\n\x0C"
+      "second page\r\n\x0C";
   struct Paper {
     const char* setting;
     const char* size;
@@ -58,7 +61,10 @@ TEST(PageRenderer, ThePdfHoldsTheJobsTextOnTheHostsPaper) {
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 2) << info;
     const std::string text = test::CommandOutput("pdftotext -layout '" + pdf + "' -");
-    EXPECT_NE(text.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97 Caf\xC3\xA9 \xC3\xB6" "ber"), std::string::npos) << text;
+    EXPECT_NE(text.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97 Caf\xC3\xA9 \xC3\xB6"
+                        "ber"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("\n  indented"), std::string::npos) << "columns kept: " << text;
     EXPECT_NE(text.find("second page"), std::string::npos) << text;
   }

@@ -38,8 +38,8 @@ TEST(Cp437, GlyphsIncludingTheLowBytes) {
     uint8_t byte;
     char32_t glyph;
   };
-  const Case cases[] = {{0, U' '},    {1, U'☺'},   {7, U'•'},   {24, U'↑'},  {25, U'↓'},  {65, U'A'},  {127, U'⌂'},
-                        {130, U'é'},  {176, U'░'}, {219, U'█'}, {220, U'▄'}, {223, U'▀'}, {251, U'√'}, {254, U'■'}};
+  const Case cases[] = {{0, U' '},   {1, U'☺'},   {7, U'•'},   {24, U'↑'},  {25, U'↓'},  {65, U'A'},  {127, U'⌂'},
+                        {130, U'é'}, {176, U'░'}, {219, U'█'}, {220, U'▄'}, {223, U'▀'}, {251, U'√'}, {254, U'■'}};
   for (const Case& c : cases) EXPECT_EQ(Cp437ToUnicode(c.byte), c.glyph) << int(c.byte);
 }
 

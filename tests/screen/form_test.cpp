@@ -46,12 +46,12 @@ TEST_F(FormFixture, PicturesShapeWhatIsTyped) {
 TEST_F(FormFixture, EditingKeysInsideAField) {
   std::string text = "ABCDE";
   form.AddText(At(1), "XXXXXXXX", text);
-  device.Press({key::kRight, key::kDel});                // ACDE
-  device.Press({key::kEnd, key::kBackspace});            // ACD
+  device.Press({key::kRight, key::kDel});      // ACDE
+  device.Press({key::kEnd, key::kBackspace});  // ACD
   device.Press({key::kHome, key::kIns});
-  device.Type("xy");                                     // insert: xyACD
+  device.Type("xy");  // insert: xyACD
   device.Press({key::kIns, key::kRight});
-  device.Type("z");                                      // overwrite: xyAzD
+  device.Type("z");  // overwrite: xyAzD
   device.Press(key::kF10);
   form.Run();
   EXPECT_EQ(text, "xyAzD");

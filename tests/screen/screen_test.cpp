@@ -10,14 +10,15 @@ TEST(Screen, CentringRuleOnWindowsAndFullScreen) {
     int left, right, length, column;
   };
   const Case cases[] = {
-      {1, 80, 44, 19},   // the main menu's key hint
-      {1, 80, 1, 41},    // full screen: 41 - n div 2
-      {1, 80, 18, 32},   // "V O C A T I X (TM)" on the title screen
-      {6, 74, 32, 24},   // inside of the standard message window
+      {1, 80, 44, 19},    // the main menu's key hint
+      {1, 80, 1, 41},     // full screen: 41 - n div 2
+      {1, 80, 18, 32},    // "V O C A T I X (TM)" on the title screen
+      {6, 74, 32, 24},    // inside of the standard message window
       {6, 74, 100, -10},  // too long: not cut, starts further left
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Screen::CentredColumn(c.left, c.right, c.length), c.column) << c.left << ".." << c.right << " n=" << c.length;
+    EXPECT_EQ(Screen::CentredColumn(c.left, c.right, c.length), c.column)
+        << c.left << ".." << c.right << " n=" << c.length;
 }
 
 TEST(Screen, WindowSavesAndRestoresWhatLiesBeneath) {

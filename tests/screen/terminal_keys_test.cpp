@@ -27,13 +27,13 @@ TEST(TerminalKeys, CursesKeysBecomeDosKeyCodes) {
       {false, 13, {{key::kReturn}}},
       {false, 27, {{key::kEsc}}},
       {false, 3, {{3}}},  // Ctrl-C is an ordinary key byte
-      {false, 0, {}},  // a lone NUL (Ctrl-Space) is no key
+      {false, 0, {}},     // a lone NUL (Ctrl-Space) is no key
       {false, 127, {{key::kBackspace}}},
-      {false, 0xE9, {{130}}},  // é typed as UTF-8
+      {false, 0xE9, {{130}}},              // é typed as UTF-8
       {false, 0x20AC, {{'E', 'U', 'R'}}},  // € has no CP437 byte but a plain form
-      {false, 0x141, {{'L'}}},  // Ł
-      {false, 0x2014, {{'-'}}},  // —
-      {false, 0x416, {{}, true}},  // Ж has neither: refused with a beep
+      {false, 0x141, {{'L'}}},             // Ł
+      {false, 0x2014, {{'-'}}},            // —
+      {false, 0x416, {{}, true}},          // Ж has neither: refused with a beep
       {true, static_cast<unsigned>(KEY_F(1)), {{Extended(59)}}},
       {true, static_cast<unsigned>(KEY_F(10)), {{key::kF10}}},
       {true, static_cast<unsigned>(KEY_F(12)), {{key::kF10}}},  // the F10 alias

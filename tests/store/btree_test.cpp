@@ -69,8 +69,10 @@ TEST_F(BTree, OrderAndDuplicates) {
   EXPECT_EQ(Error(), kEntryPresent);
   Key("SMITH", 8);
   Key("SMITH", -1);  // record numbers compare signed
-  EXPECT_EQ(Walk(block), (Entries{{"AB", 3}, {"ABC", 2}, {"AC", 1}, {"SMITH", -1}, {"SMITH", 7}, {"SMITH", 8},
-                                 {"Zebra", 5}, {"apple", 4}}));
+  EXPECT_EQ(
+      Walk(block),
+      (Entries{
+          {"AB", 3}, {"ABC", 2}, {"AC", 1}, {"SMITH", -1}, {"SMITH", 7}, {"SMITH", 8}, {"Zebra", 5}, {"apple", 4}}));
 
   FileBlock* unique = Create("unique", 10, false);
   engine->InsertKey(unique, 1, 7, "SMITH");
@@ -118,7 +120,7 @@ TEST_F(BTree, UnderflowBorrowsOrMerges) {
     std::vector<std::string> extraRight;  // keys added to the right leaf first
     std::vector<std::string> extraLeft;
     std::string removed;
-    int leaves;            // leaves afterwards
+    int leaves;  // leaves afterwards
     int leftCount, rightCount;
   };
   const Case cases[] = {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <random>
 #include <map>
+#include <random>
 #include <set>
 
 #include "store_fixture.h"
@@ -15,12 +15,35 @@ namespace {
 
 using namespace engine_error;
 
-const std::set<uint16_t> kKnownErrors = {
-    0,     kCreatePathNotFound, kTooManyOpenFiles, kFileNotFound, kInvalidHandle, kInvalidAccess, kBlockDamaged,
-    kHeaderTooManyIndexes,      kReadPastEnd,      kDiskFull,     kPageSizeKeyLength, kPageSizeShape, kKeyTooLong,
-    kDosError,                  kFreeListDamaged,  kJournalDamaged, kNoEntryAtLeast, kEntryNotPresent, kEntryPresent,
-    kNoEntryAfter,              kEndOfIndex,       kBeginningOfIndex, kEntryNotFound, kInsertKeyRolledBack,
-    kRemoveKeyRolledBack,       kInsertRecordRolledBack, kRemoveRecordRolledBack, kCloseFailed, kInvalidBlock};
+const std::set<uint16_t> kKnownErrors = {0,
+                                         kCreatePathNotFound,
+                                         kTooManyOpenFiles,
+                                         kFileNotFound,
+                                         kInvalidHandle,
+                                         kInvalidAccess,
+                                         kBlockDamaged,
+                                         kHeaderTooManyIndexes,
+                                         kReadPastEnd,
+                                         kDiskFull,
+                                         kPageSizeKeyLength,
+                                         kPageSizeShape,
+                                         kKeyTooLong,
+                                         kDosError,
+                                         kFreeListDamaged,
+                                         kJournalDamaged,
+                                         kNoEntryAtLeast,
+                                         kEntryNotPresent,
+                                         kEntryPresent,
+                                         kNoEntryAfter,
+                                         kEndOfIndex,
+                                         kBeginningOfIndex,
+                                         kEntryNotFound,
+                                         kInsertKeyRolledBack,
+                                         kRemoveKeyRolledBack,
+                                         kInsertRecordRolledBack,
+                                         kRemoveRecordRolledBack,
+                                         kCloseFailed,
+                                         kInvalidBlock};
 
 struct DamagedFiles : test::StoreFixture {
   std::map<uint16_t, int> outcomes;  // how the opens ended, so the report shows what was reached
@@ -60,11 +83,21 @@ struct DamagedFiles : test::StoreFixture {
       std::snprintf(k, sizeof k, "K%04u", static_cast<unsigned>(rng() % 400));
       key = k;
       switch (rng() % 5) {
-        case 0: engine->LocateAtLeast(block, 1, record, key); break;
-        case 1: engine->InsertKey(block, 1, static_cast<int32_t>(rng() % 500), key); break;
-        case 2: engine->RemoveKey(block, 1, static_cast<int32_t>(rng() % 300), key); break;
-        case 3: engine->ReadRecord(block, static_cast<int32_t>(rng() % 400), buffer); break;
-        default: engine->InsertRecord(block, record, buffer); break;
+        case 0:
+          engine->LocateAtLeast(block, 1, record, key);
+          break;
+        case 1:
+          engine->InsertKey(block, 1, static_cast<int32_t>(rng() % 500), key);
+          break;
+        case 2:
+          engine->RemoveKey(block, 1, static_cast<int32_t>(rng() % 300), key);
+          break;
+        case 3:
+          engine->ReadRecord(block, static_cast<int32_t>(rng() % 400), buffer);
+          break;
+        default:
+          engine->InsertRecord(block, record, buffer);
+          break;
       }
       ASSERT_TRUE(kKnownErrors.count(Error())) << Error();
     }
@@ -98,12 +131,25 @@ TEST_F(DamagedFiles, RandomDamageGivesErrorsNotCrashes) {
       return s;
     };
     switch (kind) {
-      case 0: flip(ix, 1 + static_cast<int>(rng() % 40)); break;
-      case 1: flip(d, 1 + static_cast<int>(rng() % 8)); d[20] = 0; break;
-      case 2: ix.resize(rng() % ix.size()); break;
-      case 3: d.resize(rng() % d.size()); break;
-      case 4: ix = noise(rng() % 20000); break;
-      default: journal = "\0" + noise(1 + rng() % 3000); break;
+      case 0:
+        flip(ix, 1 + static_cast<int>(rng() % 40));
+        break;
+      case 1:
+        flip(d, 1 + static_cast<int>(rng() % 8));
+        d[20] = 0;
+        break;
+      case 2:
+        ix.resize(rng() % ix.size());
+        break;
+      case 3:
+        d.resize(rng() % d.size());
+        break;
+      case 4:
+        ix = noise(rng() % 20000);
+        break;
+      default:
+        journal = "\0" + noise(1 + rng() % 3000);
+        break;
     }
     dir.Write("list.DAT", d);
     dir.Write("list.IX", ix);

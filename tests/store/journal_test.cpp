@@ -188,8 +188,10 @@ TEST_F(Journal, EveryFailedWriteOrFlushRollsBack) {
         Restore(files);
         Reopen();
         const int writes = dos.Calls(DosOp::Write), commits = dos.Calls(DosOp::Commit);
-        if (flushes) dos.FailFlushNth(n, dos_error::kWriteFault);
-        else dos.FailNth(DosOp::Write, n, dos_error::kWriteFault);
+        if (flushes)
+          dos.FailFlushNth(n, dos_error::kWriteFault);
+        else
+          dos.FailNth(DosOp::Write, n, dos_error::kWriteFault);
         scenario.operation(*this);
         const uint16_t result = Error();
         const bool reached = flushes ? dos.Calls(DosOp::Commit) - commits >= n : dos.Calls(DosOp::Write) - writes >= n;
@@ -361,7 +363,7 @@ TEST_F(Journal, EdgeCases) {
   item[8] = 3;
   item.replace(9, 3, "ZZZ");
   journal += item + std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8);  // page 1, no child
-  journal += std::string("\x01\x00\x01\x00", 4);  // the next record breaks off
+  journal += std::string("\x01\x00\x01\x00", 4);                         // the next record breaks off
   dir.Write("list.DIA", journal);
   dir.Write("list.IX", damagedIx);
   FileBlock* readOnly = nullptr;
@@ -421,10 +423,10 @@ TEST_F(Journal, AZeroFilledEndEndsTheJournalAndAnEmptyOneHoldsNothing) {
   image += std::string("\xE8\x03\x00\x00", 4);  // a header image of the data file...
   std::string header(26, '\0');
   for (int i = 0; i < 4; ++i) header[static_cast<size_t>(i)] = '\xFF';  // free head -1
-  header[8] = 10;  // allocated 10
-  header[12] = 32;  // record length
-  header[16] = 1;   // one index
-  image += header + std::string("\xFE\xFF\xFF\xFF", 4);  // ...with no link to put back
+  header[8] = 10;                                                       // allocated 10
+  header[12] = 32;                                                      // record length
+  header[16] = 1;                                                       // one index
+  image += header + std::string("\xFE\xFF\xFF\xFF", 4);                 // ...with no link to put back
   const Case cases[] = {
       {"a zero-filled end", image + std::string(5000, '\0'), true},
       {"zeros only", std::string(1, '\0') + std::string(300, '\0'), true},

@@ -109,12 +109,16 @@ TEST_F(KillTest, KilledAtEveryWriteOrFlushTheBlockIsAWholeNumberOfOperations) {
   std::vector<State> whole(1), half;
   for (const Op& op : ops) {
     State mid = whole.back();
-    if (op.add) mid.records[op.record] = TextOf(op);
-    else mid.records.erase(op.record);
+    if (op.add)
+      mid.records[op.record] = TextOf(op);
+    else
+      mid.records.erase(op.record);
     half.push_back(mid);
     State next = mid;
-    if (op.add) next.entries.insert({op.key, op.record});
-    else next.entries.erase({op.key, op.record});
+    if (op.add)
+      next.entries.insert({op.key, op.record});
+    else
+      next.entries.erase({op.key, op.record});
     whole.push_back(next);
   }
 
@@ -158,11 +162,13 @@ TEST_F(KillTest, KilledAtEveryWriteOrFlushTheBlockIsAWholeNumberOfOperations) {
     // state (a state can repeat: an add and the removal of the same entry).
     std::optional<int> match;
     for (size_t k = static_cast<size_t>(lastMatch / 2); k < whole.size() && !match; ++k) {
-      if (found == whole[k] && static_cast<int>(2 * k) >= lastMatch) match = static_cast<int>(2 * k);
-      else if (k < half.size() && found == half[k]) match = static_cast<int>(2 * k + 1);
+      if (found == whole[k] && static_cast<int>(2 * k) >= lastMatch)
+        match = static_cast<int>(2 * k);
+      else if (k < half.size() && found == half[k])
+        match = static_cast<int>(2 * k + 1);
     }
-    ASSERT_TRUE(match) << "a state no sequence of whole operations from the last kill's gives: "
-                       << found.entries.size() << " entries, " << found.records.size() << " records";
+    ASSERT_TRUE(match) << "a state no sequence of whole operations from the last kill's gives: " << found.entries.size()
+                       << " entries, " << found.records.size() << " records";
     lastMatch = *match;
     if (end == test::ChildEnd::Exited0) {
       EXPECT_EQ(found, whole.back()) << "the whole series";

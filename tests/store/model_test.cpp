@@ -18,7 +18,7 @@ struct ModelCase {
   bool duplicates;
   int buffers;
   int operations;
-  int keySpace;  // distinct keys drawn from
+  int keySpace;          // distinct keys drawn from
   int growShare = 45;    // percent of inserts for the first 60% of the run
   int shrinkShare = 45;  // and for the rest, where removes take the remaining share
 };
@@ -65,7 +65,9 @@ TEST_P(BTreeModel, AgreesWithAnOrderedModel) {
   const ModelCase& c = GetParam();
   FileBlock* block = Create("model", 12, c.duplicates);
   const bool dup = c.duplicates;
-  auto less = [dup](const Entry& a, const Entry& b) { return CompareEntries(a.first, a.second, b.first, b.second, dup) < 0; };
+  auto less = [dup](const Entry& a, const Entry& b) {
+    return CompareEntries(a.first, a.second, b.first, b.second, dup) < 0;
+  };
   std::set<Entry, decltype(less)> model(less);
 
   std::mt19937 rng(20261213u + static_cast<unsigned>(c.duplicates) + static_cast<unsigned>(c.buffers));
@@ -87,8 +89,9 @@ TEST_P(BTreeModel, AgreesWithAnOrderedModel) {
     const int insertShare = op < c.operations * 6 / 10 ? c.growShare : c.shrinkShare;
     const int roll = static_cast<int>(rng() % 100);
     // insert | remove | step | locate | reset
-    const unsigned what = roll < insertShare ? 0 : roll < 75 ? 45 + (roll - insertShare) * 30 / std::max(1, 75 - insertShare)
-                                                               : static_cast<unsigned>(roll);
+    const unsigned what = roll < insertShare ? 0
+                          : roll < 75        ? 45 + (roll - insertShare) * 30 / std::max(1, 75 - insertShare)
+                                             : static_cast<unsigned>(roll);
     if (what < 45 || model.size() < 20) {
       const Entry e{randomKey(), static_cast<int32_t>(rng() % 50)};
       engine->InsertKey(block, 1, e.second, e.first);
@@ -120,8 +123,10 @@ TEST_P(BTreeModel, AgreesWithAnOrderedModel) {
         auto it = fromNothing ? model.end() : model.lower_bound(from);
         if (it != model.begin()) expected = *std::prev(it);
       }
-      if (forward) engine->StepForward(block, 1, callerRecord, callerKey);
-      else engine->StepBack(block, 1, callerRecord, callerKey);
+      if (forward)
+        engine->StepForward(block, 1, callerRecord, callerKey);
+      else
+        engine->StepBack(block, 1, callerRecord, callerKey);
       if (expected) {
         ASSERT_TRUE(engine->EngineOk) << engine->EngineError;
         ASSERT_EQ(Entry(callerKey, callerRecord), *expected);
@@ -170,18 +175,18 @@ TEST_P(BTreeModel, AgreesWithAnOrderedModel) {
   EXPECT_EQ(test::CheckIndex(*engine, block, 1, dir.path()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BTreeModel,
-    ::testing::Values(ModelCase{"duplicates", true, 64, 6000, 400}, ModelCase{"unique", false, 64, 6000, 3000},
-                      ModelCase{"tiny pool, duplicates", true, 8, 4000, 400},
-                      ModelCase{"tiny pool, unique", false, 8, 4000, 3000},
-                      ModelCase{"three levels, grown and shrunk", false, 16, 9000, 100000, 72, 5}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, BTreeModel,
+                         ::testing::Values(ModelCase{"duplicates", true, 64, 6000, 400},
+                                           ModelCase{"unique", false, 64, 6000, 3000},
+                                           ModelCase{"tiny pool, duplicates", true, 8, 4000, 400},
+                                           ModelCase{"tiny pool, unique", false, 8, 4000, 3000},
+                                           ModelCase{"three levels, grown and shrunk", false, 16, 9000, 100000, 72, 5}),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace vx

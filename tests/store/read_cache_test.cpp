@@ -22,8 +22,9 @@ TEST(ReadCache, StaysTheSameAsTheFile) {
     int64_t room;
     bool mapRefused;
   };
-  for (const Case& c : {Case{"a small window, remapped often", 4096, false}, Case{"the usual room", ReadCache::kRoom, false},
-                        Case{"no window: the file is read", ReadCache::kRoom, true}}) {
+  for (const Case& c :
+       {Case{"a small window, remapped often", 4096, false}, Case{"the usual room", ReadCache::kRoom, false},
+        Case{"no window: the file is read", ReadCache::kRoom, true}}) {
     SCOPED_TRACE(c.what);
     test::TempDir dir;
     PosixDos posix(dir.path());
@@ -37,7 +38,8 @@ TEST(ReadCache, StaysTheSameAsTheFile) {
     std::mt19937 rng(17);
     const int64_t span = 3 << 20;
     for (int op = 0; op < 4000; ++op) {
-      const int64_t at = static_cast<int64_t>(rng() % static_cast<uint64_t>(std::min<int64_t>(span, model.size() + 5000)));
+      const int64_t at =
+          static_cast<int64_t>(rng() % static_cast<uint64_t>(std::min<int64_t>(span, model.size() + 5000)));
       const size_t count = 1 + rng() % 7000;
       if (rng() % 40 == 0) {
         ASSERT_EQ(cache.Write(files, file, at, nullptr, 0), 0);

@@ -136,7 +136,8 @@ std::string CheckIndex(Engine& engine, FileBlock* block, int index, const std::s
     link = GetI32(bytes);
     ++free;
   }
-  if (free != area.freeCount) return "free count " + std::to_string(area.freeCount) + ", chain holds " + std::to_string(free);
+  if (free != area.freeCount)
+    return "free count " + std::to_string(area.freeCount) + ", chain holds " + std::to_string(free);
   if (static_cast<int64_t>(checker.seen.size()) + free != area.allocatedCount)
     return "pages lost: " + std::to_string(area.allocatedCount) + " allocated, " + std::to_string(checker.seen.size()) +
            " in the tree, " + std::to_string(free) + " free";

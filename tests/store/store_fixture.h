@@ -33,7 +33,7 @@ struct StoreFixture : ::testing::Test {
   // A block of 32-byte records with one index.
   FileBlock* Create(const std::string& name, int keyLength = 10, bool duplicates = true, bool journaled = false);
   int32_t Insert(FileBlock* block, const std::string& text);  // record and key, as the program adds
-  std::string Record(FileBlock* block, int32_t number);        // its text
+  std::string Record(FileBlock* block, int32_t number);       // its text
   // Every entry of index 1 in order, walked with StepForward.
   std::vector<std::pair<std::string, int32_t>> Walk(FileBlock* block, int index = 1);
   uint16_t Error() const { return engine->EngineError; }

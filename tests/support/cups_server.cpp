@@ -79,9 +79,9 @@ CupsServer::CupsServer() {
   ::chmod((root + "/bin/filter/passthrough").c_str(), 0755);
   dir_.Write("pass.ppd", kPassThroughPpd);
   std::string files = "ServerRoot " + root + "\nRequestRoot " + root + "/spool\nTempDir " + root + "/tmp\n" +
-                      "CacheDir " + root + "/cache\nStateDir " + root + "/state\nErrorLog " + root + "/log/error_log\n" +
-                      "AccessLog " + root + "/log/access_log\nPageLog " + root + "/log/page_log\n" +
-                      "FileDevice Yes\nServerBin " + root + "/bin\nDataDir /usr/share/cups\n";
+                      "CacheDir " + root + "/cache\nStateDir " + root + "/state\nErrorLog " + root +
+                      "/log/error_log\n" + "AccessLog " + root + "/log/access_log\nPageLog " + root +
+                      "/log/page_log\n" + "FileDevice Yes\nServerBin " + root + "/bin\nDataDir /usr/share/cups\n";
   if (::geteuid() == 0) files += "User lp\nGroup lp\n";  // cupsd will not run jobs as root
   dir_.Write("cups-files.conf", files);
   const std::string socketPath = root + "/cups.sock";
@@ -100,7 +100,8 @@ CupsServer::CupsServer() {
     if (::getppid() != parent) ::_exit(1);
     const std::string out = root + "/log/cupsd.out";
     if (std::freopen(out.c_str(), "w", stdout) && std::freopen(out.c_str(), "a", stderr)) {
-      ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", filesConf.c_str(), static_cast<char*>(nullptr));
+      ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", filesConf.c_str(),
+              static_cast<char*>(nullptr));
     }
     ::_exit(127);
   }

@@ -14,8 +14,22 @@
 namespace vx {
 
 enum class DosOp {
-  Create, Open, Close, Read, Write, Seek, Truncate, Commit, Duplicate, Delete, NullDevice, Rename,
-  CommitDirectory, Lock, Map, kCount
+  Create,
+  Open,
+  Close,
+  Read,
+  Write,
+  Seek,
+  Truncate,
+  Commit,
+  Duplicate,
+  Delete,
+  NullDevice,
+  Rename,
+  CommitDirectory,
+  Lock,
+  Map,
+  kCount
 };
 
 class FaultDos : public Dos {

@@ -17,8 +17,10 @@ bool ChangesDisk(DosOp op) {
     case DosOp::Create:
     case DosOp::Delete:
     case DosOp::Rename:
-    case DosOp::CommitDirectory: return true;
-    default: return false;
+    case DosOp::CommitDirectory:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -74,10 +74,18 @@ TEST(CommandLine, CsvFilesThatAreNotUtf8OrHoldLineBreaksAreRefused) {
     const char* said;
   };
   const Case cases[] = {
-      {"an overlong slash", "Company,State\nA\xC0\xAF" "B,OH\n", "line 2: Company holds bytes that are not UTF-8"},
+      {"an overlong slash",
+       "Company,State\nA\xC0\xAF"
+       "B,OH\n",
+       "line 2: Company holds bytes that are not UTF-8"},
       {"an encoded surrogate", "Company,State\nA\xED\xA0\x80,OH\n", "line 2: Company holds bytes that are not UTF-8"},
-      {"a line break", "Company,State\n\"two\nlines\",OH\n", "line 2: Company holds a line break: fields cannot hold line breaks"},
-      {"UTF-16 with its mark", std::string("\xFF\xFE" "C\0o\0", 6), "the file is not UTF-8 text (it looks like UTF-16)"},
+      {"a line break", "Company,State\n\"two\nlines\",OH\n",
+       "line 2: Company holds a line break: fields cannot hold line breaks"},
+      {"UTF-16 with its mark",
+       std::string("\xFF\xFE"
+                   "C\0o\0",
+                   6),
+       "the file is not UTF-8 text (it looks like UTF-16)"},
       {"UTF-16 without", std::string("C\0o\0m\0", 6), "line 1: a NUL byte: the file is not UTF-8 text"},
   };
   for (const Case& c : cases) {
@@ -105,8 +113,8 @@ TEST(CommandLine, ImportReadsItsInputOnce) {
   };
   const Case cases[] = {
       {"a FIFO",
-       "timeout 120 sh -c 'cat " + dir.File("rows.csv") + " > " + dir.File("rows.fifo") + "' & timeout 120 {tool} import " +
-           dir.File("fifo") + " " + dir.File("rows.fifo"),
+       "timeout 120 sh -c 'cat " + dir.File("rows.csv") + " > " + dir.File("rows.fifo") +
+           "' & timeout 120 {tool} import " + dir.File("fifo") + " " + dir.File("rows.fifo"),
        "fifo"},
       {"standard input from a pipe",
        "cat " + dir.File("rows.csv") + " | timeout 120 {tool} import " + dir.File("piped") + " /dev/stdin", "piped"},
@@ -145,7 +153,8 @@ TEST(CommandLine, RowsWithoutANameAreRefused) {
   };
   const Case cases[] = {
       {"every field empty", "Acme,,,,OH\n,,,,\n", "line 3: the row has no Company, FirstName or LastName"},
-      {"an address alone", "Acme,,,,OH\n,,,12 Harbor Road,OH\n", "line 3: the row has no Company, FirstName or LastName"},
+      {"an address alone", "Acme,,,,OH\n,,,12 Harbor Road,OH\n",
+       "line 3: the row has no Company, FirstName or LastName"},
       {"blanks for names", "   , , ,12 Harbor Road,OH\n", "line 2: the row has no Company, FirstName or LastName"},
       {"a first name alone", ",Dana,,12 Harbor Road,OH\n", ""},
   };

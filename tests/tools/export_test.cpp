@@ -62,7 +62,11 @@ TEST_F(Exporting, ADamagedIndexGivesNoExport) {
       {"an entry naming record 0", [](Engine& e, FileBlock* b) { e.InsertKey(b, 1, 0, "AAAA"); }, "error 10070"},
       {"an entry naming a freed slot", [](Engine& e, FileBlock* b) { e.RemoveRecord(b, 40); },
        "an entry names the freed slot 40"},
-      {"the index's count wrong", [](Engine&, FileBlock* b) { b->areas[1].entryCount = 1999; b->areas[1].headerDirty = true; },
+      {"the index's count wrong",
+       [](Engine&, FileBlock* b) {
+         b->areas[1].entryCount = 1999;
+         b->areas[1].headerDirty = true;
+       },
        "its count says 1999"},
   };
   for (const Case& c : cases) {

@@ -71,7 +71,8 @@ struct ListLocks : ::testing::Test {
     ASSERT_EQ(Import(dos, "jobfile2", dir.File("rows.csv"), {}, out, err), 0) << err.str();
   }
   std::string Files(const std::string& block) {
-    return dir.Read(block + ".DAT") + dir.Read(block + ".IX") + (dir.Exists(block + ".DIA") ? dir.Read(block + ".DIA") : "");
+    return dir.Read(block + ".DAT") + dir.Read(block + ".IX") +
+           (dir.Exists(block + ".DIA") ? dir.Read(block + ".DIA") : "");
   }
 };
 

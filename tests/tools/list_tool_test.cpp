@@ -25,7 +25,10 @@ namespace {
 
 TEST(Csv, QuotingAndLineEnds) {
   std::string error;
-  const auto rows = ParseCsv("\xEF\xBB\xBF" "a,b,c\r\n\"x, y\",\"say \"\"hi\"\"\",\"two\nlines\"\n\nlast,,\n", error);
+  const auto rows = ParseCsv(
+      "\xEF\xBB\xBF"
+      "a,b,c\r\n\"x, y\",\"say \"\"hi\"\"\",\"two\nlines\"\n\nlast,,\n",
+      error);
   ASSERT_TRUE(rows) << error;
   ASSERT_EQ(rows->size(), 3u);
   EXPECT_EQ((*rows)[0].fields, (std::vector<std::string>{"a", "b", "c"}));
@@ -54,8 +57,16 @@ TEST(EmployerRows, CharactersCp437LacksTakeTheirPlainFormOrAQuestionMark) {
     size_t unmapped;
   };
   const Case cases[] = {
-      {"\xC5\x81\xC3\xB3""d\xC5\xBA", "L\xA2""dz", 0},  // Łódź
-      {"Caf\xC3\xA9 \xE2\x80\x94 Stra\xC3\x9F""e \xE2\x82\xAC", "Caf\x82 - Stra\xE1""e EUR", 0},
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "L\xA2"
+       "dz",
+       0},  // Łódź
+      {"Caf\xC3\xA9 \xE2\x80\x94 Stra\xC3\x9F"
+       "e \xE2\x82\xAC",
+       "Caf\x82 - Stra\xE1"
+       "e EUR",
+       0},
       {"\xD0\x96uk \xE6\x9D\xB1", "?uk ?", 2},  // Cyrillic and CJK have no plain form
   };
   for (const Case& c : cases) {
@@ -132,7 +143,8 @@ struct ListTool : ::testing::Test {
       keyed.emplace_back(CompanyKey(*RowToEmployer((*rows)[i], *columns, error), 1), i);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> lines;
-    for (const auto& [key, i] : keyed) lines.push_back(CsvLine(EmployerToFields(*RowToEmployer((*rows)[i], *columns, error))));
+    for (const auto& [key, i] : keyed)
+      lines.push_back(CsvLine(EmployerToFields(*RowToEmployer((*rows)[i], *columns, error))));
     return lines;
   }
   static std::vector<std::string> Rows(const std::string& csv) {
@@ -173,8 +185,10 @@ TEST_F(ListTool, SampleImportExportRoundTrip) {
     locked += r.IsLocked();
     blank += r.Company.empty();
     if (!r.Company.empty() && !companies.insert(r.Company).second) ++repeated;
-    lower += !r.Company.empty() && std::all_of(r.Company.begin(), r.Company.end(), [](char c) { return !std::isupper(static_cast<unsigned char>(c)); });
-    upper += !r.Company.empty() && std::all_of(r.Company.begin(), r.Company.end(), [](char c) { return !std::islower(static_cast<unsigned char>(c)); });
+    lower += !r.Company.empty() && std::all_of(r.Company.begin(), r.Company.end(),
+                                               [](char c) { return !std::isupper(static_cast<unsigned char>(c)); });
+    upper += !r.Company.empty() && std::all_of(r.Company.begin(), r.Company.end(),
+                                               [](char c) { return !std::islower(static_cast<unsigned char>(c)); });
   }
   EXPECT_EQ(states.size(), 52u);
   EXPECT_EQ(functions.size(), 10u);

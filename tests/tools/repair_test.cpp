@@ -205,8 +205,11 @@ TEST_F(Repairing, OneWrongBitInTheFreeChainOrTheCountsLosesNoEmployer) {
     const char* what;
     size_t offset;
   };
-  const Field fields[] = {{"the free-chain head", 0},   {"the free count", 4},          {"the slot count", 8},
-                          {"the link of slot 22", 22 * 351}, {"the chain's end in slot 3", 3 * 351}};
+  const Field fields[] = {{"the free-chain head", 0},
+                          {"the free count", 4},
+                          {"the slot count", 8},
+                          {"the link of slot 22", 22 * 351},
+                          {"the chain's end in slot 3", 3 * 351}};
   for (const Field& f : fields) {
     for (int bit : {0, 4, 13, 31}) {
       SCOPED_TRACE(std::string(f.what) + ", bit " + std::to_string(bit));

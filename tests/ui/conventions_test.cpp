@@ -12,8 +12,14 @@ TEST(FormatNumber, ShortestDecimalText) {
     double x;
     const char* text;
   };
-  const Case cases[] = {{5, "5"},        {2.5, "2.5"}, {0, "0"},          {-1.25, "-1.25"},
-                        {10, "10"},      {100.0, "100"}, {0.0000000001, "0.0000000001"}, {1e-11, "0"},
+  const Case cases[] = {{5, "5"},
+                        {2.5, "2.5"},
+                        {0, "0"},
+                        {-1.25, "-1.25"},
+                        {10, "10"},
+                        {100.0, "100"},
+                        {0.0000000001, "0.0000000001"},
+                        {1e-11, "0"},
                         {1234567.5, "1234567.5"}};
   for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.x), c.text) << c.x;
 }
@@ -53,8 +59,7 @@ TEST(ColourSetUp, ColourTables) {
                               c.pick.alternateHighlight}),
             (std::vector<int>{0x0B, 0x02, 0x74, 0x1E, 0x03, 0x1E}));
   EXPECT_EQ(c.directory.header, 0x74);
-  EXPECT_EQ((std::vector<int>{c.entry.prompt, c.entry.field, c.entry.editing}),
-            (std::vector<int>{0x0F, 0x0B, 0x1E}));
+  EXPECT_EQ((std::vector<int>{c.entry.prompt, c.entry.field, c.entry.editing}), (std::vector<int>{0x0F, 0x0B, 0x1E}));
   EXPECT_EQ(t.screen().TextAttr(), 0x0B);
   EXPECT_EQ(t.screen().Frames().top, 223);
   EXPECT_EQ(t.screen().Frames().bottom, 220);

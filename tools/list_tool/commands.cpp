@@ -59,7 +59,8 @@ std::string BaseName(const std::string& path) {
 bool IsFileOfList(Dos& dos, const BlockFileNames& names, const std::string& target) {
   for (const std::string& file : {names.data, names.index, names.journal, names.newData, names.replacing}) {
     const std::string listPath = file[0] == '/' ? file : dos.CurrentDirectory() + "/" + file;
-    if (HostDirectory(listPath) == HostDirectory(target) && ::strcasecmp(BaseName(listPath).c_str(), BaseName(target).c_str()) == 0)
+    if (HostDirectory(listPath) == HostDirectory(target) &&
+        ::strcasecmp(BaseName(listPath).c_str(), BaseName(target).c_str()) == 0)
       return true;
   }
   return false;
@@ -104,9 +105,12 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::
     engine.StepForward(handle, kCompanyIndex, number, key);
     if (engine.EngineError == engine_error::kEndOfIndex) break;
     if (engine.EngineOk) engine.ReadRecord(handle, number, bytes);
-    if (!engine.EngineOk) problem = "reading it failed: " + EngineMessage(engine);
-    else if (freeSlots[static_cast<size_t>(number)]) problem = "an entry names the freed slot " + std::to_string(number);
-    else if (seen[static_cast<size_t>(number)]) problem = "record " + std::to_string(number) + " has two entries";
+    if (!engine.EngineOk)
+      problem = "reading it failed: " + EngineMessage(engine);
+    else if (freeSlots[static_cast<size_t>(number)])
+      problem = "an entry names the freed slot " + std::to_string(number);
+    else if (seen[static_cast<size_t>(number)])
+      problem = "record " + std::to_string(number) + " has two entries";
     else {
       seen[static_cast<size_t>(number)] = true;
       ++count;

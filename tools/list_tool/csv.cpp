@@ -91,9 +91,13 @@ std::optional<std::vector<CsvRow>> ParseCsv(std::string_view text, std::string& 
   CsvRow row;
   while (true) {
     switch (reader.Next(row, error)) {
-      case CsvReader::Result::Row: rows.push_back(row); break;
-      case CsvReader::Result::End: return rows;
-      case CsvReader::Result::Error: return std::nullopt;
+      case CsvReader::Result::Row:
+        rows.push_back(row);
+        break;
+      case CsvReader::Result::End:
+        return rows;
+      case CsvReader::Result::Error:
+        return std::nullopt;
     }
   }
 }

@@ -35,7 +35,7 @@ class CsvReader {
 // Splits a whole text into rows; nothing on error, with the message in `error`.
 std::optional<std::vector<CsvRow>> ParseCsv(std::string_view text, std::string& error);
 
-std::string CsvField(std::string_view utf8);  // quoted when needed
+std::string CsvField(std::string_view utf8);                      // quoted when needed
 std::string CsvLine(const std::vector<std::string>& utf8Fields);  // ends in CR LF
 
 // A field's UTF-8 as CP437, through the program's one conversion (plain forms, "?" counted in

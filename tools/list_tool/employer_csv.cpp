@@ -7,8 +7,8 @@
 namespace vx::lists {
 
 const std::array<std::string_view, 16> kColumns = {
-    "Locked",  "Salutation", "FirstName", "MiddleInitial", "LastName", "Title", "Company", "Address1",
-    "Address2", "State",     "JobFunctions", "Phone",       "Fax",      "Notes1", "Notes2", "Notes3"};
+    "Locked",   "Salutation", "FirstName",    "MiddleInitial", "LastName", "Title",  "Company", "Address1",
+    "Address2", "State",      "JobFunctions", "Phone",         "Fax",      "Notes1", "Notes2",  "Notes3"};
 
 namespace {
 
@@ -19,11 +19,14 @@ struct TextColumn {
 };
 
 constexpr TextColumn kTextColumns[] = {
-    {1, &EmployerRecord::Salutation, 2},    {2, &EmployerRecord::FirstName, 10}, {3, &EmployerRecord::MiddleInitial, 1},
-    {4, &EmployerRecord::LastName, 13},     {5, &EmployerRecord::Title, 31},     {6, &EmployerRecord::Company, 31},
-    {7, &EmployerRecord::Address1, 31},     {8, &EmployerRecord::Address2, 31},  {9, &EmployerRecord::State, 2},
-    {10, &EmployerRecord::JobFunctions, 12}, {11, &EmployerRecord::Phone, 12},   {12, &EmployerRecord::Fax, 12},
-    {13, &EmployerRecord::Notes1, 46},      {14, &EmployerRecord::Notes2, 46},   {15, &EmployerRecord::Notes3, 46},
+    {1, &EmployerRecord::Salutation, 2},    {2, &EmployerRecord::FirstName, 10},
+    {3, &EmployerRecord::MiddleInitial, 1}, {4, &EmployerRecord::LastName, 13},
+    {5, &EmployerRecord::Title, 31},        {6, &EmployerRecord::Company, 31},
+    {7, &EmployerRecord::Address1, 31},     {8, &EmployerRecord::Address2, 31},
+    {9, &EmployerRecord::State, 2},         {10, &EmployerRecord::JobFunctions, 12},
+    {11, &EmployerRecord::Phone, 12},       {12, &EmployerRecord::Fax, 12},
+    {13, &EmployerRecord::Notes1, 46},      {14, &EmployerRecord::Notes2, 46},
+    {15, &EmployerRecord::Notes3, 46},
 };
 
 }  // namespace
@@ -64,7 +67,8 @@ std::optional<EmployerRecord> RowToEmployer(const CsvRow& row, const ColumnMap& 
 
   EmployerRecord record;
   const std::string locked = field(0);
-  if (locked == "1") record.Locked = 1;
+  if (locked == "1")
+    record.Locked = 1;
   else if (!locked.empty() && locked != "0") {
     error = at + "Locked must be 0 or 1, not \"" + locked + "\"";
     return std::nullopt;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "list_tool/csv.h"
 #include "employer/employer.h"
+#include "list_tool/csv.h"
 
 namespace vx::lists {
 

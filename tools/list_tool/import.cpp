@@ -143,8 +143,7 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   }
   out << "imported " << added << " employers into " << block << (journaled ? " (journaled)" : "") << "\n";
   if (unmapped > 0)
-    out << unmapped << (unmapped == 1 ? " character" : " characters")
-        << " with no CP437 form became \"?\"\n";
+    out << unmapped << (unmapped == 1 ? " character" : " characters") << " with no CP437 form became \"?\"\n";
   return 0;
 }
 

@@ -16,8 +16,9 @@ ListLock::~ListLock() {
 }
 
 std::string InUseMessage(const std::string& block) {
-  return block + " is in use by another program (VOCATIX or vocatix-lists); nothing was done. "
-                 "Try again when it has closed the list.";
+  return block +
+         " is in use by another program (VOCATIX or vocatix-lists); nothing was done. "
+         "Try again when it has closed the list.";
 }
 
 }  // namespace vx::lists

@@ -56,7 +56,8 @@ bool ClearInUseFlag(Dos& dos, const BlockFileNames& names, std::ostream& out, st
   }
   auto file = dos.Open(names.data, OpenMode::ReadWrite);
   const uint8_t zero = 0;
-  const bool cleared = file.ok() && dos.WriteAt(file.value, field_at::kInUse, &zero, 1).ok() && dos.Commit(file.value) == 0;
+  const bool cleared =
+      file.ok() && dos.WriteAt(file.value, field_at::kInUse, &zero, 1).ok() && dos.Commit(file.value) == 0;
   if (file.ok()) dos.Close(file.value);
   if (!cleared) {
     err << "vocatix-lists: cannot clear the in-use flag of " << names.data << "; nothing else was changed\n";

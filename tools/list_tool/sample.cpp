@@ -4,37 +4,46 @@
 #include <string>
 #include <vector>
 
+#include "employer/employer.h"
 #include "list_tool/commands.h"
 #include "list_tool/csv.h"
-#include "employer/employer.h"
 #include "list_tool/employer_csv.h"
 
 namespace vx::lists {
 namespace {
 
-const char* const kFirstParts[] = {"Amber",  "Birch",   "Cobalt", "Delta",   "Ember",  "Fennel",  "Granite", "Harbor",
-                                   "Indigo", "Juniper", "Kestrel", "Linden", "Maple",  "Nimbus",  "Orchard", "Pioneer",
-                                   "Quarry", "Russet",  "Sable",  "Timber",  "Upland", "Vantage", "Willow",  "Yarrow",
-                                   "Zephyr", "3 Rivers", "Blue Heron", "Cedar Point", "Eastgate", "Northfield"};
-const char* const kSecondParts[] = {"Valley", "Ridge", "Summit", "Prairie", "Crossing", "Bay", "Meadow", "Forge",
-                                    "Lantern", "Compass", "Beacon", "Anchor", "Falcon", "Signal", "Keystone"};
-const char* const kSuffixes[] = {"Industries", "Labs",     "Partners", "Freight",    "Health",   "Foods",  "Bank",
-                                 "Software",   "Engineering", "Consulting", "Insurance", "Media", "Clinic", "Trading"};
-const char* const kFirstNames[] = {"Dana", "Alex", "Morgan", "Jordan", "Casey", "Riley", "Taylor", "Jamie",
-                                   "Avery", "Quinn", "Harper", "Rowan", "Emery", "Skyler", "Reese", "Parker"};
-const char* const kLastNames[] = {"Whitfield", "Okafor", "Lindqvist", "Marchetti", "Tanaka", "Delacroix", "Brennan",
-                                  "Novak", "Abernathy", "Castellano", "Fairbanks", "Holloway", "Iverson", "Kowalczyk",
-                                  "Mendoza", "Pemberton", "Quintero", "Rasmussen", "Sorensen", "Vasquez"};
-const char* const kTitles[] = {"Director of Human Resources", "Recruiting Manager", "Personnel Officer",
-                               "Vice President, Operations", "Hiring Coordinator", "Talent Acquisition Lead",
-                               "Office Manager", "Chief Financial Officer", "Engineering Manager", "Owner"};
-const char* const kStreets[] = {"Lakeview Parkway", "Commerce Drive", "Mill Street", "Harbor Road", "Quarry Lane",
-                                "Founders Avenue", "Orchard Way", "Industrial Blvd", "Market Square", "Ridge Road"};
-const char* const kCities[] = {"Fairmont", "Lakeside", "Millbrook", "Port Ansel", "Cedar Falls", "Westhaven",
-                               "Granger", "Brookfield", "Marlow", "Stonebridge"};
-const char* const kNotes[] = {"Met at the spring job fair", "Answered our ad in the Sunday paper",
+const char* const kFirstParts[] = {"Amber",   "Birch",    "Cobalt",     "Delta",       "Ember",    "Fennel",
+                                   "Granite", "Harbor",   "Indigo",     "Juniper",     "Kestrel",  "Linden",
+                                   "Maple",   "Nimbus",   "Orchard",    "Pioneer",     "Quarry",   "Russet",
+                                   "Sable",   "Timber",   "Upland",     "Vantage",     "Willow",   "Yarrow",
+                                   "Zephyr",  "3 Rivers", "Blue Heron", "Cedar Point", "Eastgate", "Northfield"};
+const char* const kSecondParts[] = {"Valley",  "Ridge",   "Summit", "Prairie", "Crossing", "Bay",    "Meadow",  "Forge",
+                                    "Lantern", "Compass", "Beacon", "Anchor",  "Falcon",   "Signal", "Keystone"};
+const char* const kSuffixes[] = {"Industries", "Labs",        "Partners",   "Freight",   "Health", "Foods",  "Bank",
+                                 "Software",   "Engineering", "Consulting", "Insurance", "Media",  "Clinic", "Trading"};
+const char* const kFirstNames[] = {"Dana",  "Alex",  "Morgan", "Jordan", "Casey", "Riley",  "Taylor", "Jamie",
+                                   "Avery", "Quinn", "Harper", "Rowan",  "Emery", "Skyler", "Reese",  "Parker"};
+const char* const kLastNames[] = {"Whitfield", "Okafor",   "Lindqvist", "Marchetti", "Tanaka",
+                                  "Delacroix", "Brennan",  "Novak",     "Abernathy", "Castellano",
+                                  "Fairbanks", "Holloway", "Iverson",   "Kowalczyk", "Mendoza",
+                                  "Pemberton", "Quintero", "Rasmussen", "Sorensen",  "Vasquez"};
+const char* const kTitles[] = {"Director of Human Resources",
+                               "Recruiting Manager",
+                               "Personnel Officer",
+                               "Vice President, Operations",
+                               "Hiring Coordinator",
+                               "Talent Acquisition Lead",
+                               "Office Manager",
+                               "Chief Financial Officer",
+                               "Engineering Manager",
+                               "Owner"};
+const char* const kStreets[] = {"Lakeview Parkway", "Commerce Drive", "Mill Street",     "Harbor Road",   "Quarry Lane",
+                                "Founders Avenue",  "Orchard Way",    "Industrial Blvd", "Market Square", "Ridge Road"};
+const char* const kCities[] = {"Fairmont",  "Lakeside", "Millbrook",  "Port Ansel", "Cedar Falls",
+                               "Westhaven", "Granger",  "Brookfield", "Marlow",     "Stonebridge"};
+const char* const kNotes[] = {"Met at the spring job fair",         "Answered our ad in the Sunday paper",
                               "Prefers letters to telephone calls", "Hiring again in the fall",
-                              "Ask for the personnel office", "Sent a brochure last year"};
+                              "Ask for the personnel office",       "Sent a brochure last year"};
 
 template <size_t N>
 const char* Pick(const char* const (&list)[N], std::mt19937& rng) {

@@ -123,27 +123,42 @@ std::optional<KeyCode> TranslateFunctionKey(unsigned ch) {
   for (const CtrlKey& k : gCtrlKeys)
     if (ch == k.code) return Extended(k.scan);
   switch (ch) {
-    case KEY_F(12): return key::kF10;  // the F10 alias
-    case KEY_UP: return key::kUp;
-    case KEY_DOWN: return key::kDown;
-    case KEY_LEFT: return key::kLeft;
-    case KEY_RIGHT: return key::kRight;
+    case KEY_F(12):
+      return key::kF10;  // the F10 alias
+    case KEY_UP:
+      return key::kUp;
+    case KEY_DOWN:
+      return key::kDown;
+    case KEY_LEFT:
+      return key::kLeft;
+    case KEY_RIGHT:
+      return key::kRight;
     case KEY_HOME:
     case KEY_FIND:
-    case KEY_A1: return key::kHome;
+    case KEY_A1:
+      return key::kHome;
     case KEY_END:
     case KEY_SELECT:
-    case KEY_C1: return key::kEnd;
+    case KEY_C1:
+      return key::kEnd;
     case KEY_PPAGE:
-    case KEY_A3: return key::kPgUp;
+    case KEY_A3:
+      return key::kPgUp;
     case KEY_NPAGE:
-    case KEY_C3: return key::kPgDn;
-    case KEY_IC: return key::kIns;
-    case KEY_DC: return key::kDel;
-    case KEY_BTAB: return key::kShiftTab;
-    case KEY_BACKSPACE: return key::kBackspace;
-    case KEY_ENTER: return key::kReturn;
-    default: return std::nullopt;
+    case KEY_C3:
+      return key::kPgDn;
+    case KEY_IC:
+      return key::kIns;
+    case KEY_DC:
+      return key::kDel;
+    case KEY_BTAB:
+      return key::kShiftTab;
+    case KEY_BACKSPACE:
+      return key::kBackspace;
+    case KEY_ENTER:
+      return key::kReturn;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -197,8 +212,10 @@ TerminalDevice::TerminalDevice() {
   for (const char* seq : {"\033[4~", "\033[8~", "\033[F", "\033OF"}) define_key(seq, KEY_END);
   for (CtrlKey& k : gCtrlKeys) {
     const int known = key_defined(k.sequence);
-    if (known > 0) k.code = static_cast<unsigned>(known);
-    else define_key(k.sequence, static_cast<int>(k.code));
+    if (known > 0)
+      k.code = static_cast<unsigned>(known);
+    else
+      define_key(k.sequence, static_cast<int>(k.code));
   }
   keyNote_ = ReadFunctionKeys();
   monochrome_ = !has_colors() || (noColour && *noColour);
@@ -255,7 +272,8 @@ bool TerminalDevice::FitsScreen() const { return LINES >= kRows && COLS >= kColu
 void TerminalDevice::ShowTooSmallNotice() {
   erase();
   const std::string line1 = "VOCATIX needs a terminal of at least 80 x 25.";
-  const std::string line2 = "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": please enlarge it.";
+  const std::string line2 =
+      "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": please enlarge it.";
   const std::string line3 = "Press Ctrl-C or q to leave VOCATIX.";
   mvaddnstr(0, 0, line1.c_str(), COLS);
   if (LINES > 1) mvaddnstr(1, 0, line2.c_str(), COLS);
@@ -310,7 +328,8 @@ void TerminalDevice::Show(const Screen& screen, bool waiting) {
   // Between two records of a long walk, a screen a few hundredths of a second old will do.
   if (!waiting && now - lastShow_ < std::chrono::milliseconds(40)) return;
   for (int row = 1; row <= kRows; ++row)
-    for (int col = 1; col <= kColumns; ++col) cells_[static_cast<size_t>((row - 1) * kColumns + col - 1)] = screen.At(col, row);
+    for (int col = 1; col <= kColumns; ++col)
+      cells_[static_cast<size_t>((row - 1) * kColumns + col - 1)] = screen.At(col, row);
   generation_ = screen.Generation();
   cursorShape_ = screen.GetCursorShape();
   cursorCol_ = screen.CursorCol();
