@@ -7,6 +7,9 @@
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
 #include "print/print_control.h"
+#include "printers/envelope_pages.h"
+#include "printers/label_sheets.h"
+#include "printers/page_renderer.h"
 #include "screen/form.h"
 #include "screen/menu.h"
 #include "screen/prompt.h"
@@ -48,7 +51,12 @@ class LabelJob {
   bool SelectLabelList();
   bool EditReturnAddress();
   bool PrintAlignmentSamples(PrinterChannel& channel);
+  bool PrintPageSample(const std::string& label, const EmployerRecord& r);
   void Print(PrinterChannel& channel, int returnLabels);
+  void PutLabel(PrinterChannel& channel, const std::string& form);
+  void PutEnvelope(PrinterChannel& channel, const EmployerRecord& r);
+  void HandOverPages(PrinterChannel& channel);
+  void ReportCutLabels();
 
   Program& program_;
   Screen& screen_;
@@ -56,7 +64,90 @@ class LabelJob {
   LabelOption option_ = LabelOption::ReturnLabels;
   ReturnAddress address_;
   bool listOpened_ = false;
+  // On a page port: what the sheets and envelope pages are made of at the job's end.
+  std::vector<std::vector<std::string>> labels_;
+  std::vector<EnvelopeText> envelopes_;
+  size_t cutLabels_ = 0;
+  bool outlineCells_ = false;  // the alignment sample's sheet
+  std::string device_;         // the port printing the job ("lpt1")
 };
+
+// The lines of a printed form, without the blank lines that pad it to its height.
+std::vector<std::string> FormLines(const std::string& form) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < form.size();) {
+    size_t end = form.find("\r\n", at);
+    if (end == std::string::npos) end = form.size();
+    lines.push_back(form.substr(at, end - at));
+    at = end + 2;
+  }
+  while (!lines.empty() && Blank(lines.back())) lines.pop_back();
+  return lines;
+}
+
+// The label product of the user's choice, else the default of the host's paper.
+const LabelProduct* ChosenProduct(const std::vector<LabelProduct>& products, const std::string& chosen) {
+  for (const LabelProduct& product : products)
+    if (product.Name() == chosen) return &product;
+  const bool a4 = HostPaper().name == "a4";
+  return FindLabelProduct(products, "Avery", a4 ? "L7160" : "5160");
+}
+
+const EnvelopeSize& ChosenEnvelope(const std::string& media) {
+  for (const EnvelopeSize& size : EnvelopeSizes())
+    if (media == size.media) return size;
+  return DefaultEnvelope(HostPaper().name);
+}
+
+void LabelJob::PutLabel(PrinterChannel& channel, const std::string& form) {
+  if (channel.TakesPages())
+    labels_.push_back(FormLines(form));
+  else
+    channel.Write(form);
+}
+
+void LabelJob::PutEnvelope(PrinterChannel& channel, const EmployerRecord& r) {
+  if (channel.TakesPages())
+    envelopes_.push_back({FormLines(ReturnLabel(address_)), FormLines(AddressLabel(r))});
+  else
+    channel.Write(Envelope(address_, r));
+}
+
+// A page port gets the labels on sheets of the chosen product, the envelopes one a page.
+void LabelJob::HandOverPages(PrinterChannel& channel) {
+  if (!channel.TakesPages() || (labels_.empty() && envelopes_.empty())) return;
+  if (option_ == LabelOption::Envelopes) {
+    const EnvelopeSize& size = ChosenEnvelope(program_.labelPages.envelope);
+    channel.RenderPagesWith([this, &size](const std::string& path) { return RenderEnvelopes(envelopes_, size, path); },
+                            size.media);
+    return;
+  }
+  channel.RenderPagesWith(
+      [this](const std::string& path) -> std::string {
+        int skipped = 0;
+        const std::vector<LabelProduct> products = ReadLabelProducts(LabelTemplateFolder(), skipped);
+        const LabelProduct* product = ChosenProduct(products, program_.labelPages.product);
+        if (!product) return "no label sheet is known here (" + LabelTemplateFolder() + ")";
+        const size_t start = program_.labelPages.startLabel;
+        const LabelSheetResult result =
+            RenderLabelSheets(labels_, {product, start > 0 ? start - 1 : 0, outlineCells_}, path);
+        cutLabels_ = result.cutLabels;
+        return result.failure;
+      },
+      HostPaper().name == "a4" ? "A4" : "Letter");
+}
+
+void LabelJob::ReportCutLabels() {
+  if (cutLabels_ == 0) return;
+  const std::string count = std::to_string(cutLabels_);
+  ShowJobScreen(screen_,
+                {{3, cutLabels_ == 1 ? "1 label did not fit its cell:" : count + " labels did not fit their cells:",
+                  attr::kWhite},
+                 {4, "their lines were cut at the cell's edge.", attr::kWhite},
+                 {8, "Hit <Return> to continue", attr::kYellow}});
+  while (program_.console.ReadKey() != key::kReturn) {
+  }
+}
 
 bool LabelJob::SelectPrintOption() {
   ShowKeyHint(screen_, "Use arrow keys \x18\x19 or enter a number 1 thru 4");
@@ -128,39 +219,60 @@ bool LabelJob::EditReturnAddress() {
 }
 
 bool LabelJob::PrintAlignmentSamples(PrinterChannel& channel) {
-  ShowJobScreen(screen_, {{3, "Print sample to test alignment? (Y/N)", attr::kWhite},
-                          {4, "(Type N for actual run when ready)", attr::kLightCyan}});
+  auto ask = [&] {
+    ShowJobScreen(screen_, {{3, "Print sample to test alignment? (Y/N)", attr::kWhite},
+                            {4, "(Type N for actual run when ready)", attr::kLightCyan}});
+  };
+  ask();
   while (true) {
     CursorToJobCorner(screen_);
     const uint8_t k = program_.console.ReadKey();
     if (k == key::kEsc) return false;
     if (k == 'N' || k == 'n') return true;
     if (k != 'Y' && k != 'y') continue;
-    switch (option_) {
-      case LabelOption::ReturnLabels:
-      case LabelOption::Combined:
-        channel.Write(ReturnLabel(address_));
-        break;
-      case LabelOption::AddressLabels: {
-        ReturnAddress sample;
-        for (int i = 0; i < 5; ++i)
-          sample[static_cast<size_t>(i)] = "This is  Line " + std::to_string(i + 1) + " of Sample-Label";
-        channel.Write(ReturnLabel(sample));
-        break;
-      }
-      case LabelOption::Envelopes: {
-        EmployerRecord r;
-        r.Salutation = "Mr";
-        r.FirstName = "John";
-        r.MiddleInitial = "A";
-        r.LastName = "Doe";
-        r.Title = r.Company = r.Address1 = r.Address2 = "Sample Address: Alignment Test";
-        channel.Write(Envelope(address_, r));
-        break;
-      }
+    ReturnAddress label = address_;
+    if (option_ == LabelOption::AddressLabels)
+      for (int i = 0; i < 5; ++i)
+        label[static_cast<size_t>(i)] = "This is  Line " + std::to_string(i + 1) + " of Sample-Label";
+    EmployerRecord r;
+    if (option_ == LabelOption::Envelopes) {
+      r.Salutation = "Mr";
+      r.FirstName = "John";
+      r.MiddleInitial = "A";
+      r.LastName = "Doe";
+      r.Title = r.Company = r.Address1 = r.Address2 = "Sample Address: Alignment Test";
+    }
+    if (!channel.TakesPages()) {
+      channel.Write(option_ == LabelOption::Envelopes ? Envelope(address_, r) : ReturnLabel(label));
+    } else {
+      if (!PrintPageSample(ReturnLabel(label), r)) return false;
+      ask();
     }
     screen_.WriteCentred(3, "Print another sample to test alignment? (Y/N)", attr::kWhite);
   }
+}
+
+// On a page port each sample is a job of its own, finished before the next question, so that
+// the user can look at it (or take it from the printer) first: a whole sheet with its cells
+// outlined and the label in the first cell to use, or one envelope. False when it failed (said).
+bool LabelJob::PrintPageSample(const std::string& label, const EmployerRecord& r) {
+  PrinterChannel sample;
+  if (OpenPrinterChannel(program_, sample, device_, "sample")) {
+    if (option_ == LabelOption::Envelopes)
+      envelopes_ = {{FormLines(ReturnLabel(address_)), FormLines(AddressLabel(r))}};
+    else
+      labels_ = {FormLines(label)};
+    outlineCells_ = true;
+    HandOverPages(sample);
+    ClosePrinterChannel(program_, sample);
+    labels_.clear();
+    envelopes_.clear();
+    outlineCells_ = false;
+  }
+  if (!sample.Failed()) return true;
+  window_.Show(kJobWindow);  // the failure needs more rows than the samples window has
+  ReportPrintFailure(program_, sample);
+  return false;
 }
 
 void LabelJob::Print(PrinterChannel& channel, int returnLabels) {
@@ -175,21 +287,26 @@ void LabelJob::Print(PrinterChannel& channel, int returnLabels) {
         else
           going = false;
       }
-      channel.Write(ReturnLabel(address_));
+      PutLabel(channel, ReturnLabel(address_));
     }
   } else {
     walk = PrintWalk(
         program_, channel,
         [&](const EmployerRecord& r) {
-          if (option_ == LabelOption::AddressLabels) channel.Write(AddressLabel(r));
-          if (option_ == LabelOption::Combined) channel.Write(ReturnLabel(address_) + AddressLabel(r));
-          if (option_ == LabelOption::Envelopes) channel.Write(Envelope(address_, r));
+          if (option_ == LabelOption::AddressLabels) PutLabel(channel, AddressLabel(r));
+          if (option_ == LabelOption::Combined) {
+            PutLabel(channel, ReturnLabel(address_));
+            PutLabel(channel, AddressLabel(r));
+          }
+          if (option_ == LabelOption::Envelopes) PutEnvelope(channel, r);
           return true;
         },
         true);
   }
+  HandOverPages(channel);
   ClosePrinterChannel(program_, channel);
   ReportWalkFailure(program_, channel, walk);
+  if (!channel.Failed()) ReportCutLabels();
 }
 
 void LabelJob::Run() {
@@ -204,14 +321,14 @@ void LabelJob::Run() {
   window_.Show(kJobWindow);
   screen_.SetCursorShape(CursorShape::Hidden);
   if (!ConfirmPrinterReady(program_)) return;
-  const std::string device = FindPrinter(program_);
-  if (device.empty()) {
+  device_ = FindPrinter(program_);
+  if (device_.empty()) {
     ReportNoPrinter(program_);
     return;
   }
   PrinterChannel channel;
   const char* what = option_ == LabelOption::Envelopes ? "envelopes" : "labels";
-  if (!OpenPrinterChannel(program_, channel, device, what)) {
+  if (!OpenPrinterChannel(program_, channel, device_, what)) {
     ReportPrintFailure(program_, channel);
     return;
   }

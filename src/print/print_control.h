@@ -75,6 +75,13 @@ class PrinterChannel {
   bool Line(const std::string& text) { return Write(text + "\r\n"); }
 
   bool Failed() const { return !failure_.empty(); }
+  // What the open job's destination is (printer_ports.h): pages, or a printer fed sheet by sheet.
+  bool TakesPages() const { return job_ && job_->TakesPages(); }
+  bool FeedsSheets() const { return job_ && job_->FeedsSheets(); }
+  // For a job that takes pages: `render` makes them at its end, instead of the byte stream.
+  void RenderPagesWith(PageRenderer render, const std::string& media) {
+    if (job_) job_->RenderPagesWith(std::move(render), media);
+  }
   // After Close: what took the job, when the destination says so (a print queue).
   const std::string& Receipt() const { return receipt_; }
   const std::string& Failure() const { return failure_; }

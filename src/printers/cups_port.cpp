@@ -36,7 +36,8 @@ bool FindDestination(const std::string& queue, Destination& found, std::string& 
 
 // Sends the PDF at `path` to the scheduler as a print job on `queue`: the job's number, or 0
 // with the scheduler's own reason (the queue does not exist, is not accepting jobs...).
-int Submit(const std::string& queue, const std::string& title, const std::string& path, std::string& why) {
+int Submit(const std::string& queue, const std::string& title, const std::string& path, const std::string& media,
+           std::string& why) {
   ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
@@ -45,6 +46,12 @@ int Submit(const std::string& queue, const std::string& title, const std::string
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+  if (!media.empty()) {  // the paper or envelope, so that the printer takes it from the right tray
+    cups_option_t* options = nullptr;
+    const int count = cupsAddOption("media", media.c_str(), 0, &options);
+    cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
+    cupsFreeOptions(count, options);
+  }
   // The resource is the URI's own path, with whatever the queue name needed escaping.
   char scheme[32], user[256], host[256], resource[HTTP_MAX_URI];
   int port = 0;
@@ -70,16 +77,23 @@ class CupsJob : public PrinterJob {
   bool Finish(std::string& why) override;
   bool KeepsWholeJob() const override { return true; }
   std::string Receipt() const override { return receipt_; }
+  bool TakesPages() const override { return true; }
+  void RenderPagesWith(PageRenderer render, const std::string& media) override {
+    render_ = std::move(render);
+    media_ = media;
+  }
 
  private:
   std::string queue_;
   std::string title_;
   std::string bytes_;
+  PageRenderer render_;
+  std::string media_;
   std::string receipt_;
 };
 
 bool CupsJob::Finish(std::string& why) {
-  if (bytes_.empty()) return true;  // nothing printed: nothing for the queue
+  if (bytes_.empty() && !render_) return true;  // nothing printed: nothing for the queue
   const char* tmp = std::getenv("TMPDIR");
   std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vocatix-job-XXXXXX";
   const int fd = ::mkstemp(path.data());
@@ -88,7 +102,7 @@ bool CupsJob::Finish(std::string& why) {
     return false;
   }
   ::close(fd);
-  why = RenderPdf(bytes_, path, HostPaper());
+  why = render_ ? render_(path) : RenderPdf(bytes_, path, HostPaper());
   std::string name = queue_;
   if (why.empty() && name.empty()) {
     // The default destination is looked up again: the job goes where the search found one.
@@ -96,7 +110,7 @@ bool CupsJob::Finish(std::string& why) {
     if (FindDestination(queue_, destination, why)) name = destination.dest->name;
   }
   if (why.empty()) {
-    const int job = Submit(name, title_, path, why);
+    const int job = Submit(name, title_, path, media_, why);
     if (job > 0) receipt_ = "The queue " + name + " took it as job " + std::to_string(job) + ".";
   }
   ::unlink(path.c_str());

@@ -78,9 +78,11 @@ LabelSheetResult RenderLabelSheets(const std::vector<std::vector<std::string>>& 
     if (!fits) ++result.cutLabels;
     pdf.UseFontSize(size);
     // What does not fit at the smallest size is cut at the cell's edge: the characters past
-    // it, and the lines below it.
-    const auto columns = static_cast<size_t>(innerWidth / (advancePerPoint * size));
-    const auto rows = static_cast<size_t>(innerHeight / (unit.height * size));
+    // it, and the lines below it. A size fitted to the widest line gives it its columns exactly,
+    // which the division may miss by a rounding error.
+    constexpr double kRounding = 1e-6;
+    const auto columns = static_cast<size_t>(innerWidth / (advancePerPoint * size) + kRounding);
+    const auto rows = static_cast<size_t>(innerHeight / (unit.height * size) + kRounding);
     const LabelCell& at = cells[cell];
     for (size_t row = 0; row < label.size() && row < rows; ++row) {
       const double baseline =

@@ -107,6 +107,8 @@ class DescriptorJob : public PrinterJob {
     return true;
   }
   size_t PartlyWritten() const override { return partly_; }
+  // Only a job of its own file is not a printer.
+  bool FeedsSheets() const override { return file_.empty(); }
   bool Finish(std::string& why) override {
     const int fd = fd_;
     fd_ = -1;
@@ -182,15 +184,18 @@ class PdfJob : public PrinterJob {
   }
   bool Finish(std::string& why) override {
     finished_ = true;
-    why = RenderPdf(bytes_, pdfPath_, HostPaper());
+    why = render_ ? render_(pdfPath_) : RenderPdf(bytes_, pdfPath_, HostPaper());
     if (!why.empty()) ::unlink(pdfPath_.c_str());
     return why.empty();
   }
   bool KeepsWholeJob() const override { return true; }
+  bool TakesPages() const override { return true; }
+  void RenderPagesWith(PageRenderer render, const std::string&) override { render_ = std::move(render); }
 
  private:
   std::string pdfPath_;
   std::string bytes_;
+  PageRenderer render_;
   bool finished_ = false;
 };
 

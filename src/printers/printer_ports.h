@@ -24,6 +24,9 @@
 
 namespace vx {
 
+// Writes a job's pages as a PDF file at the path it is given: "" when done, else why not.
+using PageRenderer = std::function<std::string(const std::string& path)>;
+
 namespace printer_status {
 constexpr uint8_t kNotBusy = 128;
 constexpr uint8_t kOutOfPaper = 32;
@@ -47,6 +50,18 @@ class PrinterJob {
   // After Finish, what took the job when the user should know ("The queue ... took it as
   // job 12."); "" otherwise.
   virtual std::string Receipt() const { return ""; }
+  // True when the destination prints pages (pdf:, cups:) rather than a pin-feed printer's
+  // stream: labels and envelopes then go as sheets and envelope pages.
+  virtual bool TakesPages() const { return false; }
+  // True when a printer is fed paper sheet by sheet (file:); a folder of files has no sheet
+  // to insert.
+  virtual bool FeedsSheets() const { return false; }
+  // For a job that takes pages: its pages come from `render` instead of the byte stream, on
+  // the print queue's `media` ("Letter", "EnvDL"; "" for the queue's own).
+  virtual void RenderPagesWith(PageRenderer render, const std::string& media) {
+    (void)render;
+    (void)media;
+  }
 };
 
 class PrinterPort {

@@ -33,6 +33,13 @@ struct Colours {
   EntryColours entry;
 };
 
+// Labels and envelopes on a page port (pdf:, cups:): what the user chose in item 5.
+struct LabelPageChoice {
+  std::string product;    // "Avery 5160"; "" for the default of the host's paper
+  size_t startLabel = 1;  // the first cell to use on the first sheet, from 1
+  std::string envelope;   // the envelope's media name ("EnvDL"); "" for the default
+};
+
 struct Program {
   Program(Console& console, Dos& dos, Clock& clock, size_t freeMemory = Engine::kDefaultFreeMemory)
       : console(console), dos(dos), clock(clock), engine(dos, freeMemory) {}
@@ -53,6 +60,7 @@ struct Program {
   int32_t ReferenceNumber = 0;
   std::string letterDirectory;  // remembered letter directory, with a trailing "/"
   int mainMenuChoice = 1;
+  LabelPageChoice labelPages;
 
   // Main-menu items 1 to 6 (index 0 is item 1). An empty slot returns to the menu at once.
   std::array<Operation, 6> operations;

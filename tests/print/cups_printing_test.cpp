@@ -11,10 +11,12 @@
 
 #include "host/cp437.h"
 #include "print/employer_list_printout.h"
+#include "print/labels_and_envelopes.h"
 #include "print/print_control.h"
 #include "support/command_output.h"
 #include "support/cups_server.h"
 #include "support/list_fixture.h"
+#include "support/pdf_words.h"
 #include "ui/conventions.h"
 
 namespace vx {
@@ -130,6 +132,26 @@ TEST_F(CupsPrinting, AQueueGoneBeforeTheJobEndsIsAFailureWithTheSchedulersReason
   EXPECT_NE(screen.find("Printing failed:"), std::string::npos) << screen;
   EXPECT_NE(screen.find("The printer or class does not exist."), std::string::npos) << screen;
   EXPECT_NE(screen.find("0 bytes were sent before it stopped."), std::string::npos) << screen;
+}
+
+TEST_F(CupsPrinting, AnEnvelopeJobCarriesTheEnvelopesMediaName) {
+  const std::string out = cups.Directory() + "/envelopes.pdf";
+  ASSERT_TRUE(cups.AddFileQueue("envelopes", out));
+  t.program.printers.port[0] = PortFor("cups:envelopes", t.dir.path());
+  t.program.labelPages.envelope = "EnvDL";
+  t.device.Type("4");
+  // The advice, the list dialog, the return address as it is, the printer is ready.
+  t.device.Press({key::kReturn, key::kF10, key::kF10, key::kReturn});
+  t.device.Type("n");                  // no sample
+  t.device.PressAtWait(key::kReturn);  // the receipt
+  PrintLabelsAndEnvelopes(t.program);
+  const std::string receipt = t.device.LastWaitScreen().Dump();
+  const size_t at = receipt.find("The queue envelopes took it as job ");
+  ASSERT_NE(at, std::string::npos) << receipt;
+  const int job = std::atoi(receipt.c_str() + at + 35);
+  ASSERT_TRUE(cups.WaitForJob(job)) << "job " << job << "\n" << cups.Log();
+  EXPECT_EQ(cups.JobAttribute(job, "media"), "EnvDL");
+  EXPECT_EQ(test::PdfPages(out), 8) << "an envelope a page";
 }
 
 }  // namespace

@@ -5,35 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <map>
 
-#include "support/command_output.h"
+#include "support/pdf_words.h"
 #include "support/temp_dir.h"
 
 namespace vx {
 namespace {
-
-struct Word {
-  int page = 0;
-  double left = 0, top = 0, right = 0, bottom = 0;
-};
-
-// Every word of the PDF with its page (from 0) and box, as poppler reads them.
-std::map<std::string, Word> WordsOf(const std::string& pdf) {
-  const std::string boxes = test::CommandOutput("pdftotext -bbox '" + pdf + "' -");
-  std::map<std::string, Word> words;
-  int page = -1;
-  for (size_t at = 0; (at = boxes.find('<', at)) != std::string::npos; ++at) {
-    if (boxes.compare(at, 6, "<page ") == 0) ++page;
-    if (boxes.compare(at, 6, "<word ") != 0) continue;
-    Word w{page};
-    char text[128] = {};
-    if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]", &w.left,
-                    &w.top, &w.right, &w.bottom, text) == 5)
-      words[text] = w;
-  }
-  return words;
-}
 
 TEST(LabelSheets, EveryLabelLiesInItsCellFromTheStartLabelOn) {
   int skipped = 0;
@@ -58,13 +35,13 @@ TEST(LabelSheets, EveryLabelLiesInItsCellFromTheStartLabelOn) {
     ASSERT_EQ(result.failure, "");
     EXPECT_EQ(result.sheets, 2u);
     EXPECT_EQ(result.cutLabels, 0u);
-    const auto words = WordsOf(pdf);
+    const auto words = test::PdfWords(pdf);
     for (size_t i = 0; i < count; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "Label%02zu", i);
       const auto found = words.find(name);
       ASSERT_NE(found, words.end()) << name;
-      const Word& w = found->second;
+      const test::PdfWord& w = found->second;
       const size_t slot = first + i;
       EXPECT_EQ(w.page, static_cast<int>(slot / cells.size())) << name;
       const LabelCell& cell = cells[slot % cells.size()];
@@ -84,7 +61,7 @@ TEST(LabelSheets, ALineTooWideEvenAtSixPointsIsCutAndCounted) {
   ASSERT_EQ(result.failure, "");
   EXPECT_EQ(result.cutLabels, 1u);
   EXPECT_EQ(result.sheets, 2u) << "one cell a sheet";
-  const auto words = WordsOf(dir.File("cut.pdf"));
+  const auto words = test::PdfWords(dir.File("cut.pdf"));
   EXPECT_EQ(words.count("Tail"), 0u) << "cut at the cell's edge";
   ASSERT_EQ(words.count("Short"), 1u);
   EXPECT_LE(words.at("Short").right, 36 + 72);

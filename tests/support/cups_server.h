@@ -33,6 +33,9 @@ class CupsServer {
   // Waits for job `id` to end (completed, cancelled or aborted, up to a minute: a guard against
   // a hang, not a measure of speed); true when it completed. `title`: the job's name.
   bool WaitForJob(int id, std::string* title = nullptr) const;
+  // A job's attribute as the scheduler keeps it ("media"), its first value as text; "" when
+  // the job has none.
+  std::string JobAttribute(int id, const char* name) const;
 
  private:
   TempDir dir_;

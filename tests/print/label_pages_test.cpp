@@ -1,0 +1,175 @@
+// Labels and envelopes on a page port: the labels on the cells of a label sheet from the
+// chosen first cell on, the envelopes one page each of the envelope's size.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "print/labels_and_envelopes.h"
+#include "printers/envelope_pages.h"
+#include "printers/label_products.h"
+#include "support/command_output.h"
+#include "support/list_fixture.h"
+#include "support/pdf_words.h"
+#include "ui/conventions.h"
+
+namespace vx {
+namespace {
+
+// The host's paper for one test (libpaper reads PAPERSIZE first).
+struct HostPaperAs {
+  explicit HostPaperAs(const char* paper) { ::setenv("PAPERSIZE", paper, 1); }
+  ~HostPaperAs() { ::unsetenv("PAPERSIZE"); }
+};
+
+std::string Firm(size_t i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Firm%02zu", i);
+  return name;
+}
+
+struct LabelPages : ::testing::Test {
+  test::TestProgram t;
+  void SetUp() override {
+    SetUpColours(t.program);
+    t.program.engine.StartEngine(30000, 0);
+    t.program.printers.port[0] = PortFor("pdf:PRINTOUT", t.dir.path());
+  }
+  void WriteFirms(size_t count) {
+    std::vector<test::Employer> list;
+    for (size_t i = 0; i < count; ++i) list.push_back({Firm(i), "Doe", "OH", "A"});
+    test::WriteList(t.program, "jobfile1", list);
+  }
+  // Option `option` of item 5 over the whole list, no sample; the return address Jane Roe's.
+  void PrintOption(char option) {
+    t.dir.Write("jobaddr.dat", "Jane Roe\r\n3 Elm Road\r\n");
+    t.device.Type(std::string(1, option));
+    t.device.Press({key::kReturn, key::kF10});     // the advice, the list dialog
+    if (option != '2') t.device.Press(key::kF10);  // the return address as it is
+    t.device.Press(key::kReturn);                  // the printer is ready
+    t.device.Type("n");
+    PrintLabelsAndEnvelopes(t.program);
+  }
+};
+
+TEST_F(LabelPages, EveryAddressLabelInItsCellFromLabel7OnASecondSheet) {
+  struct Case {
+    const char* paper;
+    const char* part;  // the paper's default product
+  };
+  int skipped = 0;
+  const auto products = ReadLabelProducts(LabelTemplateFolder(), skipped);
+  const size_t firms = 30;
+  WriteFirms(firms);
+  int job = 0;
+  for (const Case c : {Case{"letter", "5160"}, Case{"a4", "L7160"}}) {
+    SCOPED_TRACE(c.part);
+    HostPaperAs paper(c.paper);
+    const LabelProduct* product = FindLabelProduct(products, "Avery", c.part);
+    ASSERT_TRUE(product);
+    const auto cells = product->Cells();
+    ASSERT_GT(firms, cells.size() - 6) << "the labels must reach a second sheet";
+    t.program.labelPages.startLabel = 7;
+    PrintOption('2');
+    char file[32];
+    std::snprintf(file, sizeof file, "PRINTOUT/%04d-labels.pdf", ++job);
+    const auto words = test::PdfWords(t.dir.File(file));
+    for (size_t i = 0; i < firms; ++i) {
+      const auto found = words.find(Firm(i));
+      ASSERT_NE(found, words.end()) << Firm(i);
+      const test::PdfWord& w = found->second;
+      const size_t slot = 6 + i;
+      EXPECT_EQ(w.page, static_cast<int>(slot / cells.size())) << Firm(i);
+      const LabelCell& cell = cells[slot % cells.size()];
+      EXPECT_GE(w.left, cell.left) << Firm(i);
+      EXPECT_GE(w.top, cell.top) << Firm(i);
+      EXPECT_LE(w.right, cell.left + product->width) << Firm(i);
+      EXPECT_LE(w.bottom, cell.top + product->height) << Firm(i);
+    }
+  }
+}
+
+// Each alignment sample is a PDF of its own, whole before the next question: one sheet, the
+// sample label in the first cell to use.
+TEST_F(LabelPages, EachSampleIsAFinishedJobBeforeTheNextQuestion) {
+  WriteFirms(1);
+  HostPaperAs paper("letter");
+  int skipped = 0;
+  const auto products = ReadLabelProducts(LabelTemplateFolder(), skipped);
+  const LabelProduct* product = FindLabelProduct(products, "Avery", "5160");
+  ASSERT_TRUE(product);
+  const LabelCell seventh = product->Cells()[6];
+  t.program.labelPages.startLabel = 7;
+  std::vector<std::string> samples;  // at each "another sample?": the newest sample's words
+  t.device.OnWait([&](const Screen& s) {
+    if (s.Dump().find("Print another sample to test alignment?") == std::string::npos) return;
+    const std::string pdf = t.dir.File("PRINTOUT/000" + std::to_string(samples.size() + 2) + "-sample.pdf");
+    const auto words = test::PdfWords(pdf);
+    const auto found = words.find("Sample-Label");
+    if (found == words.end()) {
+      samples.push_back("none in " + pdf);
+      return;
+    }
+    const test::PdfWord& w = found->second;
+    const bool inCell = w.page == 0 && w.left >= seventh.left && w.top >= seventh.top &&
+                        w.right <= seventh.left + product->width && w.bottom <= seventh.top + product->height;
+    samples.push_back(inCell ? "in the 7th cell" : "outside the 7th cell");
+  });
+  t.device.Type("2");
+  t.device.Press({key::kReturn, key::kF10, key::kReturn});
+  t.device.Type("yyn");
+  PrintLabelsAndEnvelopes(t.program);
+  EXPECT_EQ(samples, std::vector<std::string>(2, "in the 7th cell"));
+  EXPECT_EQ(test::PdfPages(t.dir.File("PRINTOUT/0003-sample.pdf")), 1);
+  EXPECT_TRUE(test::PdfWords(t.dir.File("PRINTOUT/0001-labels.pdf")).count("Firm00")) << "then the run";
+}
+
+// Page sizes as pdfinfo gives them: "Page    2 size: 623.622 x 311.811 pts".
+std::vector<std::pair<double, double>> PageSizes(const std::string& pdf) {
+  const std::string info = test::CommandOutput("pdfinfo -f 1 -l 999 '" + pdf + "'");
+  std::vector<std::pair<double, double>> sizes;
+  for (size_t at = 0; (at = info.find("size:", at)) != std::string::npos; ++at) {
+    double width = 0, height = 0;
+    if (std::sscanf(info.c_str() + at, "size: %lf x %lf", &width, &height) == 2) sizes.push_back({width, height});
+  }
+  return sizes;
+}
+
+TEST_F(LabelPages, EnvelopesOnePageEachOfTheChosenSizeWithBothBlocksOnIt) {
+  WriteFirms(2);
+  HostPaperAs paper("letter");
+  for (const char* media : {"", "EnvDL", "EnvC6"}) {
+    SCOPED_TRACE(media);
+    t.program.labelPages.envelope = media;
+    PrintOption('4');
+  }
+  const EnvelopeSize* expected[] = {&EnvelopeSizes()[0], &EnvelopeSizes()[1], &EnvelopeSizes()[3]};
+  for (int job = 1; job <= 3; ++job) {
+    SCOPED_TRACE(job);
+    const EnvelopeSize& size = *expected[job - 1];
+    const std::string pdf = t.dir.File("PRINTOUT/000" + std::to_string(job) + "-envelopes.pdf");
+    const auto sizes = PageSizes(pdf);
+    ASSERT_EQ(sizes.size(), 2u) << "one page an envelope";
+    for (const auto& [width, height] : sizes) {
+      EXPECT_NEAR(width, size.width, 0.5);
+      EXPECT_NEAR(height, size.height, 0.5);
+    }
+    const auto words = test::PdfWords(pdf);
+    for (const char* word : {"Jane", "Elm", "Firm00", "Firm01"}) {
+      ASSERT_EQ(words.count(word), 1u) << word;
+      const test::PdfWord& w = words.at(word);
+      EXPECT_GE(w.left, 0) << word;
+      EXPECT_GE(w.top, 0) << word;
+      EXPECT_LE(w.right, size.width) << word;
+      EXPECT_LE(w.bottom, size.height) << word;
+    }
+    EXPECT_LT(words.at("Elm").bottom, size.height / 2) << "the return address at the top";
+    EXPECT_LT(words.at("Elm").right, size.width / 2) << "and at the left";
+    EXPECT_GT(words.at("Firm01").top, size.height / 2) << "the address below the centre";
+    EXPECT_EQ(words.at("Firm00").page, 0);
+    EXPECT_EQ(words.at("Firm01").page, 1);
+  }
+}
+
+}  // namespace
+}  // namespace vx
