@@ -727,9 +727,8 @@ int LettersBench(int count) {
     program.letterDirectory = run.dos.CurrentDirectory() + "/";
     vx::WriteSampleLetter(run.dos);
     // The path and the letter as offered, the list and the options as they open, the printer
-    // ready, the first letter's pause.
-    for (vx::KeyCode k :
-         {vx::key::kReturn, vx::key::kReturn, vx::key::kF10, vx::key::kF10, vx::key::kReturn, vx::key::kReturn})
+    // ready (a folder port does not pause after the first letter).
+    for (vx::KeyCode k : {vx::key::kReturn, vx::key::kReturn, vx::key::kF10, vx::key::kF10, vx::key::kReturn})
       device.PressAtWait(k);
     const auto start = Clock::now();
     vx::PrintLetters(program);

@@ -74,6 +74,8 @@ void LetterJob::Print(const std::string& device) {
       [&](const EmployerRecord& employer) {
         if (!PrintOneLetter(channel, letter_, employer)) return false;
         ++printed;
+        // Only a printer fed sheet by sheet pauses for paper: a file or a page has no sheet.
+        if (!channel.FeedsSheets()) return true;
         bool go = true;
         // A pause shows what the printer has: everything so far goes out first.
         const bool pause = letter_.form == FormType::SingleSheets || firstPausePending;

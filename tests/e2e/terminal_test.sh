@@ -78,8 +78,7 @@ print_letters_region3() {
   keys F12
   await "Please make sure that the printer is ON" >/dev/null
   keys Enter
-  await "PAUSING TO CONFIRM EVERYTHING O.K." >/dev/null || fail "$2: no pause"
-  keys Enter
+  # A folder or a PDF has no sheet to check: no pause after the first letter.
   await "VOCATIX MAIN MENU" >/dev/null || fail "$2: no menu after printing"
   keys 7
   await_exit || fail "$2: did not end"

@@ -28,7 +28,13 @@ struct LetterJobs : ::testing::Test {
   }
   // Path entry and pick list taken as offered, the list dialog and the options as they open.
   void UpToThePrinter() { t.device.Press({key::kReturn, key::kReturn, key::kF10, key::kF10}); }
-  std::string Printed() { return t.dir.Read("PRINTOUT/0001-letters.prn"); }
+  std::string Printed() { return t.dir.Read(printer_.empty() ? "PRINTOUT/0001-letters.prn" : printer_); }
+  // A printer fed sheet by sheet (file:), where the job pauses for paper.
+  void UseSheetPrinter() {
+    printer_ = "PRINTER.PRN";
+    t.program.printers.port[0] = PortFor("file:" + printer_, t.dir.path());
+  }
+  std::string printer_;
   LetterSettings Expected(FormType form = FormType::Continuous) {
     LetterSettings letter;
     TakeLetter(t.dir.Read("COVER.LET"), letter);
@@ -53,6 +59,7 @@ struct LetterJobs : ::testing::Test {
 };
 
 TEST_F(LetterJobs, ContinuousFormsPauseOnceAndLockedOnesAreLeftOut) {
+  UseSheetPrinter();
   int pauses = 0;
   t.device.OnWait(
       [&](const Screen& s) { pauses += test::FindOnRow(s, 10, "PAUSING TO CONFIRM EVERYTHING O.K.") != 0; });
@@ -70,6 +77,7 @@ TEST_F(LetterJobs, ContinuousFormsPauseOnceAndLockedOnesAreLeftOut) {
 }
 
 TEST_F(LetterJobs, SingleSheetsPauseAfterEveryLetter) {
+  UseSheetPrinter();
   int sheets = 0;
   t.device.OnWait(
       [&](const Screen& s) { sheets += test::FindOnRow(s, 12, "INSERT AND ALIGN NEW PAGE IN PRINTER.") != 0; });
@@ -87,6 +95,7 @@ TEST_F(LetterJobs, SingleSheetsPauseAfterEveryLetter) {
 }
 
 TEST_F(LetterJobs, EscAtThePauseStillPrintsTheSummary) {
+  UseSheetPrinter();
   UpToThePrinter();
   t.device.Press(key::kReturn);
   t.device.PressAtWait(key::kEsc);
@@ -98,6 +107,7 @@ TEST_F(LetterJobs, EscAtThePauseStillPrintsTheSummary) {
 
 TEST_F(LetterJobs, OneLetterStillPausesOnce) {
   test::WriteList(t.program, "jobfile1", {{"Acme", "Doe", "OH", "A"}});
+  UseSheetPrinter();
   int pauses = 0;
   t.device.OnWait(
       [&](const Screen& s) { pauses += test::FindOnRow(s, 10, "PAUSING TO CONFIRM EVERYTHING O.K.") != 0; });
@@ -110,8 +120,41 @@ TEST_F(LetterJobs, OneLetterStillPausesOnce) {
   EXPECT_EQ(Printed(), LetterFor(letter, Employer("Acme", "Doe")) + SummarySheet(letter, t.program.criteria, 1));
 }
 
+// A folder or a page port has no sheet to insert or check: neither pause, for either form;
+// each letter still starts a new page.
+TEST_F(LetterJobs, NoPausesWhereThereIsNoSheet) {
+  int pauses = 0;
+  t.device.OnWait([&](const Screen& s) {
+    pauses += test::FindOnRow(s, 10, "PAUSING TO CONFIRM EVERYTHING O.K.") != 0;
+    pauses += test::FindOnRow(s, 12, "INSERT AND ALIGN NEW PAGE IN PRINTER.") != 0;
+  });
+  int job = 0;
+  for (const char* port : {"dir:PRINTOUT", "pdf:PRINTOUT"}) {
+    for (const FormType form : {FormType::Continuous, FormType::SingleSheets}) {
+      SCOPED_TRACE(std::string(port) + (form == FormType::Continuous ? " continuous" : " single sheets"));
+      t.program.printers.port[0] = PortFor(port, t.dir.path());
+      t.device.Press({key::kReturn, key::kReturn, key::kF10});
+      if (form == FormType::SingleSheets) {
+        t.device.Press({key::kUp, key::kReturn});
+        t.device.Type("S");
+      }
+      t.device.Press({key::kF10, key::kReturn});
+      PrintLetters(t.program);
+      EXPECT_EQ(pauses, 0);
+      EXPECT_EQ(t.device.KeysLeft(), 0u);
+      ++job;
+      if (port[0] != 'd') continue;
+      const LetterSettings letter = Expected(form);
+      EXPECT_EQ(t.dir.Read("PRINTOUT/000" + std::to_string(job) + "-letters.prn"),
+                LetterFor(letter, Employer("Acme", "Doe")) + LetterFor(letter, Employer("Cobalt", "Roe")) +
+                    SummarySheet(letter, t.program.criteria, 2));
+    }
+  }
+}
+
 // Esc, Esc while printing: the letter at hand is finished, and the summary counts what went out.
 TEST_F(LetterJobs, ACancelStillPrintsTheSummary) {
+  UseSheetPrinter();
   UpToThePrinter();
   t.device.Press(key::kReturn);            // the printer is ready
   t.device.Press({key::kEsc, key::kEsc});  // seen by the walk at the first letter

@@ -43,6 +43,7 @@ struct FakePort : PrinterPort {
       return true;
     }
     bool Finish(std::string&) override { return ++port.finished, true; }
+    bool FeedsSheets() const override { return true; }  // a printer, as a device on file: is
   };
   uint8_t Status() override { return status; }
   std::unique_ptr<PrinterJob> StartJob(const std::string&, std::string&) override {
