@@ -6,6 +6,7 @@
 #include "host/text_file.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
+#include "print/label_choice.h"
 #include "print/print_control.h"
 #include "printers/envelope_pages.h"
 #include "printers/label_sheets.h"
@@ -52,6 +53,7 @@ class LabelJob {
   bool EditReturnAddress();
   bool PrintAlignmentSamples(PrinterChannel& channel);
   bool PrintPageSample(const std::string& label, const EmployerRecord& r);
+  bool ChoosePages();
   void Print(PrinterChannel& channel, int returnLabels);
   void PutLabel(PrinterChannel& channel, const std::string& form);
   void PutEnvelope(PrinterChannel& channel, const EmployerRecord& r);
@@ -135,6 +137,18 @@ void LabelJob::HandOverPages(PrinterChannel& channel) {
         return result.failure;
       },
       HostPaper().name == "a4" ? "A4" : "Letter");
+}
+
+// On a page port: the label sheet (and its first label) or the envelope, kept for next time.
+bool LabelJob::ChoosePages() {
+  LabelPageChoice& choice = program_.labelPages;
+  ReadLabelPageChoice(program_, choice);
+  const bool chosen =
+      option_ == LabelOption::Envelopes ? ChooseEnvelope(program_, choice) : ChooseLabelProduct(program_, choice);
+  screen_.ClearWindow();
+  // A choice that cannot be kept is still used for this run.
+  if (chosen) WriteLabelPageChoice(program_, choice);
+  return chosen;
 }
 
 void LabelJob::ReportCutLabels() {
@@ -330,6 +344,10 @@ void LabelJob::Run() {
   const char* what = option_ == LabelOption::Envelopes ? "envelopes" : "labels";
   if (!OpenPrinterChannel(program_, channel, device_, what)) {
     ReportPrintFailure(program_, channel);
+    return;
+  }
+  if (channel.TakesPages() && !ChoosePages()) {
+    ClosePrinterChannel(program_, channel);
     return;
   }
   window_.Show(Rect{15, 9, 65, 16});

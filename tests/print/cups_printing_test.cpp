@@ -138,10 +138,12 @@ TEST_F(CupsPrinting, AnEnvelopeJobCarriesTheEnvelopesMediaName) {
   const std::string out = cups.Directory() + "/envelopes.pdf";
   ASSERT_TRUE(cups.AddFileQueue("envelopes", out));
   t.program.printers.port[0] = PortFor("cups:envelopes", t.dir.path());
-  t.program.labelPages.envelope = "EnvDL";
+  t.dir.Write("vocatix.ini", "[labels]\r\nenvelope=EnvDL\r\n");  // the last choice
+  ::setenv("PAPERSIZE", "letter", 1);                            // where #10, not DL, is the default
   t.device.Type("4");
   // The advice, the list dialog, the return address as it is, the printer is ready.
   t.device.Press({key::kReturn, key::kF10, key::kF10, key::kReturn});
+  t.device.Press(key::kReturn);        // DL, offered first
   t.device.Type("n");                  // no sample
   t.device.PressAtWait(key::kReturn);  // the receipt
   PrintLabelsAndEnvelopes(t.program);
@@ -152,6 +154,7 @@ TEST_F(CupsPrinting, AnEnvelopeJobCarriesTheEnvelopesMediaName) {
   ASSERT_TRUE(cups.WaitForJob(job)) << "job " << job << "\n" << cups.Log();
   EXPECT_EQ(cups.JobAttribute(job, "media"), "EnvDL");
   EXPECT_EQ(test::PdfPages(out), 8) << "an envelope a page";
+  ::unsetenv("PAPERSIZE");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "print/labels_and_envelopes.h"
 #include "printers/envelope_pages.h"
@@ -41,14 +42,21 @@ struct LabelPages : ::testing::Test {
     test::WriteList(t.program, "jobfile1", list);
   }
   // Option `option` of item 5 over the whole list, no sample; the return address Jane Roe's.
-  void PrintOption(char option) {
+  // `choose`: the keys for the sheet or envelope pick list and the first label.
+  void PrintOption(char option, const std::function<void()>& choose) {
     t.dir.Write("jobaddr.dat", "Jane Roe\r\n3 Elm Road\r\n");
     t.device.Type(std::string(1, option));
     t.device.Press({key::kReturn, key::kF10});     // the advice, the list dialog
     if (option != '2') t.device.Press(key::kF10);  // the return address as it is
     t.device.Press(key::kReturn);                  // the printer is ready
+    choose();
     t.device.Type("n");
     PrintLabelsAndEnvelopes(t.program);
+  }
+  // The sheet offered first, starting at label 7.
+  void FirstSheetFromLabel7() {
+    t.device.Press(key::kReturn);
+    t.device.Type("7\r");
   }
 };
 
@@ -69,8 +77,9 @@ TEST_F(LabelPages, EveryAddressLabelInItsCellFromLabel7OnASecondSheet) {
     ASSERT_TRUE(product);
     const auto cells = product->Cells();
     ASSERT_GT(firms, cells.size() - 6) << "the labels must reach a second sheet";
-    t.program.labelPages.startLabel = 7;
-    PrintOption('2');
+    PrintOption('2', [&] { FirstSheetFromLabel7(); });
+    EXPECT_NE(t.dir.Read("vocatix.ini").find("label=Avery " + std::string(c.part) + "\r\n"), std::string::npos)
+        << "the paper's default offered first, and kept";
     char file[32];
     std::snprintf(file, sizeof file, "PRINTOUT/%04d-labels.pdf", ++job);
     const auto words = test::PdfWords(t.dir.File(file));
@@ -99,7 +108,6 @@ TEST_F(LabelPages, EachSampleIsAFinishedJobBeforeTheNextQuestion) {
   const LabelProduct* product = FindLabelProduct(products, "Avery", "5160");
   ASSERT_TRUE(product);
   const LabelCell seventh = product->Cells()[6];
-  t.program.labelPages.startLabel = 7;
   std::vector<std::string> samples;  // at each "another sample?": the newest sample's words
   t.device.OnWait([&](const Screen& s) {
     if (s.Dump().find("Print another sample to test alignment?") == std::string::npos) return;
@@ -117,6 +125,7 @@ TEST_F(LabelPages, EachSampleIsAFinishedJobBeforeTheNextQuestion) {
   });
   t.device.Type("2");
   t.device.Press({key::kReturn, key::kF10, key::kReturn});
+  FirstSheetFromLabel7();
   t.device.Type("yyn");
   PrintLabelsAndEnvelopes(t.program);
   EXPECT_EQ(samples, std::vector<std::string>(2, "in the 7th cell"));
@@ -138,11 +147,11 @@ std::vector<std::pair<double, double>> PageSizes(const std::string& pdf) {
 TEST_F(LabelPages, EnvelopesOnePageEachOfTheChosenSizeWithBothBlocksOnIt) {
   WriteFirms(2);
   HostPaperAs paper("letter");
-  for (const char* media : {"", "EnvDL", "EnvC6"}) {
-    SCOPED_TRACE(media);
-    t.program.labelPages.envelope = media;
-    PrintOption('4');
-  }
+  // #10 offered first on Letter; DL the next, then offered first: C6 is three down from it.
+  PrintOption('4', [&] { t.device.Press(key::kReturn); });
+  PrintOption('4', [&] { t.device.Press({key::kDown, key::kReturn}); });
+  PrintOption('4', [&] { t.device.Press({key::kDown, key::kDown, key::kDown, key::kReturn}); });
+  EXPECT_NE(t.dir.Read("vocatix.ini").find("envelope=EnvC6\r\n"), std::string::npos) << t.dir.Read("vocatix.ini");
   const EnvelopeSize* expected[] = {&EnvelopeSizes()[0], &EnvelopeSizes()[1], &EnvelopeSizes()[3]};
   for (int job = 1; job <= 3; ++job) {
     SCOPED_TRACE(job);
