@@ -133,6 +133,26 @@ TEST_F(LabelPages, EachSampleIsAFinishedJobBeforeTheNextQuestion) {
   EXPECT_TRUE(test::PdfWords(t.dir.File("PRINTOUT/0001-labels.pdf")).count("Firm00")) << "then the run";
 }
 
+// A label that does not fit its cell even at the smallest size is cut at the cell's edge, and
+// the end of the run says how many were.
+TEST_F(LabelPages, LabelsTooBigForTheirCellsAreCountedAtTheEnd) {
+  HostPaperAs paper("letter");
+  t.dir.Write("vocatix.ini", "label=Avery 5167\r\n");  // half-inch return labels: no room for 5 lines
+  t.dir.Write("jobaddr.dat", "Jane Roe\r\n3 Elm Road\r\nSpringfield\r\nOH 43999\r\nUSA\r\n");
+  std::string said;
+  t.device.OnWait([&](const Screen& s) {
+    if (s.Dump().find("did not fit") != std::string::npos) said = s.Dump();
+  });
+  t.device.Type("1");
+  t.device.Press({key::kF10, key::kReturn});     // the return address as it is, the printer is ready
+  t.device.Press({key::kReturn, key::kReturn});  // Avery 5167, offered first; from label 1
+  t.device.Type("n2\r");                         // no sample, two labels
+  t.device.PressAtWait(key::kReturn);            // the count seen
+  PrintLabelsAndEnvelopes(t.program);
+  EXPECT_NE(said.find("2 labels did not fit their cells:"), std::string::npos) << said;
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
 // Page sizes as pdfinfo gives them: "Page    2 size: 623.622 x 311.811 pts".
 std::vector<std::pair<double, double>> PageSizes(const std::string& pdf) {
   const std::string info = test::CommandOutput("pdfinfo -f 1 -l 999 '" + pdf + "'");
