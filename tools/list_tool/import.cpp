@@ -1,10 +1,15 @@
 // vocatix-lists import: the CSV file is read once and every row checked before the list is
 // touched; the checked rows wait in a spool, so that a pipe does as well as a file and a bad
-// row leaves no list behind.
+// row leaves no list behind. The rows go in by batches: on a journaled list each batch is one
+// transaction with one set of flushes, so an interruption leaves whole batches, which the
+// report names.
 #include <strings.h>
 
+#include <algorithm>
 #include <istream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "employer/employer_list.h"
 #include "list_tool/commands.h"
@@ -63,6 +68,32 @@ bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, size_t& unmappe
   return false;
 }
 
+// Rows on their way from the spool to the list, one transaction's worth.
+struct Batch {
+  std::vector<int> lines;
+  std::vector<EmployerRecord> employers;
+};
+
+// The next rows of the spool, at most `rows`; false when none is left (or reading failed).
+bool NextBatch(RowSpool& spool, size_t rows, Batch& batch) {
+  batch.lines.clear();
+  batch.employers.clear();
+  int line = 0;
+  EmployerBytes bytes{};
+  while (batch.lines.size() < std::max<size_t>(rows, 1) && spool.Next(line, bytes)) {
+    batch.lines.push_back(line);
+    batch.employers.push_back(DecodeEmployer(bytes));
+  }
+  return !batch.lines.empty();
+}
+
+// What an interrupted import left in the list: the rows from the file's first, in order.
+std::string RowsIn(size_t added, int firstLine, int lastLine) {
+  if (added == 0) return "no employer was added";
+  return std::to_string(added) + (added == 1 ? " employer" : " employers") + " (lines " + std::to_string(firstLine) +
+         " to " + std::to_string(lastLine) + ") went in before it";
+}
+
 bool Exists(Dos& dos, const std::string& name) {
   auto attrs = dos.GetAttributes(name);
   return attrs.ok() && !attrs.value.directory;
@@ -116,23 +147,30 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   const bool journaled = options.journal || IsJournaledByDefault(block);
   if (!OpenForImport(dos, engine, handle, block, journaled, err)) return 1;
   size_t added = 0;
+  int firstLine = 0, lastLine = 0;
   bool failed = false;
-  int line = 0;
-  EmployerBytes bytes{};
-  while (!failed && spool.Next(line, bytes)) {
-    int32_t number = 0;
-    if (const ListResult result = AddEmployer(engine, handle, DecodeEmployer(bytes), number); !result.ok()) {
-      err << "vocatix-lists: adding the employer of line " << line
-          << " failed: " << ErrorMessage(result.error, result.cause) << "; " << added
-          << " employers were added before it\n";
+  Batch batch;
+  while (NextBatch(spool, options.batchRows, batch)) {
+    size_t batchAdded = 0;
+    const ListResult result = AddEmployers(engine, handle, batch.employers, batchAdded);
+    if (batchAdded > 0) {
+      if (added == 0) firstLine = batch.lines.front();
+      lastLine = batch.lines[batchAdded - 1];
+      added += batchAdded;
+    }
+    if (!result.ok()) {
+      err << "vocatix-lists: adding the employer" << (journaled ? "s of lines " : " of line ")
+          << batch.lines[journaled ? 0 : batchAdded]
+          << (journaled ? " to " + std::to_string(batch.lines.back()) : std::string())
+          << " failed: " << ErrorMessage(result.error, result.cause) << "; " << RowsIn(added, firstLine, lastLine)
+          << "\n";
       failed = true;
       break;
     }
-    ++added;
     if (options.progress) options.progress(added, spool.Count());
   }
   if (!failed && !spool.Error().empty()) {
-    err << "vocatix-lists: " << spool.Error() << "; " << added << " employers were added before it failed\n";
+    err << "vocatix-lists: " << spool.Error() << "; " << RowsIn(added, firstLine, lastLine) << "\n";
     failed = true;
   }
   engine.CloseBlock(handle);
