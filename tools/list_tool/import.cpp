@@ -32,8 +32,12 @@ bool IsJournaledByDefault(const std::string& block) {
 
 namespace {
 
-// Every row of the CSV file, checked, into the spool. False (with the message written) at the
-// first bad row, or when the file or the spool fails.
+// Bad rows listed in full; beyond them only their number, so that a wrong file stays readable.
+constexpr size_t kListedBadRows = 100;
+
+// Every row of the CSV file, checked, into the spool. False (with the messages written) when
+// any row is bad (every one is listed, up to kListedBadRows), when the file cannot be read as
+// CSV, or when the file or the spool fails.
 bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, size_t& unmapped, std::ostream& err) {
   InputFile file(csvPath);
   if (!file.OpenError().empty()) {
@@ -51,9 +55,14 @@ bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, size_t& unmappe
   }
   std::optional<ColumnMap> columns;
   if (result == CsvReader::Result::Row) columns = MapHeader(row, error);
+  size_t bad = 0;
   while (columns && (result = reader.Next(row, error)) == CsvReader::Result::Row) {
     const auto employer = RowToEmployer(row, *columns, error, &unmapped);
-    if (!employer) break;
+    if (!employer) {
+      if (++bad <= kListedBadRows) err << "vocatix-lists: " << csvPath << ", " << error << "\n";
+      continue;
+    }
+    if (bad > 0) continue;  // nothing will be imported: the rest is only checked
     if (!spool.Add(row.line, EncodeEmployer(*employer))) {
       err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
       return false;
@@ -63,8 +72,10 @@ bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, size_t& unmappe
     err << "vocatix-lists: reading " << csvPath << " failed: " << file.ReadError() << "; nothing was imported\n";
     return false;
   }
-  if (columns && result == CsvReader::Result::End) return true;
-  err << "vocatix-lists: " << csvPath << ", " << error << "\n";
+  if (columns && result == CsvReader::Result::End && bad == 0) return true;
+  if (!columns || result != CsvReader::Result::End) err << "vocatix-lists: " << csvPath << ", " << error << "\n";
+  if (bad > kListedBadRows) err << "vocatix-lists: and " << bad - kListedBadRows << " more bad rows\n";
+  if (bad > 1) err << "vocatix-lists: " << bad << " rows are bad; nothing was imported\n";
   return false;
 }
 
