@@ -11,7 +11,10 @@
 //                               one transaction, prepared statements). One line per figure:
 //                               "figure: NAME vocatix=SECONDS sqlite=SECONDS ratio=R".
 //   vocatix-bench import [N]    a journaled vocatix-lists import of an N-row CSV (default
-//                               200,000) in a child process: time and peak memory.
+//                               200,000) in a child process: time and peak memory; then
+//                               SQLite importing the same rows (parsed, sixteen text columns,
+//                               company index) in one transaction, synchronous=FULL:
+//                               "figure: import_vs_sqlite vocatix=S sqlite=S ratio=R".
 //   vocatix-bench browse [N]    the browser on an N-employer shipped list (default 100,000),
 //                               headless: the mean time of a Down key (walk and redraw) over
 //                               the whole selection, of Home and of End, for region 5 (about
@@ -47,6 +50,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/startup.h"
 #include "browse/browser.h"
@@ -56,6 +60,7 @@
 #include "employer/employer_list.h"
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
+#include "list_tool/csv.h"
 #include "lists/count_summary.h"
 #include "lists/matching.h"
 #include "print/employer_list_printout.h"
@@ -470,6 +475,42 @@ EngineTimes SqliteSide(const std::string& home, int count, const std::vector<std
 
 // --- vocatix-bench import ---------------------------------------------------------------
 
+// SQLite importing the same CSV file: every row parsed and its sixteen fields inserted, with
+// an index on the company, in one transaction, synchronous=FULL. Seconds.
+double SqliteImport(const std::string& home, const std::string& csvPath) {
+  const auto start = Clock::now();
+  sqlite3* db = nullptr;
+  if (sqlite3_open((home + "/import.db").c_str(), &db) != SQLITE_OK) std::exit(1);
+  std::string create = "PRAGMA synchronous=FULL; CREATE TABLE employer(";
+  for (int f = 0; f < 16; ++f) create += (f ? ", f" : "f") + std::to_string(f) + " TEXT";
+  create += "); CREATE INDEX company ON employer(f0);";
+  if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) std::exit(1);
+  std::string insertSql = "INSERT INTO employer VALUES(?";
+  for (int f = 1; f < 16; ++f) insertSql += ", ?";
+  insertSql += ")";
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, insertSql.c_str(), -1, &insert, nullptr);
+  std::ifstream file(csvPath, std::ios::binary);
+  vx::lists::CsvReader reader(file);
+  vx::lists::CsvRow row;
+  std::string error;
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  bool header = true;
+  while (reader.Next(row, error) == vx::lists::CsvReader::Result::Row) {
+    if (std::exchange(header, false)) continue;
+    for (int f = 0; f < 16; ++f) {
+      const std::string& value = static_cast<size_t>(f) < row.fields.size() ? row.fields[static_cast<size_t>(f)] : "";
+      sqlite3_bind_text(insert, f + 1, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    }
+    if (sqlite3_step(insert) != SQLITE_DONE) std::exit(1);
+    sqlite3_reset(insert);
+  }
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::exit(1);
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  return SecondsSince(start);
+}
+
 int ImportBench(int rows) {
   const std::string home = ScratchDirectory();
   {
@@ -487,10 +528,13 @@ int ImportBench(int rows) {
   struct rusage usage {};
   ::wait4(child, &status, 0, &usage);
   const double seconds = SecondsSince(start);
+  const bool imported = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const double sqlite = imported ? SqliteImport(home, home + "/rows.csv") : 0;
   std::filesystem::remove_all(home);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+  if (!imported) return 1;
   std::printf("figure: import_journaled rows=%d seconds=%.2f per_row_us=%.1f peak_rss_mib=%.1f\n", rows, seconds,
               seconds * 1e6 / rows, static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf("figure: import_vs_sqlite vocatix=%.2f sqlite=%.2f ratio=%.2f\n", seconds, sqlite, seconds / sqlite);
   return 0;
 }
 

@@ -63,18 +63,48 @@ class EmployerChange {
   ListResult began_;
 };
 
-}  // namespace
-
-ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& employer, int32_t& recordNumber) {
-  EmployerChange change(engine, list);
-  if (!change.Began().ok()) return change.Began();
+// The record, then its key; on failure, in a list without a journal, the record out again.
+ListResult InsertEmployer(Engine& engine, EmployerChange& change, FileBlock* list, const EmployerRecord& employer,
+                          int32_t& recordNumber) {
   const EmployerBytes bytes = EncodeEmployer(employer);
   engine.InsertRecord(list, recordNumber, bytes);
   if (!engine.EngineOk) return change.Failed(Outcome(engine), [] {});
   engine.InsertKey(list, kCompanyIndex, recordNumber, CompanyKey(employer, kCompanyIndex));
   // A record whose key could not go in would be found by no walk: take it out again.
   if (!engine.EngineOk) return change.Failed(Outcome(engine), [&] { engine.RemoveRecord(list, recordNumber); });
+  return {};
+}
+
+}  // namespace
+
+ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& employer, int32_t& recordNumber) {
+  EmployerChange change(engine, list);
+  if (!change.Began().ok()) return change.Began();
+  if (const ListResult inserted = InsertEmployer(engine, change, list, employer, recordNumber); !inserted.ok())
+    return inserted;
   return change.Commit();
+}
+
+ListResult AddEmployers(Engine& engine, FileBlock* list, const std::vector<EmployerRecord>& employers, size_t& added) {
+  added = 0;
+  if (!list->journaled) {
+    for (const EmployerRecord& employer : employers) {
+      int32_t number = 0;
+      if (const ListResult result = AddEmployer(engine, list, employer, number); !result.ok()) return result;
+      ++added;
+    }
+    return {};
+  }
+  EmployerChange change(engine, list);
+  if (!change.Began().ok()) return change.Began();
+  for (const EmployerRecord& employer : employers) {
+    int32_t number = 0;
+    if (const ListResult inserted = InsertEmployer(engine, change, list, employer, number); !inserted.ok())
+      return inserted;
+  }
+  const ListResult committed = change.Commit();
+  if (committed.ok()) added = employers.size();
+  return committed;
 }
 
 ListResult ChangeEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& before,

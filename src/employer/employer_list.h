@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "employer/employer.h"
 #include "store/engine.h"
@@ -29,6 +30,11 @@ ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::strin
 // Stores the record, then its company key; `recordNumber` receives the record's number.
 // When the key cannot go in, the record goes too (no record without its entry).
 ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& employer, int32_t& recordNumber);
+// Several employers as one change (an import's batch): on a journaled list one transaction,
+// committed with one set of flushes, so that a crash or a failure leaves all of them or none.
+// A list without a journal takes them one by one; `added` counts those that went in (on a
+// journaled list all or, after a failure, none).
+ListResult AddEmployers(Engine& engine, FileBlock* list, const std::vector<EmployerRecord>& employers, size_t& added);
 // Writes the record; moves its entry when the company key changed (old key out, new key in;
 // should a step fail, record and entry are as they were).
 ListResult ChangeEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& before,

@@ -191,17 +191,22 @@ uint16_t Engine::DoInsertKey(FileBlock& block, int index, int32_t recordNumber, 
 
 uint16_t Engine::EndIndexOperation(FileBlock& block, int index, int entryChange) {
   AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+  // In a transaction the pages and the header wait for the commit (or for the pool, which
+  // flushes the journal before writing a page imaged since): one flush for many operations.
+  // A page taken from the free list is the exception: its header goes to the disk now.
+  const bool deferred = block.inTransaction && !block.operation.tookFreeSlot;
   if (block.journaled) {
     if (const uint16_t e = RecordIndexHeaderOnce(block, index, -2)) return e;
-    if (const uint16_t e = FlushJournal(block)) return e;
+    if (!deferred)
+      if (const uint16_t e = FlushJournal(block)) return e;
   }
   if (entryChange != 0) {
     a.entryCount += entryChange;
     a.headerDirty = true;
   }
-  if (!block.journaled) return 0;
+  if (!block.journaled || deferred) return 0;
   if (const uint16_t e = WriteBackBlock(block, false)) return e;
-  return FlushOperation(block, block.indexFile);
+  return block.operation.tookFreeSlot ? files_.FileFlush(block.indexFile) : FlushOperation(block, block.indexFile);
 }
 
 uint16_t Engine::RemoveLast(FileBlock& block, int index, int32_t page, int depth, IndexItem& last, bool& underflow) {

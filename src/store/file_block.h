@@ -64,6 +64,10 @@ struct JournalOperation {
   bool headerRecorded = false;
   std::array<uint8_t, kIndexHeaderSize> headerCopy{};
   int pagesTaken = 0;  // new pages allocated so far
+  // A slot or page came from the free list: the operation's header must reach the disk
+  // before the next one's image is taken, even in a transaction, for the link check of the
+  // rollback to hold.
+  bool tookFreeSlot = false;
 };
 
 struct FileBlock {

@@ -7,7 +7,9 @@
 //     transaction, a header once per operation (each can restore one overwritten free link).
 //  2. A record reaches the journal file, and the journal is flushed, before the thing it
 //     describes is written: pages through the write-ahead rule of the pool (and before a freed
-//     page's link is written), headers because they are written only at the operation's end.
+//     or reused page's link is written), headers because they are written only at the
+//     operation's end (in a transaction at the commit, which flushes the journal first; a
+//     record appended past the header's count needs no image and waits for no flush).
 //  3. The operation ends with everything written and flushed, then CommitJournal cuts the
 //     journal to its one head byte; in a transaction only CommitTransaction does, after the
 //     data and index files are flushed. A journal longer than one byte means an unfinished
@@ -102,6 +104,7 @@ void Engine::BeginJournalOperation(FileBlock& block, int index) {
   }
   op.headerRecorded = false;
   op.pagesTaken = 0;
+  op.tookFreeSlot = false;
   EncodeAreaHeader(block, index, op.headerCopy.data());
 }
 

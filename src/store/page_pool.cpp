@@ -117,6 +117,9 @@ uint16_t Engine::NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*
   b.changed = false;
   b.page.count = 0;
   b.page.leftChild = 0;
+  // A page taken from the free list overwrites its link, which only the header image
+  // restores: writing it flushes the journal first.
+  b.journaled = block.journaled && block.areas[static_cast<size_t>(index)].reusedSlot;
   held_[HeldKey{&block, index, page}] = node;
   Touch(node);
   buffer = &b;

@@ -40,6 +40,7 @@ uint16_t Engine::AllocateSlot(FileBlock& block, int area, int32_t& slot) {
   slot = a.freeHead;
   a.freeHead = link;
   a.reusedSlot = true;
+  block.operation.tookFreeSlot = true;
   --a.freeCount;
   return 0;
 }
@@ -74,9 +75,13 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::sp
   int32_t slot = 0;
   uint16_t e = AllocateSlot(block, 0, slot);
   if (e == 0) recordNumber = slot;
+  const bool deferred = block.inTransaction && !block.operation.tookFreeSlot;
   if (e == 0 && block.journaled) {
     e = RecordHeaderImage(block, 0, image.data(), data.reusedSlot ? data.freeHead : -2);
-    if (e == 0) e = FlushJournal(block);
+    // In a transaction a slot past the end needs no flush yet: no image describes it, and the
+    // header that counts it is written by the commit, after the journal. A reused slot's link
+    // is overwritten now, so its image must be safe first.
+    if (e == 0 && !deferred) e = FlushJournal(block);
     // Nothing reached the data file yet: take the allocation back in memory, either way.
     if (e != 0) data = before;
   }
@@ -92,8 +97,9 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::sp
     }
   }
   if (!block.journaled) return e;
-  if (e == 0) e = WriteDataHeader(block);
-  if (e == 0) e = FlushOperation(block, block.dataFile);
+  if (e == 0 && !deferred) e = WriteDataHeader(block);
+  if (e == 0)
+    e = block.operation.tookFreeSlot ? files_.FileFlush(block.dataFile) : FlushOperation(block, block.dataFile);
   return CompleteJournaled(block, e, kInsertRecordRolledBack);
 }
 

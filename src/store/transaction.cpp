@@ -1,9 +1,9 @@
 // Transactions: several operations on a journaled block undone or kept as one.
 //
 // Inside a transaction the operations keep their before-images in the journal instead of
-// emptying it, and leave flushing the data and index files to the commit, which flushes them
-// and only then cuts the journal. Whatever stops the transaction before that cut (a failed
-// operation, an abort, a close, a crash) leaves a journal that takes every operation back.
+// emptying it, and leave flushing the journal, writing the headers and pages and flushing
+// the data and index files to the commit, which then cuts the journal. Whatever stops the transaction before that cut
+// (a failed operation, an abort, a close, a crash) leaves a journal that takes every operation back.
 #include "store/engine.h"
 #include "store/errors.h"
 
@@ -28,7 +28,11 @@ void Engine::CommitTransaction(FileBlock* handle) {
   // Outside a transaction (never begun, or already undone by a failed operation that said
   // so) there is nothing to keep.
   if (!block.journaled || !block.inTransaction) return Finish(0);
-  uint16_t e = WriteBackBlock(block, false);
+  // The operations left their images unflushed and their headers and pages unwritten: the
+  // journal goes first, then everything it describes, then the cut.
+  uint16_t e = FlushJournal(block);
+  if (e == 0) e = WriteBackBlock(block, false);
+  if (e == 0 && block.areas[0].headerDirty) e = WriteDataHeader(block);
   if (e == 0) e = files_.FileFlush(block.dataFile);
   if (e == 0 && block.indexFile.IsOpen()) e = files_.FileFlush(block.indexFile);
   block.inTransaction = false;

@@ -234,9 +234,9 @@ TEST_F(Operations, AKeyThatCannotBeAddedTakesItsRecordOutAgain) {
   t.device.OnWait([&](const Screen& s) {
     if (test::FindOnRow(s, 7, "The address could not be added.")) shown = s.RowText(9) + s.RowText(10) + s.RowText(14);
   });
-  // Flushes: the new journal, the record's journal (the change is one transaction: the data
-  // file is flushed at its commit), then the key's journal flush.
-  t.dos.FailFlushNth(3, dos_error::kWriteFault);
+  // Writes: the new journal's head byte, the record's header image, the record, then the
+  // key's page image (the change is one transaction: nothing is flushed before its commit).
+  t.dos.FailNth(DosOp::Write, 4, dos_error::kWriteFault);
   RunToEnd();
   EXPECT_NE(shown.find("Error 10003:"), std::string::npos) << shown;
   EXPECT_NE(shown.find("was undone"), std::string::npos) << shown;

@@ -331,7 +331,9 @@ TEST_F(ListTool, AJournaledImportKilledAtEveryWriteOrFlushLeavesAWholePrefix) {
       PosixDos childPosix(dir.path());
       FaultDos childDos(childPosix);
       test::KillAtChange(childDos, n);
-      return Import(childDos, "jobfile2", dir.File("sample.csv"), {}, o, e);
+      ImportOptions oneByOne;  // batches of one employer: every prefix is a whole one
+      oneByOne.batchRows = 1;
+      return Import(childDos, "jobfile2", dir.File("sample.csv"), oneByOne, o, e);
     });
     ASSERT_NE(end, test::ChildEnd::Failed);
     if (end == test::ChildEnd::Killed) ++kills;

@@ -1,10 +1,15 @@
 // vocatix-lists import: the CSV file is read once and every row checked before the list is
 // touched; the checked rows wait in a spool, so that a pipe does as well as a file and a bad
-// row leaves no list behind.
+// row leaves no list behind. The rows go in by batches: on a journaled list each batch is one
+// transaction with one set of flushes, so an interruption leaves whole batches, which the
+// report names.
 #include <strings.h>
 
+#include <algorithm>
 #include <istream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "employer/employer_list.h"
 #include "list_tool/commands.h"
@@ -27,8 +32,12 @@ bool IsJournaledByDefault(const std::string& block) {
 
 namespace {
 
-// Every row of the CSV file, checked, into the spool. False (with the message written) at the
-// first bad row, or when the file or the spool fails.
+// Bad rows listed in full; beyond them only their number, so that a wrong file stays readable.
+constexpr size_t kListedBadRows = 100;
+
+// Every row of the CSV file, checked, into the spool. False (with the messages written) when
+// any row is bad (every one is listed, up to kListedBadRows), when the file cannot be read as
+// CSV, or when the file or the spool fails.
 bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, size_t& unmapped, std::ostream& err) {
   InputFile file(csvPath);
   if (!file.OpenError().empty()) {
@@ -46,9 +55,14 @@ bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, size_t& unmappe
   }
   std::optional<ColumnMap> columns;
   if (result == CsvReader::Result::Row) columns = MapHeader(row, error);
+  size_t bad = 0;
   while (columns && (result = reader.Next(row, error)) == CsvReader::Result::Row) {
     const auto employer = RowToEmployer(row, *columns, error, &unmapped);
-    if (!employer) break;
+    if (!employer) {
+      if (++bad <= kListedBadRows) err << "vocatix-lists: " << csvPath << ", " << error << "\n";
+      continue;
+    }
+    if (bad > 0) continue;  // nothing will be imported: the rest is only checked
     if (!spool.Add(row.line, EncodeEmployer(*employer))) {
       err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
       return false;
@@ -58,9 +72,37 @@ bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, size_t& unmappe
     err << "vocatix-lists: reading " << csvPath << " failed: " << file.ReadError() << "; nothing was imported\n";
     return false;
   }
-  if (columns && result == CsvReader::Result::End) return true;
-  err << "vocatix-lists: " << csvPath << ", " << error << "\n";
+  if (columns && result == CsvReader::Result::End && bad == 0) return true;
+  if (!columns || result != CsvReader::Result::End) err << "vocatix-lists: " << csvPath << ", " << error << "\n";
+  if (bad > kListedBadRows) err << "vocatix-lists: and " << bad - kListedBadRows << " more bad rows\n";
+  if (bad > 1) err << "vocatix-lists: " << bad << " rows are bad; nothing was imported\n";
   return false;
+}
+
+// Rows on their way from the spool to the list, one transaction's worth.
+struct Batch {
+  std::vector<int> lines;
+  std::vector<EmployerRecord> employers;
+};
+
+// The next rows of the spool, at most `rows`; false when none is left (or reading failed).
+bool NextBatch(RowSpool& spool, size_t rows, Batch& batch) {
+  batch.lines.clear();
+  batch.employers.clear();
+  int line = 0;
+  EmployerBytes bytes{};
+  while (batch.lines.size() < std::max<size_t>(rows, 1) && spool.Next(line, bytes)) {
+    batch.lines.push_back(line);
+    batch.employers.push_back(DecodeEmployer(bytes));
+  }
+  return !batch.lines.empty();
+}
+
+// What an interrupted import left in the list: the rows from the file's first, in order.
+std::string RowsIn(size_t added, int firstLine, int lastLine) {
+  if (added == 0) return "no employer was added";
+  return std::to_string(added) + (added == 1 ? " employer" : " employers") + " (lines " + std::to_string(firstLine) +
+         " to " + std::to_string(lastLine) + ") went in before it";
 }
 
 bool Exists(Dos& dos, const std::string& name) {
@@ -116,23 +158,30 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   const bool journaled = options.journal || IsJournaledByDefault(block);
   if (!OpenForImport(dos, engine, handle, block, journaled, err)) return 1;
   size_t added = 0;
+  int firstLine = 0, lastLine = 0;
   bool failed = false;
-  int line = 0;
-  EmployerBytes bytes{};
-  while (!failed && spool.Next(line, bytes)) {
-    int32_t number = 0;
-    if (const ListResult result = AddEmployer(engine, handle, DecodeEmployer(bytes), number); !result.ok()) {
-      err << "vocatix-lists: adding the employer of line " << line
-          << " failed: " << ErrorMessage(result.error, result.cause) << "; " << added
-          << " employers were added before it\n";
+  Batch batch;
+  while (NextBatch(spool, options.batchRows, batch)) {
+    size_t batchAdded = 0;
+    const ListResult result = AddEmployers(engine, handle, batch.employers, batchAdded);
+    if (batchAdded > 0) {
+      if (added == 0) firstLine = batch.lines.front();
+      lastLine = batch.lines[batchAdded - 1];
+      added += batchAdded;
+    }
+    if (!result.ok()) {
+      err << "vocatix-lists: adding the employer" << (journaled ? "s of lines " : " of line ")
+          << batch.lines[journaled ? 0 : batchAdded]
+          << (journaled ? " to " + std::to_string(batch.lines.back()) : std::string())
+          << " failed: " << ErrorMessage(result.error, result.cause) << "; " << RowsIn(added, firstLine, lastLine)
+          << "\n";
       failed = true;
       break;
     }
-    ++added;
     if (options.progress) options.progress(added, spool.Count());
   }
   if (!failed && !spool.Error().empty()) {
-    err << "vocatix-lists: " << spool.Error() << "; " << added << " employers were added before it failed\n";
+    err << "vocatix-lists: " << spool.Error() << "; " << RowsIn(added, firstLine, lastLine) << "\n";
     failed = true;
   }
   engine.CloseBlock(handle);

@@ -1,0 +1,228 @@
+// An import into a journaled list goes in batches, each one transaction: a kill or a power cut
+// leaves the list as it was or with whole batches more, and a batch costs one set of flushes
+// however many employers it holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "employer/employer.h"
+#include "employer/employer_list.h"
+#include "host/posix_dos.h"
+#include "list_tool/commands.h"
+#include "list_tool/csv.h"
+#include "list_tool/employer_csv.h"
+#include "store/engine.h"
+#include "support/crash_dos.h"
+#include "support/fault_dos.h"
+#include "support/kill_switch.h"
+#include "support/temp_dir.h"
+
+namespace vx::lists {
+namespace {
+
+constexpr size_t kBatch = 3;
+const char* const kListFiles[] = {"jobfile2.DAT", "jobfile2.IX", "jobfile2.DIA"};
+
+struct BatchedImport : ::testing::Test {
+  test::TempDir dir;
+  PosixDos dos{dir.path()};
+
+  // The rows of a CSV file as the export writes them, the first `count` of them, sorted (the
+  // export's order among equal company keys follows the record numbers).
+  static std::vector<std::string> ExportLines(const std::string& csv, size_t count = SIZE_MAX) {
+    std::string error;
+    const auto rows = ParseCsv(csv, error);
+    const auto columns = MapHeader(rows->front(), error);
+    std::vector<std::string> lines;
+    for (size_t i = 1; i < rows->size() && i <= count; ++i)
+      lines.push_back(CsvLine(EmployerToFields(*RowToEmployer((*rows)[i], *columns, error))));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+  // The list's employers as exported, sorted; the list passes the check first.
+  std::vector<std::string> Listed() {
+    std::ostringstream out, err;
+    EXPECT_EQ(Check(dos, "jobfile2", out, err), 0) << out.str() << err.str();
+    EXPECT_EQ(Export(dos, "jobfile2", dir.File("export.csv"), out, err), 0) << err.str();
+    std::vector<std::string> lines = ExportLines(dir.Read("export.csv"));
+    std::remove(dir.File("export.csv").c_str());
+    return lines;
+  }
+  // The next open rolls back what the journal holds.
+  void Reopen() {
+    Engine engine(dos);
+    engine.StartEngine(30000, 0);
+    FileBlock* list = nullptr;
+    const ListResult opened = OpenEmployerList(engine, list, "jobfile2", false, true);
+    ASSERT_TRUE(opened.ok()) << opened.error;
+    engine.CloseBlock(list);
+  }
+  std::map<std::string, std::string> SaveList() {
+    std::map<std::string, std::string> files;
+    for (const char* f : kListFiles)
+      if (dir.Exists(f)) files[f] = dir.Read(f);
+    return files;
+  }
+  void RestoreList(const std::map<std::string, std::string>& files) {
+    for (const char* f : kListFiles) std::remove(dir.File(f).c_str());
+    for (const auto& [name, bytes] : files) dir.Write(name, bytes);
+  }
+  // How many of the file's rows (in file order) the list holds beside `before`: a whole
+  // number of batches or all of them, else -1.
+  static int BatchesIn(const std::vector<std::string>& listed, const std::vector<std::string>& before,
+                       const std::string& csv, size_t rows) {
+    std::vector<size_t> whole;
+    for (size_t k = 0; k < rows; k += kBatch) whole.push_back(k);
+    whole.push_back(rows);
+    for (size_t k : whole) {
+      std::vector<std::string> expected = ExportLines(csv, k);
+      expected.insert(expected.end(), before.begin(), before.end());
+      std::sort(expected.begin(), expected.end());
+      if (expected == listed) return static_cast<int>(k);
+    }
+    return -1;
+  }
+};
+
+TEST_F(BatchedImport, ABatchCostsTheSameFlushesWhateverItsSize) {
+  // Each run imports into a new list; only the number of rows differs.
+  std::map<int, int> flushes;
+  for (int rows : {4, 40}) {
+    RestoreList({});
+    dir.Write("rows.csv", SampleCsv(rows, 5));
+    FaultDos counted(dos);
+    std::ostringstream out, err;
+    ASSERT_EQ(Import(counted, "jobfile2", dir.File("rows.csv"), {}, out, err), 0) << err.str();
+    flushes[rows] = counted.Calls(DosOp::Commit);
+  }
+  EXPECT_EQ(flushes[40], flushes[4]) << "one set of flushes for the batch, not some per employer";
+}
+
+TEST_F(BatchedImport, TheReportSaysWhichRowsWentInWhenABatchFails) {
+  const std::string csv = SampleCsv(10, 6);
+  dir.Write("rows.csv", csv);
+  // Learn how many writes the first two batches make, then fail the write after them.
+  int writes = 0;
+  {
+    FaultDos counted(dos);
+    ImportOptions options;
+    options.batchRows = kBatch;
+    int batches = 0;
+    options.progress = [&](size_t, size_t) {
+      if (++batches == 2) writes = counted.Calls(DosOp::Write);
+    };
+    std::ostringstream out, err;
+    ASSERT_EQ(Import(counted, "jobfile2", dir.File("rows.csv"), options, out, err), 0) << err.str();
+  }
+  ASSERT_GT(writes, 0);
+  RestoreList({});
+  FaultDos failing(dos);
+  failing.FailNth(DosOp::Write, writes + 2, dos_error::kWriteFault);
+  ImportOptions options;
+  options.batchRows = kBatch;
+  std::ostringstream out, err;
+  EXPECT_EQ(Import(failing, "jobfile2", dir.File("rows.csv"), options, out, err), 1);
+  EXPECT_NE(err.str().find("adding the employers of lines 8 to 10 failed"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("6 employers (lines 2 to 7) went in before it"), std::string::npos) << err.str();
+  Reopen();
+  EXPECT_EQ(Listed(), ExportLines(csv, 6));
+}
+
+// A child process imports in batches of three and ends itself at the n-th write or flush, for
+// every n the import reaches.
+TEST_F(BatchedImport, KilledAtEveryWriteOrFlushTheListHoldsWholeBatches) {
+  const std::string csv = SampleCsv(10, 11);
+  dir.Write("rows.csv", csv);
+  int last = 0, kills = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("killed at change " + std::to_string(n));
+    ASSERT_LT(n, 1000) << "the import must end";
+    RestoreList({});
+    const test::ChildEnd end = test::RunInChild([&] {
+      std::ostringstream o, e;
+      PosixDos childPosix(dir.path());
+      FaultDos childDos(childPosix);
+      test::KillAtChange(childDos, n);
+      ImportOptions options;
+      options.batchRows = kBatch;
+      return Import(childDos, "jobfile2", dir.File("rows.csv"), options, o, e);
+    });
+    ASSERT_NE(end, test::ChildEnd::Failed);
+    if (!dir.Exists("jobfile2.DAT")) {
+      EXPECT_EQ(last, 0) << "the list, once there, stays";
+      continue;
+    }
+    Reopen();
+    const int k = BatchesIn(Listed(), {}, csv, 10);
+    ASSERT_NE(k, -1) << "whole batches only";
+    ASSERT_GE(k, last) << "never fewer than a kill before";
+    last = k;
+    if (end == test::ChildEnd::Exited0) {
+      EXPECT_EQ(k, 10);
+      break;
+    }
+    ++kills;
+  }
+  EXPECT_GT(kills, 4 * 3) << "each batch writes and flushes several times";
+}
+
+// A power cut at every disk change of a batched import into a list that holds employers and
+// free slots (reused first): what was flushed decides, and it is still whole batches.
+TEST_F(BatchedImport, ACrashLosingUnflushedWritesLeavesWholeBatches) {
+  dir.Write("before.csv", SampleCsv(6, 3));
+  {
+    std::ostringstream out, err;
+    ASSERT_EQ(Import(dos, "jobfile2", dir.File("before.csv"), {}, out, err), 0) << err.str();
+    Engine engine(dos);
+    engine.StartEngine(30000, 0);
+    FileBlock* list = nullptr;
+    ASSERT_TRUE(OpenEmployerList(engine, list, "jobfile2", false, true).ok());
+    for (int32_t number : {2, 5}) {
+      EmployerBytes bytes{};
+      engine.ReadRecord(list, number, bytes);
+      ASSERT_TRUE(RemoveEmployer(engine, list, number, DecodeEmployer(bytes)).ok());
+    }
+    engine.CloseBlock(list);
+  }
+  const std::vector<std::string> before = Listed();
+  ASSERT_EQ(before.size(), 4u);
+  const std::map<std::string, std::string> saved = SaveList();
+  const std::string csv = SampleCsv(10, 12);
+  dir.Write("rows.csv", csv);
+  int last = 0, crashes = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("stopped at change " + std::to_string(n));
+    ASSERT_LT(n, 1000) << "the import must end";
+    RestoreList(saved);
+    bool stopped = false;
+    {
+      CrashDos crash(dos);
+      crash.StopAt(n);
+      ImportOptions options;
+      options.batchRows = kBatch;
+      std::ostringstream out, err;
+      const int code = Import(crash, "jobfile2", dir.File("rows.csv"), options, out, err);
+      stopped = crash.Stopped();
+      if (!stopped) {
+        ASSERT_EQ(code, 0) << err.str();
+      }
+      if (stopped) crash.Crash();
+    }
+    Reopen();
+    const int k = BatchesIn(Listed(), before, csv, 10);
+    ASSERT_NE(k, -1) << "the list before the import and whole batches of it";
+    EXPECT_GE(k, last);
+    last = k;
+    if (!stopped) {
+      EXPECT_EQ(k, 10);
+      break;
+    }
+    ++crashes;
+  }
+  EXPECT_GT(crashes, 4 * 3);
+}
+
+}  // namespace
+}  // namespace vx::lists
