@@ -9,6 +9,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset NO_COLOR ESCDELAY
 work="$(mktemp -d)"
 sock="vocatix-e2e-$$"
+starts=0
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
 cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work" "$status_file" "$stty_file"; }
 trap cleanup EXIT
@@ -51,6 +52,10 @@ lpt1="dir:PRINTOUT"  # raw bytes, to compare; "" leaves the default (PDF files)
 # pane then stays alive: a dead pane's notice would scroll what the program left on it.
 start() {
   tm kill-server >/dev/null 2>&1
+  # A server of its own each time: a new session must never reach the old server while that
+  # one is still going away.
+  starts=$((starts + 1))
+  sock="vocatix-e2e-$$-$starts"
   rm -f "$status_file" "$stty_file"
   tm -u new-session -d -s e2e -x 80 -y "${rows:-25}" -c "$work" -e TERM="${1:-tmux-256color}" -e LANG=C.UTF-8 \
     "env -u VOCATIX_LPT1 TERM='${1:-tmux-256color}' ${lpt1:+VOCATIX_LPT1=$lpt1} '$bin'; echo \$? > '$stty_file.status'; stty -a > '$stty_file'; mv '$stty_file.status' '$status_file'; exec sleep 600" \; \
