@@ -53,6 +53,12 @@ std::vector<const LabelProduct*> ProductsToOffer(const std::vector<LabelProduct>
   return offer;
 }
 
+const LabelProduct* ChosenLabelProduct(const std::vector<LabelProduct>& products, const std::string& chosen) {
+  for (const LabelProduct& product : products)
+    if (product.Name() == chosen) return &product;
+  return FindLabelProduct(products, "Avery", DefaultPart(ProductPaper()));
+}
+
 bool ChooseLabelProduct(Program& program, LabelPageChoice& choice) {
   int skipped = 0;
   const std::vector<LabelProduct> products = ReadLabelProducts(LabelTemplateFolder(), skipped);

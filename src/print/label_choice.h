@@ -17,6 +17,10 @@ struct LabelPageChoice;
 std::vector<const LabelProduct*> ProductsToOffer(const std::vector<LabelProduct>& products, const std::string& paper,
                                                  const std::string& lastChoice);
 
+// The product named `chosen` ("Avery 5160"), else the default of the host's paper; nullptr when
+// neither is known.
+const LabelProduct* ChosenLabelProduct(const std::vector<LabelProduct>& products, const std::string& chosen);
+
 // The product from a pick list, then the first label to use; false on Esc. `choice` holds the
 // last choice when called and the new one after.
 bool ChooseLabelProduct(Program& program, LabelPageChoice& choice);

@@ -87,14 +87,6 @@ std::vector<std::string> FormLines(const std::string& form) {
   return lines;
 }
 
-// The label product of the user's choice, else the default of the host's paper.
-const LabelProduct* ChosenProduct(const std::vector<LabelProduct>& products, const std::string& chosen) {
-  for (const LabelProduct& product : products)
-    if (product.Name() == chosen) return &product;
-  const bool a4 = HostPaper().name == "a4";
-  return FindLabelProduct(products, "Avery", a4 ? "L7160" : "5160");
-}
-
 const EnvelopeSize& ChosenEnvelope(const std::string& media) {
   for (const EnvelopeSize& size : EnvelopeSizes())
     if (media == size.media) return size;
@@ -128,7 +120,7 @@ void LabelJob::HandOverPages(PrinterChannel& channel) {
       [this](const std::string& path) -> std::string {
         int skipped = 0;
         const std::vector<LabelProduct> products = ReadLabelProducts(LabelTemplateFolder(), skipped);
-        const LabelProduct* product = ChosenProduct(products, program_.labelPages.product);
+        const LabelProduct* product = ChosenLabelProduct(products, program_.labelPages.product);
         if (!product) return "no label sheet is known here (" + LabelTemplateFolder() + ")";
         const size_t start = program_.labelPages.startLabel;
         const LabelSheetResult result =
