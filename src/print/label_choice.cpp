@@ -65,9 +65,9 @@ bool ChooseLabelProduct(Program& program, LabelPageChoice& choice) {
   const std::vector<const LabelProduct*> offer = ProductsToOffer(products, ProductPaper(), choice.product);
   if (offer.empty()) return true;  // nothing to choose from: the job says so when it prints
   PickListLayout list;
-  list.left = 13;
+  list.left = 8;
   list.top = 3;
-  list.right = 67;
+  list.right = 71;
   list.maxBottom = 22;
   list.header = " Label Sheet ";
   list.count = static_cast<int>(offer.size());
@@ -78,6 +78,7 @@ bool ChooseLabelProduct(Program& program, LabelPageChoice& choice) {
   choice.product = product.Name();
   const size_t cells = product.Cells().size();
   const std::string prompt = "Start at label 1-" + std::to_string(cells) + ": ";
+  program.screen().ClearWindow();  // the prompt stands alone, not over the ready message
   while (true) {
     const PromptResult typed = RunPrompt(program.console, 20, 13, prompt, "999", 3, "", program.colours.entry);
     if (!typed.accepted) return false;
