@@ -1,6 +1,9 @@
 #include "print/print_control.h"
 
+#include <algorithm>
+
 #include "lists/list_cursor.h"
+#include "print/shortened_path.h"
 #include "ui/conventions.h"
 #include "ui/list_failure.h"
 #include "ui/program.h"
@@ -102,7 +105,10 @@ void PrinterChannel::Close() {
     failure_ = why;
     if (job_->KeepsWholeJob()) sent_ = 0;  // the destination let none of it through
   }
-  if (!Failed()) receipt_ = job_->Receipt();
+  if (!Failed()) {
+    receipt_ = job_->Receipt();
+    location_ = job_->Location();
+  }
   job_.reset();
   // Keys pressed while the printer held the program up were meant for the job's screens,
   // which are gone: none may act on what comes next.
@@ -134,10 +140,22 @@ bool OpenPrinterChannel(Program& program, PrinterChannel& channel, const std::st
 
 void ClosePrinterChannel(Program& program, PrinterChannel& channel) {
   channel.Close();
-  if (channel.Receipt().empty()) return;
-  ShowJobScreen(program.screen(), {{3, "The printout was sent to the print queue.", attr::kWhite},
-                                   {4, channel.Receipt().substr(0, 47), attr::kLightCyan},
-                                   {8, "Hit <Return> to continue", attr::kYellow}});
+  if (channel.Receipt().empty() && channel.Location().empty()) return;
+  Screen& screen = program.screen();
+  // The alignment samples' window is shorter than the job window.
+  const JobLine hint{std::min(8, screen.Inside().Height() - 1), "Hit <Return> to continue", attr::kYellow};
+  const size_t room = static_cast<size_t>(screen.Inside().Width() - 1);  // a blank on one side at least
+  const std::string sentence = "The printout is in " + channel.Location() + ".";
+  if (!channel.Receipt().empty())
+    ShowJobScreen(screen, {{3, "The printout was sent to the print queue.", attr::kWhite},
+                           {4, channel.Receipt().substr(0, 47), attr::kLightCyan},
+                           hint});
+  else if (sentence.size() <= room)
+    ShowJobScreen(screen, {{3, sentence, attr::kWhite}, hint});
+  else
+    ShowJobScreen(screen, {{3, "The printout is in", attr::kWhite},
+                           {4, ShortenedPath(channel.Location(), room - 1) + ".", attr::kLightCyan},
+                           hint});
   while (program.console.ReadKey() != key::kReturn) {
   }
 }

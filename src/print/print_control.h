@@ -84,6 +84,8 @@ class PrinterChannel {
   }
   // After Close: what took the job, when the destination says so (a print queue).
   const std::string& Receipt() const { return receipt_; }
+  // After Close: the file the printout is in, when it went to one (pdf:, dir:).
+  const std::string& Location() const { return location_; }
   const std::string& Failure() const { return failure_; }
   uint64_t BytesSent() const { return sent_; }
 
@@ -94,11 +96,12 @@ class PrinterChannel {
   std::string held_;
   std::string failure_;
   std::string receipt_;
+  std::string location_;
   uint64_t sent_ = 0;
 };
 
 // Binds the channel to the port of `device` for a job named `what`, and ends it; a job a
-// print queue took is shown (queue and job number) until Return.
+// print queue took (queue and job number) or the file a job went to is shown until Return.
 bool OpenPrinterChannel(Program& program, PrinterChannel& channel, const std::string& device, const std::string& what);
 void ClosePrinterChannel(Program& program, PrinterChannel& channel);
 

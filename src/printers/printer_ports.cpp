@@ -78,11 +78,21 @@ bool CanCreateFileIn(const std::string& folder) {
   return false;
 }
 
+// Where a folder port's files are: the path used and the one the user named ("PRINTOUT").
+struct JobFolder {
+  std::string path;
+  std::string shown;
+  // A job file of the folder as the user names it.
+  std::string Shown(const std::string& file) const { return shown + file.substr(path.size()); }
+};
+
 // A job written straight to a descriptor. When the job is a file of its own (`file` given),
-// a failed or abandoned job that put no byte into it takes the empty file away again.
+// a job that put no byte into it (failed, abandoned or printing nothing) takes the empty file
+// away again.
 class DescriptorJob : public PrinterJob {
  public:
-  explicit DescriptorJob(int fd, std::string file = "") : fd_(fd), file_(std::move(file)) {}
+  explicit DescriptorJob(int fd, std::string file = "", std::string shown = "")
+      : fd_(fd), file_(std::move(file)), shown_(std::move(shown)) {}
   ~DescriptorJob() override {
     if (fd_ < 0) return;
     ::close(fd_);
@@ -117,9 +127,10 @@ class DescriptorJob : public PrinterJob {
       why = Reason(errno);
       failed_ = true;
     }
-    if (failed_) RemoveIfEmpty();
+    RemoveIfEmpty();
     return closed;
   }
+  std::string Location() const override { return failed_ || written_ == 0 ? "" : shown_; }
 
  private:
   void RemoveIfEmpty() {
@@ -128,6 +139,7 @@ class DescriptorJob : public PrinterJob {
 
   int fd_;
   std::string file_;
+  std::string shown_;
   size_t written_ = 0;
   size_t partly_ = 0;  // of the write at hand
   bool failed_ = false;
@@ -136,45 +148,46 @@ class DescriptorJob : public PrinterJob {
 // A port whose destination is a folder: one new numbered file a job.
 class FolderPort : public PrinterPort {
  public:
-  explicit FolderPort(std::string path) : path_(std::move(path)) {}
+  explicit FolderPort(JobFolder folder) : folder_(std::move(folder)) {}
   // Ready when the folder is (or is now made) a directory a file can be created in; tried,
   // since permission bits do not say it for every user (root ignores them).
   uint8_t Status() override {
-    if (::mkdir(path_.c_str(), 0755) != 0 && errno != EEXIST) return printer_status::kIoError;
+    if (::mkdir(folder_.path.c_str(), 0755) != 0 && errno != EEXIST) return printer_status::kIoError;
     struct stat st {};
-    const bool folder = ::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    return folder && CanCreateFileIn(path_) ? printer_status::kReady : printer_status::kIoError;
+    const bool folder = ::stat(folder_.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return folder && CanCreateFileIn(folder_.path) ? printer_status::kReady : printer_status::kIoError;
   }
   std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) override {
     std::string file;
-    const int fd = CreateJobFile(path_, what, ".prn", file, why);
-    return fd < 0 ? nullptr : std::make_unique<DescriptorJob>(fd, file);
+    const int fd = CreateJobFile(folder_.path, what, ".prn", file, why);
+    return fd < 0 ? nullptr : std::make_unique<DescriptorJob>(fd, file, folder_.Shown(file));
   }
-  std::string Describe() const override { return "the folder " + path_; }
+  std::string Describe() const override { return "the folder " + folder_.path; }
 
  private:
-  std::string path_;
+  JobFolder folder_;
 };
 
 // A port whose destination is a folder of PDFs: each job kept whole, then laid out as pages
 // into a new numbered file, named like the folder port's.
 class PdfFolderPort : public PrinterPort {
  public:
-  explicit PdfFolderPort(std::string path) : folder_(path), path_(std::move(path)) {}
+  explicit PdfFolderPort(const JobFolder& folder) : folder_(folder), names_(folder) {}
   uint8_t Status() override { return folder_.Status(); }
   std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) override;
-  std::string Describe() const override { return "PDF files in the folder " + path_; }
+  std::string Describe() const override { return "PDF files in the folder " + names_.path; }
 
  private:
   FolderPort folder_;
-  std::string path_;
+  JobFolder names_;
 };
 
-// The PDF file is claimed, empty, when the job starts; a job that fails to fill it, or never
-// finishes, takes it away again (a broken or empty PDF is of no use to anybody).
+// The PDF file is claimed, empty, when the job starts; a job that fails to fill it, never
+// finishes or prints nothing takes it away again (a broken or empty PDF is of no use to
+// anybody).
 class PdfJob : public PrinterJob {
  public:
-  PdfJob(std::string pdfPath) : pdfPath_(std::move(pdfPath)) {}
+  PdfJob(std::string pdfPath, std::string shown) : pdfPath_(std::move(pdfPath)), shown_(std::move(shown)) {}
   ~PdfJob() override {
     if (!finished_) ::unlink(pdfPath_.c_str());
   }
@@ -184,28 +197,36 @@ class PdfJob : public PrinterJob {
   }
   bool Finish(std::string& why) override {
     finished_ = true;
+    if (!render_ && bytes_.empty()) {
+      ::unlink(pdfPath_.c_str());
+      return true;
+    }
     why = render_ ? render_(pdfPath_) : RenderPdf(bytes_, pdfPath_, HostPaper());
     if (!why.empty()) ::unlink(pdfPath_.c_str());
-    return why.empty();
+    made_ = why.empty();
+    return made_;
   }
+  std::string Location() const override { return made_ ? shown_ : ""; }
   bool KeepsWholeJob() const override { return true; }
   bool TakesPages() const override { return true; }
   void RenderPagesWith(PageRenderer render, const std::string&) override { render_ = std::move(render); }
 
  private:
   std::string pdfPath_;
+  std::string shown_;
   std::string bytes_;
   PageRenderer render_;
   bool finished_ = false;
+  bool made_ = false;
 };
 
 std::unique_ptr<PrinterJob> PdfFolderPort::StartJob(const std::string& what, std::string& why) {
   // The number is claimed by the empty PDF file; the job's pages go into it at the end.
   std::string file;
-  const int fd = CreateJobFile(path_, what, ".pdf", file, why);
+  const int fd = CreateJobFile(names_.path, what, ".pdf", file, why);
   if (fd < 0) return nullptr;
   ::close(fd);
-  return std::make_unique<PdfJob>(file);
+  return std::make_unique<PdfJob>(file, names_.Shown(file));
 }
 
 // A port whose destination is one file (or device) that every job is appended to.
@@ -251,9 +272,9 @@ class BrokenPort : public PrinterPort {
 std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::string& home) {
   if (destination == "none") return nullptr;
   if (destination.rfind("dir:", 0) == 0 && destination.size() > 4)
-    return std::make_unique<FolderPort>(Absolute(destination.substr(4), home));
+    return std::make_unique<FolderPort>(JobFolder{Absolute(destination.substr(4), home), destination.substr(4)});
   if (destination.rfind("pdf:", 0) == 0 && destination.size() > 4)
-    return std::make_unique<PdfFolderPort>(Absolute(destination.substr(4), home));
+    return std::make_unique<PdfFolderPort>(JobFolder{Absolute(destination.substr(4), home), destination.substr(4)});
   if (destination.rfind("cups:", 0) == 0) return MakeCupsPort(destination.substr(5));
   if (destination.rfind("file:", 0) == 0 && destination.size() > 5)
     return std::make_unique<FilePort>(Absolute(destination.substr(5), home));

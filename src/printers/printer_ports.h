@@ -13,7 +13,8 @@
 //   none       no printer on the port
 // Unset: LPT1 is pdf:PRINTOUT (in the program's directory), LPT2 and LPT3 none. A value that
 // cannot be understood makes its port report an I/O error. A job of dir: or pdf: that fails
-// leaves no file that holds nothing of it (an empty .prn, an empty or broken .pdf).
+// leaves no file that holds nothing of it (an empty .prn, an empty or broken .pdf), and neither
+// does a job that printed nothing.
 #pragma once
 
 #include <array>
@@ -50,6 +51,9 @@ class PrinterJob {
   // After Finish, what took the job when the user should know ("The queue ... took it as
   // job 12."); "" otherwise.
   virtual std::string Receipt() const { return ""; }
+  // After Finish, the file the printout is in as the user names the place
+  // ("PRINTOUT/0007-letters.pdf"); "" when the job went to a printer or made no file.
+  virtual std::string Location() const { return ""; }
   // True when the destination prints pages (pdf:, cups:) rather than a pin-feed printer's
   // stream: labels and envelopes then go as sheets and envelope pages.
   virtual bool TakesPages() const { return false; }

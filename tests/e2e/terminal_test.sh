@@ -47,6 +47,7 @@ await_exit() {
 status_file="$(mktemp -u)"
 stty_file="$(mktemp -u)"
 lpt1="dir:PRINTOUT"  # raw bytes, to compare; "" leaves the default (PDF files)
+paper=""             # the host's paper for the program (PAPERSIZE); "" leaves the host's own
 # Starts the program in a fresh pane (TERM as given, tmux-256color by default); when it has
 # ended, its exit status goes to $status_file and the pane's terminal modes to $stty_file. The
 # pane then stays alive: a dead pane's notice would scroll what the program left on it.
@@ -58,7 +59,7 @@ start() {
   sock="vocatix-e2e-$$-$starts"
   rm -f "$status_file" "$stty_file"
   tm -u new-session -d -s e2e -x 80 -y "${rows:-25}" -c "$work" -e TERM="${1:-tmux-256color}" -e LANG=C.UTF-8 \
-    "env -u VOCATIX_LPT1 TERM='${1:-tmux-256color}' ${lpt1:+VOCATIX_LPT1=$lpt1} '$bin'; echo \$? > '$stty_file.status'; stty -a > '$stty_file'; mv '$stty_file.status' '$status_file'; exec sleep 600" \; \
+    "env -u VOCATIX_LPT1 TERM='${1:-tmux-256color}' ${lpt1:+VOCATIX_LPT1=$lpt1} ${paper:+PAPERSIZE=$paper} '$bin'; echo \$? > '$stty_file.status'; stty -a > '$stty_file'; mv '$stty_file.status' '$status_file'; exec sleep 600" \; \
     set-option -g remain-on-exit on >/dev/null
 }
 # Column (1-based) of text on a pane line, 0 when absent.
@@ -83,7 +84,10 @@ print_letters_region3() {
   keys F12
   await "Please make sure that the printer is ON" >/dev/null
   keys Enter
-  # A folder or a PDF has no sheet to check: no pause after the first letter.
+  # A folder or a PDF has no sheet to check: no pause after the first letter; the job says
+  # where its file is.
+  await "-letters.p" >/dev/null && screen | grep -qF "The printout is in PRINTOUT/0" || fail "$2: the file is not named"
+  keys Enter
   await "VOCATIX MAIN MENU" >/dev/null || fail "$2: no menu after printing"
   keys 7
   await_exit || fail "$2: did not end"
@@ -411,9 +415,13 @@ await "To PRINT the List of Employers" >/dev/null
 keys F12
 await "Please make sure that the printer is ON" >/dev/null || fail "print e2e: no ready prompt"
 keys Enter
+await "The printout is in PRINTOUT/0001-list.prn." >/dev/null || fail "print e2e: the list's file is not named"
+keys Enter
 await "VOCATIX MAIN MENU" >/dev/null || fail "print e2e: no menu after the list"
 keys 6
 await "Please make sure that the printer is ON" >/dev/null
+keys Enter
+await "The printout is in PRINTOUT/0002-order-form.prn." >/dev/null || fail "print e2e: the form's file is not named"
 keys Enter
 await "VOCATIX MAIN MENU" >/dev/null || fail "print e2e: no menu after the order form"
 keys 7
@@ -475,6 +483,8 @@ await "Please make sure that the printer is ON" >/dev/null
 keys Enter
 await "Print sample to test alignment?" >/dev/null || fail "labels e2e: no samples question"
 keys n
+await "The printout is in PRINTOUT/" >/dev/null || fail "labels e2e: the file is not named"
+keys Enter
 await "VOCATIX MAIN MENU" >/dev/null || fail "labels e2e: no menu after printing"
 keys 7
 await_exit || fail "labels e2e: did not end"
@@ -607,6 +617,68 @@ if [ -n "$pdf" ] && pdftotext -layout -f 1 -l 1 "$pdf" - | grep -qF "I would lik
   pass "editor e2e: item 4 printed the new letter"
 else
   fail "editor e2e: no PDF of the new letter"
+fi
+
+# --- Item 5, option 3, region 2 on the demo list to the default port (PDF files) on Letter
+# paper: Avery 5160 offered first, from label 1; the first sheet as a PNG is kept in the build
+# directory, and every word of it lies inside one of the sheet's 30 cells (2 5/8 x 1 in, three
+# across from 0.15625 in, ten down from 0.5 in, as the label database has the product).
+rm -rf "$work/PRINTOUT" "$work/vocatix.ini"
+paper=letter start
+await "V O C A T I X (TM)" >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null
+keys 5
+await "Select Print Option" >/dev/null
+keys 3
+await "Consult the  report that printed" >/dev/null
+keys Enter
+await "To PRINT LABELS for Employers on the List" >/dev/null
+keys Down Enter
+await "Select Search Options" >/dev/null
+keys R Enter
+await "Select Region" >/dev/null
+keys 2 F12
+await "Enter Return Address" >/dev/null || fail "label sheet e2e: no return address screen"
+keys F12
+await "Please make sure that the printer is ON" >/dev/null
+keys Enter
+await "Label Sheet" >/dev/null || fail "label sheet e2e: no sheet pick list"
+screen | grep -F "30 a sheet" | head -1 | grep -qF "Avery 5160" || fail "label sheet e2e: Avery 5160 not offered first"
+keys Enter
+await "Start at label 1-30" >/dev/null || fail "label sheet e2e: no start label prompt"
+keys Enter
+await "Print sample to test alignment?" >/dev/null
+keys n
+await "The printout is in PRINTOUT/0001-labels.pdf." >/dev/null || fail "label sheet e2e: the PDF is not named"
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null || fail "label sheet e2e: no menu after printing"
+keys 7
+await_exit || fail "label sheet e2e: did not end"
+pdf="$work/PRINTOUT/0001-labels.pdf"
+if [ -s "$pdf" ]; then
+  artifact="$(dirname "$bin")/e2e-labels-page1"
+  pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$pdf" "$artifact" && [ -s "$artifact.png" ] \
+    && pass "label sheet e2e: first sheet kept as $artifact.png" || fail "label sheet e2e: no PNG of the first sheet"
+  verdict="$(pdftotext -bbox-layout -f 1 -l 1 "$pdf" - | python3 -c '
+import re, sys
+pt = 72
+cells = [(11.25 + c * 2.78125 * pt, 36 + r * pt) for r in range(10) for c in range(3)]
+words = [tuple(map(float, m)) for m in re.findall(
+    r"<word xMin=\"([\d.]+)\" yMin=\"([\d.]+)\" xMax=\"([\d.]+)\" yMax=\"([\d.]+)\"", sys.stdin.read())]
+def cell_of(w):
+    for i, (x, y) in enumerate(cells):
+        if w[0] >= x - 0.5 and w[1] >= y - 0.5 and w[2] <= x + 2.625 * pt + 0.5 and w[3] <= y + pt + 0.5: return i
+used = {cell_of(w) for w in words}
+if not words: print("no words on the first sheet")
+elif None in used: print("a word outside every cell: " + str([w for w in words if cell_of(w) is None][:3]))
+elif len(used) != 30: print(f"{len(used)} cells hold words, not 30")
+else: print("ok")
+')"
+  [ "$verdict" = ok ] && pass "label sheet e2e: every word of the first sheet inside its cell" \
+    || fail "label sheet e2e: $verdict"
+else
+  fail "label sheet e2e: no PDF in PRINTOUT/"
 fi
 lpt1="dir:PRINTOUT"
 

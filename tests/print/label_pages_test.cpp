@@ -51,6 +51,7 @@ struct LabelPages : ::testing::Test {
     t.device.Press(key::kReturn);                  // the printer is ready
     choose();
     t.device.Type("n");
+    t.device.PressAtWait(key::kReturn);  // where the printout is
     PrintLabelsAndEnvelopes(t.program);
   }
   // The sheet offered first, starting at label 7.
@@ -109,8 +110,13 @@ TEST_F(LabelPages, EachSampleIsAFinishedJobBeforeTheNextQuestion) {
   ASSERT_TRUE(product);
   const LabelCell seventh = product->Cells()[6];
   std::vector<std::string> samples;  // at each "another sample?": the newest sample's words
+  std::vector<std::string> shownWhere;
   t.device.OnWait([&](const Screen& s) {
-    if (s.Dump().find("Print another sample to test alignment?") == std::string::npos) return;
+    const std::string screen = s.Dump();
+    for (const char* file : {"0002-sample.pdf", "0003-sample.pdf", "0001-labels.pdf"})
+      if (screen.find(std::string("The printout is in PRINTOUT/") + file + ".") != std::string::npos)
+        shownWhere.push_back(file);
+    if (screen.find("Print another sample to test alignment?") == std::string::npos) return;
     const std::string pdf = t.dir.File("PRINTOUT/000" + std::to_string(samples.size() + 2) + "-sample.pdf");
     const auto words = test::PdfWords(pdf);
     const auto found = words.find("Sample-Label");
@@ -126,9 +132,12 @@ TEST_F(LabelPages, EachSampleIsAFinishedJobBeforeTheNextQuestion) {
   t.device.Type("2");
   t.device.Press({key::kReturn, key::kF10, key::kReturn});
   FirstSheetFromLabel7();
-  t.device.Type("yyn");
+  t.device.Type("y\ry\rn");            // each sample's place seen
+  t.device.PressAtWait(key::kReturn);  // and the run's
   PrintLabelsAndEnvelopes(t.program);
   EXPECT_EQ(samples, std::vector<std::string>(2, "in the 7th cell"));
+  EXPECT_EQ(shownWhere, (std::vector<std::string>{"0002-sample.pdf", "0003-sample.pdf", "0001-labels.pdf"}));
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
   EXPECT_EQ(test::PdfPages(t.dir.File("PRINTOUT/0003-sample.pdf")), 1);
   EXPECT_TRUE(test::PdfWords(t.dir.File("PRINTOUT/0001-labels.pdf")).count("Firm00")) << "then the run";
 }
@@ -147,6 +156,7 @@ TEST_F(LabelPages, LabelsTooBigForTheirCellsAreCountedAtTheEnd) {
   t.device.Press({key::kF10, key::kReturn});     // the return address as it is, the printer is ready
   t.device.Press({key::kReturn, key::kReturn});  // Avery 5167, offered first; from label 1
   t.device.Type("n2\r");                         // no sample, two labels
+  t.device.PressAtWait(key::kReturn);            // where the printout is
   t.device.PressAtWait(key::kReturn);            // the count seen
   PrintLabelsAndEnvelopes(t.program);
   EXPECT_NE(said.find("2 labels did not fit their cells:"), std::string::npos) << said;

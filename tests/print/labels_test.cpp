@@ -4,6 +4,7 @@
 
 #include "print/labels_and_envelopes.h"
 #include "support/list_fixture.h"
+#include "support/screen_text.h"
 #include "ui/conventions.h"
 
 namespace vx {
@@ -101,8 +102,13 @@ TEST_F(Labels, CombinedLabelsForTwoEmployersLockedOnesLeftOut) {
   t.device.Press(key::kF10);     // the list dialog as it opens
   t.device.Type("Jane Roe");     // return address line 1
   t.device.Press(key::kF10);
-  t.device.Press(key::kReturn);  // the printer is ready
-  t.device.Type("yn");           // one sample, then the run
+  t.device.Press(key::kReturn);        // the printer is ready
+  t.device.Type("yn");                 // one sample, then the run
+  t.device.PressAtWait(key::kReturn);  // where the printout is
+  bool shownWhere = false;
+  t.device.OnWait([&](const Screen& s) {
+    shownWhere = shownWhere || test::FindOnRow(s, 10, "The printout is in PRINTOUT/0001-labels.prn.") != 0;
+  });
   PrintLabelsAndEnvelopes(t.program);
   const ReturnAddress jane{"Jane Roe", "", "", "", ""};
   const std::string expected = ReturnLabel(jane) + ReturnLabel(jane) + AddressLabel(Employer("Acme", "Doe")) +
@@ -111,16 +117,17 @@ TEST_F(Labels, CombinedLabelsForTwoEmployersLockedOnesLeftOut) {
   EXPECT_EQ(t.dir.Read("jobaddr.dat"), "Jane Roe\r\n\r\n\r\n\r\n\r\n");
   EXPECT_EQ(t.program.listBlock, nullptr);
   EXPECT_EQ(t.device.KeysLeft(), 0u);
+  EXPECT_TRUE(shownWhere) << "the file the labels went to is named";
 }
 
-TEST_F(Labels, NoReturnLabelsOpensAndClosesTheChannel) {
+TEST_F(Labels, NoReturnLabelsMakeNoFile) {
   t.device.Type("1");
   t.device.Press({key::kF10, key::kReturn});
   t.device.Type("n");
   t.device.Press(key::kReturn);  // the number of labels left empty: 0
   PrintLabelsAndEnvelopes(t.program);
-  EXPECT_TRUE(t.dir.Exists("PRINTOUT/0001-labels.prn"));
-  EXPECT_EQ(Printed("0001-labels.prn"), "");
+  EXPECT_FALSE(t.dir.Exists("PRINTOUT/0001-labels.prn")) << "a job that printed nothing makes no file";
+  EXPECT_EQ(t.device.KeysLeft(), 0u) << "and says nothing about one";
 }
 
 TEST_F(Labels, EscAtTheNumberOfReturnLabelsPrintsNone) {
@@ -138,7 +145,7 @@ TEST_F(Labels, SamplesAgainUntilNAndEscEndsTheJob) {
   t.device.Type("2");
   t.device.Press({key::kReturn, key::kF10, key::kReturn});
   t.device.Type("yYx");
-  t.device.Press(key::kEsc);
+  t.device.Press({key::kEsc, key::kReturn});
   PrintLabelsAndEnvelopes(t.program);
   ReturnAddress sample;
   for (int i = 0; i < 5; ++i)
@@ -165,6 +172,7 @@ TEST_F(Labels, SuspendingReturnLabels) {
   t.device.Press({key::kF10, key::kReturn});
   t.device.Type("n5\r");
   t.device.Press({key::kEsc, key::kEsc});  // at the first label: it is still printed
+  t.device.PressAtWait(key::kReturn);      // where the printout is
   PrintLabelsAndEnvelopes(t.program);
   EXPECT_EQ(Printed("0001-labels.prn"), ReturnLabel({"Jane Roe", "", "", "", ""}));
 }

@@ -139,6 +139,7 @@ TEST_F(LetterJobs, NoPausesWhereThereIsNoSheet) {
         t.device.Type("S");
       }
       t.device.Press({key::kF10, key::kReturn});
+      t.device.PressAtWait(key::kReturn);  // where the printout is
       PrintLetters(t.program);
       EXPECT_EQ(pauses, 0);
       EXPECT_EQ(t.device.KeysLeft(), 0u);

@@ -283,8 +283,15 @@ TEST(PrinterPorts, TheRealDestinations) {
   dir.Write("PRINTOUT/0007-letters.prn", "kept");
   auto job = folder->StartJob("order-form", why);
   ASSERT_TRUE(job);
+  EXPECT_TRUE(job->Write("x", 1, why));
   EXPECT_TRUE(job->Finish(why));
   EXPECT_TRUE(dir.Exists("PRINTOUT/0008-order-form.prn")) << "numbered after the highest";
+  EXPECT_EQ(job->Location(), "PRINTOUT/0008-order-form.prn") << "named as the user named the folder";
+  auto empty = folder->StartJob("list", why);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->Finish(why));
+  EXPECT_FALSE(dir.Exists("PRINTOUT/0009-list.prn")) << "a job that printed nothing makes no file";
+  EXPECT_EQ(empty->Location(), "");
   EXPECT_EQ(dir.Read("PRINTOUT/0007-letters.prn"), "kept") << "never overwritten";
 
   auto file = PortFor("file:out.prn", dir.path());
@@ -321,6 +328,12 @@ TEST(PrinterPorts, APdfFolderMakesANumberedPdfAJob) {
   const std::string pdf = dir.Read("PRINTOUT/0004-letters.pdf");
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-") << "numbered after the raw job before it";
   EXPECT_EQ(dir.Read("PRINTOUT/0003-list.prn"), "raw");
+  EXPECT_EQ(job->Location(), "PRINTOUT/0004-letters.pdf");
+  auto nothing = port->StartJob("labels", why);
+  ASSERT_TRUE(nothing) << why;
+  EXPECT_TRUE(nothing->Finish(why)) << why;
+  EXPECT_FALSE(dir.Exists("PRINTOUT/0005-labels.pdf")) << "a job that printed nothing makes no file, not a blank page";
+  EXPECT_EQ(nothing->Location(), "");
 }
 
 // Files of this process can grow to `bytes` and no further for the object's life: a write

@@ -2,6 +2,8 @@
 // the rules of the printouts, not by the code under test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "print/employer_list_printout.h"
 #include "print/order_form.h"
 #include "support/list_fixture.h"
@@ -62,6 +64,7 @@ struct FolderPrinter : ::testing::Test {
 TEST_F(FolderPrinter, FiveEntriesFillOnePage) {
   WriteCompanies(5);
   t.device.Press({key::kF10, key::kReturn});
+  t.device.PressAtWait(key::kReturn);  // where the printout is
   PrintEmployerList(t.program);
   std::string expected = kStart;
   for (int i = 0; i < 5; ++i) expected += Plain("Company " + std::string(1, static_cast<char>('A' + i))).Bytes();
@@ -72,6 +75,7 @@ TEST_F(FolderPrinter, FiveEntriesFillOnePage) {
 TEST_F(FolderPrinter, TheSixthEntryStartsAPage) {
   WriteCompanies(6);
   t.device.Press({key::kF10, key::kReturn});
+  t.device.PressAtWait(key::kReturn);  // where the printout is
   PrintEmployerList(t.program);
   std::string expected = kStart;
   for (int i = 0; i < 6; ++i) {
@@ -107,6 +111,7 @@ TEST_F(FolderPrinter, NamesPhonesAndLocks) {
     ASSERT_TRUE(engine.EngineOk);
   }
   t.device.Press({key::kF10, key::kReturn});
+  t.device.PressAtWait(key::kReturn);  // where the printout is
   PrintEmployerList(t.program);
   Entry acme;
   acme.heading = "LOCKED (NON-PRINTABLE) ADDRESS";
@@ -128,6 +133,7 @@ TEST_F(FolderPrinter, CancelOnTheFirstRecord) {
   WriteCompanies(3);
   t.device.Press({key::kF10, key::kReturn});
   t.device.Press({key::kEsc, key::kEsc});  // read by the walk's first poll
+  t.device.PressAtWait(key::kReturn);      // where the printout is
   PrintEmployerList(t.program);
   EXPECT_EQ(Printed("0001-list.prn"), kStart + Plain("Company A").Bytes() + kCancel + kEnd);
 }
@@ -208,15 +214,48 @@ TEST(OrderForm, ThePageByteForByte) {
 
 TEST_F(FolderPrinter, TheOrderFormGoesToTheFirstReadyPortAsANewFile) {
   t.program.ReferenceNumber = 4;
-  t.device.Press(key::kReturn);
+  t.device.Press({key::kReturn, key::kReturn});  // ready; where the printout is
   PrintOrderForm(t.program);
   EXPECT_EQ(Printed("0001-order-form.prn"), OrderFormPage(4, Date{1992, 6, 15}));
-  t.device.Press(key::kReturn);
+  t.device.Press({key::kReturn, key::kReturn});
   PrintOrderForm(t.program);
   EXPECT_TRUE(t.dir.Exists("PRINTOUT/0002-order-form.prn"));
   t.device.Press(key::kEsc);
   PrintOrderForm(t.program);
   EXPECT_FALSE(t.dir.Exists("PRINTOUT/0003-order-form.prn")) << "Esc at the ready prompt";
+}
+
+// The job window names the file a job went to, as the user named its folder: on one line when
+// it fits, else the path on a line of its own, shortened from the left.
+TEST_F(FolderPrinter, TheJobWindowSaysWhereThePrintoutIs) {
+  struct Case {
+    std::string destination;
+    std::vector<std::string> rows;  // rows 10 and 11 of the screen, trimmed
+  };
+  const std::string deep = "printouts/of/the/campaign/for/spring/and/summer";
+  const Case cases[] = {
+      {"dir:PRINTOUT", {"The printout is in PRINTOUT/0001-order-form.prn.", ""}},
+      {"pdf:" + deep, {"The printout is in", ".../for/spring/and/summer/0001-order-form.pdf."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    std::filesystem::create_directories(t.dir.File(c.destination.substr(4)));
+    t.program.printers.port[0] = PortFor(c.destination, t.dir.path());
+    std::vector<std::string> shown;
+    t.device.OnWait([&](const Screen& s) {
+      if (s.RowText(15).find("Hit <Return> to continue") == std::string::npos) return;
+      for (int row : {10, 11}) {
+        std::string text = s.RowText(row).substr(15, 49);
+        text.erase(0, text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        shown.push_back(text);
+      }
+    });
+    t.device.Press({key::kReturn, key::kReturn});
+    PrintOrderForm(t.program);
+    EXPECT_EQ(shown, c.rows);
+    EXPECT_EQ(t.device.KeysLeft(), 0u);
+  }
 }
 
 }  // namespace
