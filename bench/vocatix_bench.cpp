@@ -30,6 +30,9 @@
 //                               writing the same bytes with one buffered write loop.
 //   vocatix-bench pdf [N]       N letter pages (default 1,000) rendered to a PDF: milliseconds
 //                               per page.
+//   vocatix-bench labels [N]    item 5's address labels for an N-employer list (default 10,000)
+//                               to a pdf: port on Avery 5160 sheets, headless, the whole job:
+//                               "figure: labels_pdf MS ms/page (P pages)".
 //   vocatix-bench count [N]     counting an N-employer shipped list (default 100,000) by region
 //                               and by job function with the counting walk, against one SQLite
 //                               query with the same predicates over the same data.
@@ -64,6 +67,7 @@
 #include "lists/count_summary.h"
 #include "lists/matching.h"
 #include "print/employer_list_printout.h"
+#include "print/labels_and_envelopes.h"
 #include "print/letters.h"
 #include "printers/page_renderer.h"
 #include "screen/headless.h"
@@ -748,6 +752,7 @@ int PrintBench(int count) {
     program.printers.port[0] = vx::PortFor("dir:PRINTOUT", home);
     device.PressAtWait(vx::key::kF10);     // the criteria as they open
     device.PressAtWait(vx::key::kReturn);  // the ready prompt
+    device.PressAtWait(vx::key::kReturn);  // where the printout is
     const auto start = Clock::now();
     vx::PrintEmployerList(program);
     ours = SecondsSince(start);
@@ -772,8 +777,9 @@ int LettersBench(int count) {
     vx::WriteSampleLetter(run.dos);
     // The path and the letter as offered, the list and the options as they open, the printer
     // ready (a folder port does not pause after the first letter).
-    for (vx::KeyCode k : {vx::key::kReturn, vx::key::kReturn, vx::key::kF10, vx::key::kF10, vx::key::kReturn})
-      device.PressAtWait(k);
+    for (vx::KeyCode k :
+         {vx::key::kReturn, vx::key::kReturn, vx::key::kF10, vx::key::kF10, vx::key::kReturn, vx::key::kReturn})
+      device.PressAtWait(k);  // ... and where the printout is
     const auto start = Clock::now();
     vx::PrintLetters(program);
     ours = SecondsSince(start);
@@ -807,6 +813,54 @@ int PdfBench(int pages) {
     return 1;
   }
   std::printf("figure: pdf_page %.3f ms/page (%d pages)\n", seconds * 1000 / pages, pages);
+  return 0;
+}
+
+// --- vocatix-bench labels ---------------------------------------------------------------
+
+// The number of pages pdfinfo finds in a PDF; 0 when it finds none.
+int PdfPageCount(const std::string& pdf) {
+  const std::string command = "pdfinfo '" + pdf + "' 2>/dev/null";
+  FILE* info = ::popen(command.c_str(), "r");
+  if (!info) return 0;
+  int pages = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, info))
+    if (std::sscanf(line, "Pages: %d", &pages) == 1) break;
+  ::pclose(info);
+  return pages;
+}
+
+// Item 5, option 2 (employers' address labels) for an N-employer list to a pdf: port on Letter
+// paper, headless, with the sheet offered first (Avery 5160): the whole job, from the walk of
+// the list to the PDF written, per sheet printed.
+int LabelsBench(int count) {
+  const std::string home = ScratchDirectory();
+  AddEmployers(home, "jobfile1", count, false);
+  ::setenv("PAPERSIZE", "letter", 1);
+  double seconds = 0;
+  {
+    HeadlessRun run(home);
+    vx::HeadlessDevice& device = run.device;
+    run.program.printers.port[0] = vx::PortFor("pdf:PRINTOUT", home);
+    device.Type("2");
+    // The advice, the list dialog, the printer ready, the sheet and its first label as offered,
+    // no sample, where the printout is.
+    for (vx::KeyCode k : {vx::key::kReturn, vx::key::kF10, vx::key::kReturn, vx::key::kReturn, vx::key::kReturn,
+                          vx::KeyCode{'n'}, vx::key::kReturn})
+      device.PressAtWait(k);
+    const auto start = Clock::now();
+    vx::PrintLabelsAndEnvelopes(run.program);
+    seconds = SecondsSince(start);
+  }
+  const std::string pdf = home + "/PRINTOUT/0001-labels.pdf";
+  const int pages = PdfPageCount(pdf);
+  std::filesystem::remove_all(home);
+  if (pages <= 0) {
+    std::fprintf(stderr, "labels: no PDF of label sheets was made\n");
+    return 1;
+  }
+  std::printf("figure: labels_pdf %.3f ms/page (%d pages)\n", seconds * 1000 / pages, pages);
   return 0;
 }
 
@@ -861,9 +915,10 @@ int main(int argc, char** argv) {
   if (what == "print") return PrintBench(count > 0 ? count : 100000);
   if (what == "letters") return LettersBench(count > 0 ? count : 10000);
   if (what == "pdf") return PdfBench(count > 0 ? count : 1000);
+  if (what == "labels") return LabelsBench(count > 0 ? count : 10000);
   if (what == "editor") return EditorBench(count > 0 ? count : 10000);
   std::fprintf(stderr,
                "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N] | "
-               "letters [N] | pdf [N] | editor [N]\n");
+               "letters [N] | pdf [N] | labels [N] | editor [N]\n");
   return 2;
 }
