@@ -5,6 +5,7 @@
 #include "employer/employer.h"
 #include "employer/search_criteria.h"
 #include "host/text_file.h"
+#include "letter/letter_fields.h"
 #include "letter/letter_limits.h"
 #include "print/shortened_path.h"
 
@@ -31,7 +32,10 @@ void TakeLetter(const std::string& bytes, LetterSettings& letter) {
 
 bool LetterFits(const LetterSettings& letter) {
   const int heading = letter.salutation == SalutationType::None ? 5 : 15;
-  return static_cast<int>(letter.lines.size()) + letter.topMargin + heading <= static_cast<int>(kLongestLetter);
+  // Fields count at their full width: every employer's letter must fit, the longest too.
+  const size_t lines = HasFieldMarkers(letter.lines) ? MergeFields(letter.lines, WidestValues(), kWidestLetter).size()
+                                                     : letter.lines.size();
+  return static_cast<int>(lines) + letter.topMargin + heading <= static_cast<int>(kLongestLetter);
 }
 
 std::string LetterDate(const Date& date) {
@@ -68,7 +72,12 @@ std::string LetterFor(const LetterSettings& letter, const EmployerRecord& r) {
     line("");
     line("");
   }
-  for (const std::string& text : letter.lines) line(margin + text);
+  if (HasFieldMarkers(letter.lines)) {
+    for (const std::string& text : MergeFields(letter.lines, ValuesOf(r, LetterDate(letter.date)), kWidestLetter))
+      line(margin + text);
+  } else {
+    for (const std::string& text : letter.lines) line(margin + text);
+  }
   return out + "\x0C";
 }
 

@@ -7,6 +7,7 @@
 #include "employer/employer.h"
 #include "host/dos.h"
 #include "host/text_file.h"
+#include "letter/letter_fields.h"
 #include "letter/letter_file.h"
 #include "letter/letter_limits.h"
 #include "print/shortened_path.h"
@@ -99,6 +100,16 @@ bool ChooseLetterFile(Program& program, LetterSettings& letter) {
     if (letter.lines.size() > kLongestLetter) {
       Warn(program, Rect{12, 8, 69, 18},
            {"This letter file contains more than 60 lines.", "You must either use the editor to correct this,",
+            "or select a different letter to print."});
+      return false;
+    }
+    if (const auto fault = FindMarkerFault(letter.lines)) {
+      const std::string where = "Line " + std::to_string(fault->line) +
+                                (fault->unclosed ? " holds a field marker not closed with >>:"
+                                                 : " names a field this program does not know:");
+      const std::string marker = fault->marker.substr(0, 50);
+      Warn(program, Rect{12, 8, 69, 20},
+           {where.c_str(), marker.c_str(), "", "You must either use the editor to correct this,",
             "or select a different letter to print."});
       return false;
     }

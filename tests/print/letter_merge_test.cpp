@@ -98,6 +98,61 @@ TEST(Letters, TheHeadingOfEachKind) {
   EXPECT_EQ(LetterFor(tall, Doe()).substr(0, 46), twenty + M + "M") << "top margin 20: twenty empty lines";
 }
 
+// Fields in the text: the paragraph refilled at 70 columns for a long company, as it stands for
+// a short one; the heading and every line without a marker as before.
+TEST(Letters, FieldsMergedAndTheParagraphRefilled) {
+  const std::vector<std::string> text = {
+      "<<Company>> needs an engineer, <<FirstName>>, and I would like to",
+      "be the one. I enclose my resume.",
+      "",
+      "Yours, <<FirstName>> <<MiddleInitial>> fan",
+  };
+  const std::string dated = Lines({"", "", "", M + "January 1, 2000", "", "", "", M + "Dear Mr. Doe:", "", ""});
+  struct Case {
+    const char* company;
+    const char* middle;
+    std::vector<std::string> body;
+  };
+  const Case cases[] = {
+      {"Acme Tools",
+       "A",
+       {"Acme Tools needs an engineer, John, and I would like to", "be the one. I enclose my resume.", "",
+        "Yours, John A fan"}},
+      {"Consolidated Industrial Widgets",
+       "",  // an empty value: no doubled blank
+       {"Consolidated Industrial Widgets needs an engineer, John, and I would",
+        "like to be the one. I enclose my resume.", "", "Yours, John fan"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.company);
+    LetterSettings letter = Letter({});
+    letter.lines = text;
+    EmployerRecord r = Doe();
+    r.Company = c.company;
+    r.MiddleInitial = c.middle;
+    if (r.MiddleInitial.empty()) r.MiddleInitial = " ";  // as a record holds an empty field
+    std::string body;
+    for (const std::string& line : c.body) body += M + line + "\r\n";
+    const std::string name = r.MiddleInitial == " " ? "Mr. John Doe" : "Mr. John A. Doe";
+    EXPECT_EQ(LetterFor(letter, r), Lines({"", "", "", "", "", M + name, M + "Recruiter", M + c.company,
+                                           M + "12 Main Street", M + "Columbus, OH 43215"}) +
+                                        dated + body + "\x0C");
+  }
+}
+
+// A field counts at its full width on the page check: a letter that fits as written may not fit
+// once every field is as wide as a record allows.
+TEST(Letters, FieldsCountAtTheirFullWidthOnThePage) {
+  LetterSettings letter;
+  letter.salutation = SalutationType::None;
+  letter.topMargin = 1;
+  letter.lines.assign(53, "x");  // 53 + 1 + 5 = 59 lines
+  EXPECT_TRUE(LetterFits(letter));
+  letter.lines[0] = "<<Company>> <<Title>> <<Address1>> <<Address2>> <<Company>>";  // three lines at full width
+  letter.lines[1] = "";  // the paragraph ends: the words carried need lines of their own
+  EXPECT_FALSE(LetterFits(letter));
+}
+
 TEST(Letters, WhatFitsOnAPage) {
   struct Case {
     int lines, topMargin;

@@ -248,6 +248,34 @@ TEST_F(LetterJobs, SixtyLinesAreChosenSixtyOneAreNot) {
   EXPECT_EQ(t.device.KeysLeft(), 0u);
 }
 
+// A marker that names no field, or is never closed, is refused when the letter is chosen,
+// naming the line and the marker; nothing is printed.
+TEST_F(LetterJobs, ALetterWithAMarkerThatIsNoFieldIsRefused) {
+  struct Case {
+    const char* letter;
+    const char* line;
+    const char* marker;
+  };
+  const Case cases[] = {
+      {"Dear <<FirstName>>,\r\nWe at <<Compny>> and you\r\n",
+       "Line 2 names a field this program does not know:", "<<Compny>>"},
+      {"Dear <<FirstName,\r\n", "Line 1 holds a field marker not closed with >>:", "<<FirstName,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marker);
+    t.dir.Write("COVER.LET", c.letter);
+    std::string said;
+    t.device.OnWait([&](const Screen& s) {
+      if (test::FindOnRow(s, 12, c.line)) said = s.RowText(13);
+    });
+    t.device.Press({key::kReturn, key::kReturn, key::kReturn});  // path, pick, the warning
+    PrintLetters(t.program);
+    EXPECT_NE(said.find(c.marker), std::string::npos) << said;
+    EXPECT_EQ(t.device.KeysLeft(), 0u);
+    EXPECT_FALSE(t.dir.Exists("PRINTOUT"));
+  }
+}
+
 TEST_F(LetterJobs, ALetterThatCannotBeReadIsSaidAndAskedAgain) {
   bool armed = false, said = false;
   t.device.OnWait([&](const Screen& s) {

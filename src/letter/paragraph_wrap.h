@@ -1,0 +1,25 @@
+// The one wrapping rule of letters, for the word processor's typing and the mail merge's
+// fields: a paragraph is a run of non-empty lines, and a line that begins with a blank or a tab
+// starts a new one. A line grown past the letter's width is broken at its last blank that
+// leaves at most that width (a word longer than the width is cut at it); the words after the
+// break are carried to the start of the next line when that line continues the paragraph, and
+// onto a line of their own otherwise, wrapping on down as far as needed. Short lines are never
+// joined, so an address block keeps its breaks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "letter/letter_limits.h"
+
+namespace vx {
+
+// Wraps `lines` from line `at` on; returns the index of the last line it changed or made (`at`
+// when line `at` was no longer than `width`).
+size_t WrapFrom(std::vector<std::string>& lines, size_t at, size_t width = kWidestLetter);
+
+// Does `line` continue the paragraph of the line above it?
+bool ContinuesParagraph(const std::string& line);
+
+}  // namespace vx
