@@ -27,7 +27,8 @@
 //                               write loop. "figure: print_list vocatix=S floor=S ratio=R".
 //   vocatix-bench letters [N]   N letters (default 10,000) merged from SAMPLE1.LET over an
 //                               N-employer list to a dir: port, headless, against the floor of
-//                               writing the same bytes with one buffered write loop.
+//                               writing the same bytes with one buffered write loop; then the
+//                               same with four field markers in the letter ("letters_fields").
 //   vocatix-bench pdf [N]       N letter pages (default 1,000) rendered to a PDF: milliseconds
 //                               per page.
 //   vocatix-bench labels [N]    item 5's address labels for an N-employer list (default 10,000)
@@ -62,6 +63,7 @@
 #include "employer/employer.h"
 #include "employer/employer_list.h"
 #include "host/posix_dos.h"
+#include "host/text_file.h"
 #include "list_tool/commands.h"
 #include "list_tool/csv.h"
 #include "lists/count_summary.h"
@@ -719,8 +721,9 @@ int BrowseBench(int count) {
 
 // --- vocatix-bench print ----------------------------------------------------------------
 
-// The time a job took and the time the same bytes take through one buffered write loop.
-void PrintAgainstFloor(const char* name, const std::string& printed, double ours) {
+// The time a job took and the time the same bytes take through one buffered write loop; false
+// when the job made no printout.
+bool PrintAgainstFloor(const char* name, const std::string& printed, double ours) {
   std::string bytes;
   {
     std::ifstream in(printed, std::ios::binary);
@@ -728,9 +731,17 @@ void PrintAgainstFloor(const char* name, const std::string& printed, double ours
     all << in.rdbuf();
     bytes = all.str();
   }
+  if (bytes.empty()) {
+    std::fprintf(stderr, "%s: the job printed nothing to %s\n", name, printed.c_str());
+    return false;
+  }
   const auto start = Clock::now();
   {
     std::FILE* out = std::fopen((printed + ".floor").c_str(), "wb");
+    if (!out) {
+      std::perror("fopen");
+      return false;
+    }
     constexpr size_t kBuffer = 64 * 1024;
     for (size_t at = 0; at < bytes.size(); at += kBuffer)
       std::fwrite(bytes.data() + at, 1, std::min(kBuffer, bytes.size() - at), out);
@@ -739,6 +750,7 @@ void PrintAgainstFloor(const char* name, const std::string& printed, double ours
   const double floor = SecondsSince(start);
   std::fprintf(stderr, "%s: %zu bytes\n", name, bytes.size());
   std::printf("figure: %s vocatix=%.3f floor=%.3f ratio=%.2f\n", name, ours, floor, ours / floor);
+  return true;
 }
 
 int PrintBench(int count) {
@@ -757,14 +769,16 @@ int PrintBench(int count) {
     vx::PrintEmployerList(program);
     ours = SecondsSince(start);
   }
-  PrintAgainstFloor("print_list", home + "/PRINTOUT/0001-list.prn", ours);
+  const bool printed = PrintAgainstFloor("print_list", home + "/PRINTOUT/0001-list.prn", ours);
   std::filesystem::remove_all(home);
-  return 0;
+  return printed ? 0 : 1;
 }
 
 // --- vocatix-bench letters --------------------------------------------------------------
 
-int LettersBench(int count) {
+// `fields`: the sample letter with four field markers in its first paragraph, so that every
+// letter is merged and its paragraph refilled.
+int LettersBench(int count, bool fields) {
   const std::string home = ScratchDirectory();
   AddEmployers(home, "jobfile1", count, false);
   double ours = 0;
@@ -774,7 +788,13 @@ int LettersBench(int count) {
     vx::Program& program = run.program;
     program.printers.port[0] = vx::PortFor("dir:PRINTOUT", home);
     program.letterDirectory = run.dos.CurrentDirectory() + "/";
-    vx::WriteSampleLetter(run.dos);
+    std::vector<std::string> letter = vx::SampleLetterLines();
+    if (fields) {
+      letter.insert(letter.begin(), "<<FirstName>> <<LastName>>, I hope to join <<Company>>, <<State>>.");
+      (void)vx::WriteTextLines(run.dos, "SAMPLE1.LET", letter);
+    } else {
+      vx::WriteSampleLetter(run.dos);
+    }
     // The path and the letter as offered, the list and the options as they open, the printer
     // ready (a folder port does not pause after the first letter).
     for (vx::KeyCode k :
@@ -784,9 +804,10 @@ int LettersBench(int count) {
     vx::PrintLetters(program);
     ours = SecondsSince(start);
   }
-  PrintAgainstFloor("letters", home + "/PRINTOUT/0001-letters.prn", ours);
+  const bool printed =
+      PrintAgainstFloor(fields ? "letters_fields" : "letters", home + "/PRINTOUT/0001-letters.prn", ours);
   std::filesystem::remove_all(home);
-  return 0;
+  return printed ? 0 : 1;
 }
 
 // --- vocatix-bench pdf ------------------------------------------------------------------
@@ -913,7 +934,10 @@ int main(int argc, char** argv) {
   if (what == "import") return ImportBench(count > 0 ? count : 200000);
   if (what == "browse") return BrowseBench(count > 0 ? count : 100000);
   if (what == "print") return PrintBench(count > 0 ? count : 100000);
-  if (what == "letters") return LettersBench(count > 0 ? count : 10000);
+  if (what == "letters") {
+    const int letters = count > 0 ? count : 10000;
+    return LettersBench(letters, false) | LettersBench(letters, true);
+  }
   if (what == "pdf") return PdfBench(count > 0 ? count : 1000);
   if (what == "labels") return LabelsBench(count > 0 ? count : 10000);
   if (what == "editor") return EditorBench(count > 0 ? count : 10000);
