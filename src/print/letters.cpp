@@ -2,6 +2,7 @@
 
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
+#include "print/letter_preview.h"
 #include "print/letter_setup.h"
 #include "print/print_control.h"
 #include "ui/conventions.h"
@@ -109,7 +110,7 @@ void LetterJob::Run() {
   if (!EditPrintingOptions(program_, letter_)) return;
   window_.Show(kJobWindow);
   screen_.SetCursorShape(CursorShape::Hidden);
-  if (!ConfirmPrinterReady(program_)) return;
+  if (!ConfirmLettersReady(program_, letter_)) return;
   const std::string device = FindPrinter(program_);
   if (device.empty()) {
     ReportNoPrinter(program_);

@@ -76,6 +76,44 @@ TEST_F(LetterJobs, ContinuousFormsPauseOnceAndLockedOnesAreLeftOut) {
   EXPECT_EQ(t.program.letterDirectory, t.dir.path() + "/") << "remembered whole";
 }
 
+// P at the ready prompt shows each letter's whole page before it prints: the first selected
+// employer first, PgDn and PgUp through the selection (the locked Baker skipped), the rows
+// exactly the printed lines; Esc comes back to the prompt, Return prints.
+TEST_F(LetterJobs, ThePreviewShowsEachLetterAsItWillPrint) {
+  const LetterSettings letter = Expected();
+  std::vector<std::string> previewed;  // at each wait in the preview: the company, and whether the page is right
+  bool prompted = false;
+  t.device.OnWait([&](const Screen& s) {
+    prompted |= test::FindOnRow(s, 16, "Hit <P> to preview the letters first.") != 0;
+    const std::string status = s.RowText(25);
+    if (status.find("<Return> print") == std::string::npos) return;
+    const std::string company = status.substr(1, status.find(' ', 1) - 1);
+    std::string page =
+        LetterFor(letter, Employer(company == "Acme" ? "Acme" : "Cobalt", company == "Acme" ? "Doe" : "Roe"));
+    bool same = true;
+    for (int row = 1; row <= 24; ++row) {
+      const size_t end = page.find("\r\n");
+      const std::string line = end == std::string::npos ? "" : page.substr(0, end);
+      if (end != std::string::npos) page.erase(0, end + 2);
+      same &= s.RowText(row) == PadToWidth(line, 80);
+    }
+    previewed.push_back(company + (same ? "" : " (page differs)"));
+  });
+  UpToThePrinter();
+  t.device.Type("p");
+  t.device.Press({key::kPgDn, key::kPgDn, key::kPgUp, key::kEsc});  // the second pgdn finds no more
+  t.device.Type("P");
+  t.device.Press(key::kReturn);        // print from the preview
+  t.device.PressAtWait(key::kReturn);  // where the printout is
+  PrintLetters(t.program);
+  EXPECT_TRUE(prompted);
+  EXPECT_EQ(previewed, (std::vector<std::string>{"Acme", "Cobalt", "Cobalt", "Acme", "Acme"}));
+  EXPECT_EQ(Printed(), LetterFor(letter, Employer("Acme", "Doe")) + LetterFor(letter, Employer("Cobalt", "Roe")) +
+                           SummarySheet(letter, t.program.criteria, 2));
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+  EXPECT_EQ(t.screen().WindowDepth(), 0);
+}
+
 TEST_F(LetterJobs, SingleSheetsPauseAfterEveryLetter) {
   UseSheetPrinter();
   int sheets = 0;
