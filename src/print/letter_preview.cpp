@@ -69,10 +69,11 @@ void Preview::Show() {
     const std::string& line = page_[static_cast<size_t>(top_ + row)];
     screen_.WriteAbs(1, row + 1, PadToWidth(line.substr(0, kColumns), kColumns), kPageAttr);
   }
-  const std::string keys = "PgDn PgUp \x18\x19 Home End  <Return> print  <Esc> back ";
-  const std::string lines = " Lines " + std::to_string(top_ + 1) + "-" + std::to_string(top_ + kShownLines) + "  ";
-  const int room = kColumns - static_cast<int>(keys.size() + lines.size());
-  screen_.WriteAbs(1, kRows, PadToWidth(" " + company_.substr(0, static_cast<size_t>(room - 1)), room) + lines + keys,
+  // " Company (31 columns) Ln 43-66  PgDn/PgUp  <Return> print  <Esc> back"
+  const std::string keys = "  PgDn/PgUp  <Return> print  <Esc> back";
+  const std::string lines = "Ln " + std::to_string(top_ + 1) + "-" + std::to_string(top_ + kShownLines);
+  const int room = kColumns - static_cast<int>(keys.size());
+  screen_.WriteAbs(1, kRows, PadToWidth(" " + PadToWidth(company_, kCompanyKeyLength) + " " + lines, room) + keys,
                    kStatusAttr);
   screen_.SetCursor(1, kRows);
 }
