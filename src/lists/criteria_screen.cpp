@@ -1,5 +1,7 @@
 #include "lists/criteria_screen.h"
 
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "lists/count_summary.h"
@@ -8,6 +10,7 @@
 #include "screen/menu.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
+#include "ui/settings_file.h"
 
 namespace vx {
 namespace {
@@ -97,6 +100,50 @@ bool RunChoiceMenu(Program& program, const ChoiceMenu& definition, uint16_t& set
 }
 
 std::string Padded(std::string_view text, int width) { return PadToWidth(text, width); }
+
+// The last search: of this run, else as the settings file kept it from the run before.
+std::optional<SearchCriteria> LastSearch(Program& program) {
+  if (program.lastSearch) return program.lastSearch;
+  const Settings settings = ReadSettings(program.dos);
+  auto number = [&](const char* name, int low, int high) -> std::optional<uint16_t> {
+    const auto found = settings.find(std::string("search.") + name);
+    if (found == settings.end()) return std::nullopt;
+    const int value = std::atoi(found->second.c_str());
+    if (value < low || value > high) return std::nullopt;
+    return static_cast<uint16_t>(value);
+  };
+  auto company = [&](const char* name) -> std::optional<std::string> {
+    const auto found = settings.find(std::string("search.") + name);
+    if (found == settings.end() || found->second.empty() || found->second.size() > 5) return std::nullopt;
+    return found->second;
+  };
+  const auto list = number("list", 1, 2), option = number("option", 1, 4), region = number("region", 1, kRegionCount),
+             function = number("function", 1, kJobFunctionCount), count = number("count", 0, 1);
+  const auto start = company("start"), end = company("end");
+  if (!list || !option || !region || !function || !count || !start || !end) return std::nullopt;
+  SearchCriteria last;
+  last.ListChoice = *list;
+  last.SearchOption = *option;
+  last.Region = *region;
+  last.JobFunction = *function;
+  last.StartCompany = *start;
+  last.EndCompany = *end;
+  last.CountAndView = *count == 1;
+  return last;
+}
+
+// Kept for F5: in this run, and in the settings file for the next (a file that cannot be
+// written only loses the convenience).
+void KeepLastSearch(Program& program, const SearchCriteria& c) {
+  program.lastSearch = c;
+  (void)UpdateSettings(program.dos, {{"search.list", std::to_string(c.ListChoice)},
+                                     {"search.option", std::to_string(c.SearchOption)},
+                                     {"search.region", std::to_string(c.Region)},
+                                     {"search.function", std::to_string(c.JobFunction)},
+                                     {"search.start", c.StartCompany},
+                                     {"search.end", c.EndCompany},
+                                     {"search.count", c.CountAndView ? "1" : "0"}});
+}
 
 class CriteriaScreen {
  public:
@@ -221,6 +268,7 @@ bool CriteriaScreen::Run() {
   form.AddText(FieldPlace{"End at Company", 2, 8, 21, 8}, "!!!!!", c_.EndCompany);
   form.AddYesNo(FieldPlace{"Count Records and View Summary?", 2, 10, 34, 10}, c_.CountAndView);
   form.SetFieldChangeHook([this](int field) { OnFieldChange(field); });
+  form.SetCommandKeys({key::F(5)});
   form.SetCurrentField(kList);
 
   bool done = false;
@@ -234,6 +282,22 @@ bool CriteriaScreen::Run() {
       break;
     }
     if (exit == FormExit::Cancelled) break;
+    if (exit == FormExit::Command) {  // F5: the last search's criteria
+      const auto last = LastSearch(program_);
+      if (!last) {
+        program_.console.device().Tone(880, 60);
+        continue;
+      }
+      c_.ListChoice = last->ListChoice;
+      c_.SearchOption = last->SearchOption;
+      c_.Region = last->Region;
+      c_.JobFunction = last->JobFunction;
+      c_.StartCompany = last->StartCompany;
+      c_.EndCompany = last->EndCompany;
+      c_.CountAndView = last->CountAndView;
+      screen_.WriteCentred(12, "The criteria of the last search are filled in.", attr::kLightCyan);
+      continue;
+    }
     ClearHints();
     const int field = form.CurrentField();
     if (OpenMenu(field)) {
@@ -245,6 +309,7 @@ bool CriteriaScreen::Run() {
   if (!done) return false;
 
   bool result = c_.ListChoice == 2 ? OpenAdditionalList(program_) : OpenShippedList(program_);
+  if (result) KeepLastSearch(program_, c_);  // a search that found its list
   c_.PrintableCount = 1;
   c_.NonPrintableCount = 1;
   if (result && c_.CountAndView && (c_.ListChoice == 1 || c_.Mode == 1)) {

@@ -3,19 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/text_file.h"
 #include "printers/envelope_pages.h"
 #include "printers/page_renderer.h"
 #include "screen/pick_list.h"
 #include "screen/prompt.h"
 #include "ui/program.h"
+#include "ui/settings_file.h"
 
 namespace vx {
 namespace {
 
-constexpr const char* kSettingsFile = "vocatix.ini";
-constexpr const char* kLabelKey = "label=";
-constexpr const char* kEnvelopeKey = "envelope=";
+constexpr const char* kLabelKey = "labels.label";
+constexpr const char* kEnvelopeKey = "labels.envelope";
 
 // "Avery 5160        2.63 x 1.00 in   30 a sheet"
 std::string ProductLine(const LabelProduct& product) {
@@ -114,17 +113,13 @@ bool ChooseEnvelope(Program& program, LabelPageChoice& choice) {
 }
 
 void ReadLabelPageChoice(Program& program, LabelPageChoice& choice) {
-  const auto lines = ReadTextLines(program.dos, kSettingsFile);
-  if (!lines) return;
-  for (const std::string& line : *lines) {
-    if (line.rfind(kLabelKey, 0) == 0) choice.product = line.substr(std::string(kLabelKey).size());
-    if (line.rfind(kEnvelopeKey, 0) == 0) choice.envelope = line.substr(std::string(kEnvelopeKey).size());
-  }
+  const Settings settings = ReadSettings(program.dos);
+  if (const auto label = settings.find(kLabelKey); label != settings.end()) choice.product = label->second;
+  if (const auto envelope = settings.find(kEnvelopeKey); envelope != settings.end()) choice.envelope = envelope->second;
 }
 
 std::string WriteLabelPageChoice(Program& program, const LabelPageChoice& choice) {
-  return WriteTextLines(program.dos, kSettingsFile,
-                        {"[labels]", kLabelKey + choice.product, kEnvelopeKey + choice.envelope});
+  return UpdateSettings(program.dos, {{kLabelKey, choice.product}, {kEnvelopeKey, choice.envelope}});
 }
 
 }  // namespace vx

@@ -253,6 +253,11 @@ FormExit Form::Run() {
       continue;
     }
     if (key == key::kReturn && f.kind == Kind::Choice) return FormExit::OpenChoice;
+    if (std::find(commandKeys_.begin(), commandKeys_.end(), key) != commandKeys_.end()) {
+      DrawField(current_, false);
+      lastCommand_ = key;
+      return FormExit::Command;
+    }
 
     int direction = 0;
     if (key == key::kDown || key == key::kTab || key == key::kReturn) direction = +1;

@@ -27,7 +27,7 @@
 
 namespace vx {
 
-enum class FormExit { Done, Cancelled, OpenChoice };
+enum class FormExit { Done, Cancelled, OpenChoice, Command };
 
 // A field check: gets the field's text, may replace it, returns whether the cursor may leave.
 using FieldCheck = std::function<bool(std::string& text)>;
@@ -57,6 +57,11 @@ class Form {
   void SetClearOnFirstChar(int field, bool clear);
   void SetFieldChangeHook(FieldHook hook) { changeHook_ = std::move(hook); }
   void SetFieldExitHook(FieldHook hook) { exitHook_ = std::move(hook); }
+
+  // Keys that end Run() with FormExit::Command, for the screen to act on (LastCommand()); the
+  // field at hand is left as it stands, unchecked.
+  void SetCommandKeys(std::vector<KeyCode> keys) { commandKeys_ = std::move(keys); }
+  KeyCode LastCommand() const { return lastCommand_; }
 
   void SetCurrentField(int field) { current_ = field; }
   int CurrentField() const { return current_; }
@@ -95,6 +100,8 @@ class Form {
   Rect area_;
   EntryColours colours_;
   std::vector<KeyCode> doneKeys_;
+  std::vector<KeyCode> commandKeys_;
+  KeyCode lastCommand_ = 0;
   std::vector<std::unique_ptr<Field>> fields_;
   int current_ = 0;
   FieldHook changeHook_;

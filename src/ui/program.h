@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct Program {
   std::string letterDirectory;  // remembered letter directory, with a trailing "/"
   int mainMenuChoice = 1;
   LabelPageChoice labelPages;
+  // The criteria of the last search of this run, for F5 on the criteria screen.
+  std::optional<SearchCriteria> lastSearch;
 
   // Main-menu items 1 to 6 (index 0 is item 1). An empty slot returns to the menu at once.
   std::array<Operation, 6> operations;

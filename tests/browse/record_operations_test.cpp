@@ -234,9 +234,10 @@ TEST_F(Operations, AKeyThatCannotBeAddedTakesItsRecordOutAgain) {
   t.device.OnWait([&](const Screen& s) {
     if (test::FindOnRow(s, 7, "The address could not be added.")) shown = s.RowText(9) + s.RowText(10) + s.RowText(14);
   });
-  // Writes: the new journal's head byte, the record's header image, the record, then the
-  // key's page image (the change is one transaction: nothing is flushed before its commit).
-  t.dos.FailNth(DosOp::Write, 4, dos_error::kWriteFault);
+  // Writes: the settings file keeping the search, the new journal's head byte, the record's
+  // header image, the record, then the key's page image (the change is one transaction:
+  // nothing is flushed before its commit).
+  t.dos.FailNth(DosOp::Write, 5, dos_error::kWriteFault);
   RunToEnd();
   EXPECT_NE(shown.find("Error 10003:"), std::string::npos) << shown;
   EXPECT_NE(shown.find("was undone"), std::string::npos) << shown;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "lists/list_files.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
@@ -87,6 +89,46 @@ TEST_F(Criteria, EachSearchOptionShowsAndSkipsItsFields) {
       EXPECT_EQ(s.TextAt(25, 17, 29), std::string(29, ' ')) << "no more options on a text field";
     }
   }
+}
+
+// F5 fills the screen with the last search: of this run, else as kept in vocatix.ini by the
+// run before; the screen opens as always until it is pressed, and says what it did.
+TEST_F(Criteria, F5FillsInTheLastSearchInANewRun) {
+  t.device.Press({key::kDown, key::kReturn});
+  t.device.Type("C");            // Combined: the region menu next
+  t.device.Press(key::kReturn);  // the region menu
+  t.device.Type("3");            // Eastern; on to the job function
+  t.device.Press(key::kReturn);  // the job function menu
+  t.device.Type("C");            // the third job function
+  t.device.Type("BAK\tCOB");     // start and end at company
+  t.device.Press(key::kF10);
+  ASSERT_TRUE(GetSearchCriteria(t.program, kPrint, AddMode::NotOffered));
+  const SearchCriteria chosen = t.program.criteria;
+  ASSERT_EQ(chosen.SearchOption, 4);
+  ASSERT_EQ(chosen.StartCompany, "BAK");
+  CloseListAndBlocks(t.program);
+
+  t.program.lastSearch.reset();  // a new run: only the settings file remembers
+  const Screen& untouched = WaitingScreen(kPrint);
+  EXPECT_EQ(Value(untouched, 3), PadToWidth("All", 30)) << "nothing changes without F5";
+  EXPECT_EQ(test::FindOnRow(untouched, 16, "last search"), 0);
+
+  t.device.Press(key::F(5));
+  const Screen& filled = WaitingScreen(kPrint);
+  EXPECT_EQ(Value(filled, 3), PadToWidth("Combined", 30));
+  EXPECT_EQ(Value(filled, 4), PadToWidth("North-East & Mid-Atlantic", 30));
+  EXPECT_EQ(filled.TextAt(26, 11, 3), "BAK");
+  EXPECT_EQ(filled.TextAt(26, 12, 3), "COB");
+  EXPECT_NE(test::FindOnRow(filled, 16, "The criteria of the last search are filled in."), 0);
+
+  t.device.Press({key::F(5), key::kF10});
+  ASSERT_TRUE(GetSearchCriteria(t.program, kPrint, AddMode::NotOffered));
+  const SearchCriteria& again = t.program.criteria;
+  EXPECT_EQ(std::tie(again.ListChoice, again.SearchOption, again.Region, again.JobFunction, again.StartCompany,
+                     again.EndCompany),
+            std::tie(chosen.ListChoice, chosen.SearchOption, chosen.Region, chosen.JobFunction, chosen.StartCompany,
+                     chosen.EndCompany));
+  CloseListAndBlocks(t.program);
 }
 
 TEST_F(Criteria, ChoiceMenusAsBuilt) {

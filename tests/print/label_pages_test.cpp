@@ -146,7 +146,7 @@ TEST_F(LabelPages, EachSampleIsAFinishedJobBeforeTheNextQuestion) {
 // the end of the run says how many were.
 TEST_F(LabelPages, LabelsTooBigForTheirCellsAreCountedAtTheEnd) {
   HostPaperAs paper("letter");
-  t.dir.Write("vocatix.ini", "label=Avery 5167\r\n");  // half-inch return labels: no room for 5 lines
+  t.dir.Write("vocatix.ini", "[labels]\r\nlabel=Avery 5167\r\n");  // half-inch return labels: no room for 5 lines
   t.dir.Write("jobaddr.dat", "Jane Roe\r\n3 Elm Road\r\nSpringfield\r\nOH 43999\r\nUSA\r\n");
   std::string said;
   t.device.OnWait([&](const Screen& s) {
