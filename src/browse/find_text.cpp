@@ -1,7 +1,5 @@
 #include "browse/find_text.h"
 
-#include <string.h>
-
 #include <algorithm>
 
 namespace vx {
@@ -32,10 +30,6 @@ struct RawField {
 };
 constexpr RawField kRawFields[kFindFieldCount] = {{68, 31}, {9, 10}, {22, 13}, {36, 31}, {100, 31}, {132, 31}};
 
-// Ends each field in the folded line: typed text never holds it, so a match cannot run from
-// one field into the next.
-constexpr char kFieldEnd = '\0';
-
 }  // namespace
 
 uint8_t FoldForFind(uint8_t byte) { return kFold[byte]; }
@@ -46,9 +40,7 @@ std::string FoldForFind(std::string_view text) {
   return folded;
 }
 
-FindText::FindText(std::string_view typed) : typed_(typed), folded_(FoldForFind(typed)) {
-  folded_.erase(std::remove(folded_.begin(), folded_.end(), kFieldEnd), folded_.end());
-}
+FindText::FindText(std::string_view typed) : typed_(typed), folded_(FoldForFind(typed)) {}
 
 FindField FindText::In(const EmployerRecord& r) const {
   return InFields({r.Company, r.FirstName, r.LastName, r.Title, r.Address1, r.Address2});
@@ -67,22 +59,21 @@ FindField FindText::In(std::span<const uint8_t, kEmployerRecordSize> bytes) cons
 
 FindField FindText::InFields(const std::array<std::string_view, kFindFieldCount>& fields) const {
   if (folded_.empty()) return FindField::None;
-  // Each field at most 31 bytes as stored; a longer one (a record in memory) is cut there.
-  constexpr size_t kWidest = kCompanyKeyLength;
-  char line[kFindFieldCount * (kWidest + 1)];
-  size_t ends[kFindFieldCount];
-  size_t used = 0;
+  const size_t length = folded_.size();
+  const auto* wanted = reinterpret_cast<const uint8_t*>(folded_.data());
   for (size_t i = 0; i < kFindFieldCount; ++i) {
-    const std::string_view field = fields[i].substr(0, kWidest);
-    for (const char c : field) line[used++] = static_cast<char>(kFold[static_cast<uint8_t>(c)]);
-    line[used++] = kFieldEnd;
-    ends[i] = used;
+    const auto* text = reinterpret_cast<const uint8_t*>(fields[i].data());
+    if (fields[i].size() < length) continue;
+    // Folded a byte at a time where the first byte fits: nothing is copied for the great many
+    // records a find passes over.
+    for (size_t at = 0, last = fields[i].size() - length; at <= last; ++at) {
+      if (kFold[text[at]] != wanted[0]) continue;
+      size_t k = 1;
+      while (k < length && kFold[text[at + k]] == wanted[k]) ++k;
+      if (k == length) return static_cast<FindField>(i + 1);
+    }
   }
-  const void* hit = ::memmem(line, used, folded_.data(), folded_.size());
-  if (!hit) return FindField::None;
-  const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - line);
-  const size_t field = static_cast<size_t>(std::upper_bound(ends, ends + kFindFieldCount, at) - ends);
-  return static_cast<FindField>(field + 1);
+  return FindField::None;
 }
 
 }  // namespace vx

@@ -35,8 +35,6 @@ class FindText {
   FindField In(std::span<const uint8_t, kEmployerRecordSize> bytes) const;
 
  private:
-  // The six fields folded into one line, each ended by a byte no text holds, and searched at
-  // once: one search a record instead of six.
   FindField InFields(const std::array<std::string_view, kFindFieldCount>& fields) const;
 
   std::string typed_;

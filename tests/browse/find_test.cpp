@@ -7,6 +7,7 @@
 
 #include "browse_fixture.h"
 #include "employer/employer_list.h"
+#include "host/dos.h"
 #include "host/posix_dos.h"
 #include "support/temp_dir.h"
 #include "ui/conventions.h"
@@ -83,20 +84,37 @@ TEST_F(Browse, FindGoesToTheEmployerHoldingTheText) {
       {"past the end and on from the beginning", {key::kEnd}, "hill", "Baker Supply", {5, 11, "Hill"}},
   };
   WriteEmployers(t.program, "jobfile1", kPeople);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ShippedList();
-    for (KeyCode k : c.before) t.device.Press(k);
-    t.device.Type("/" + c.typed + "\r");
-    const Screen& s = WaitingScreen();
-    EXPECT_EQ(CurrentCompany(s), c.company);
-    EXPECT_EQ(s.TextAt(c.marked.col, c.marked.row, static_cast<int>(c.marked.text.size())), c.marked.text);
-    EXPECT_TRUE(test::AttrRun(s, c.marked.col, c.marked.row, static_cast<int>(c.marked.text.size()), kReverse))
-        << s.Dump();
-    const int after = c.marked.col + static_cast<int>(c.marked.text.size());
-    EXPECT_EQ(s.At(after, c.marked.row).attr, 0x0F) << "only the field";
-    EXPECT_NE(test::FindOnRow(s, 25, "<PgUp>"), 0) << "the key bar is back";
+  // With the list's records in memory (mapped), and read from the file one by one.
+  for (const bool mapped : {true, false}) {
+    if (!mapped) t.dos.FailFrom(DosOp::Map, 1, dos_error::kInvalidFunction);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (mapped ? ", mapped" : ", read"));
+      ShippedList();
+      for (KeyCode k : c.before) t.device.Press(k);
+      t.device.Type("/" + c.typed + "\r");
+      const Screen& s = WaitingScreen();
+      EXPECT_EQ(CurrentCompany(s), c.company);
+      EXPECT_EQ(s.TextAt(c.marked.col, c.marked.row, static_cast<int>(c.marked.text.size())), c.marked.text);
+      EXPECT_TRUE(test::AttrRun(s, c.marked.col, c.marked.row, static_cast<int>(c.marked.text.size()), kReverse))
+          << s.Dump();
+      const int after = c.marked.col + static_cast<int>(c.marked.text.size());
+      EXPECT_EQ(s.At(after, c.marked.row).attr, 0x0F) << "only the field";
+      EXPECT_NE(test::FindOnRow(s, 25, "<PgUp>"), 0) << "the key bar is back";
+    }
   }
+}
+
+// A removed employer's slot still holds its fields (all but the first bytes): it is no
+// employer, and a find does not stop on it.
+TEST_F(Browse, FindPassesOverARemovedEmployer) {
+  WriteEmployers(t.program, "jobfile2", kPeople);
+  AdditionalList();
+  t.device.Press({key::kDown, key::kDown});  // Delta Foods, Ann Stone
+  t.device.Type("ry\r");
+  t.device.Press(key::kHome);
+  t.device.Type("/stone\r");
+  const Screen& s = WaitingScreen();
+  EXPECT_NE(test::FindOnRow(s, 12, "Not found: \"stone\""), 0) << s.Dump();
 }
 
 TEST_F(Browse, FindSaysNotFoundAndLeavesTheWindow) {
