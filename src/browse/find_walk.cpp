@@ -107,25 +107,35 @@ FindResult FindWalk::ByCompanyPrefix(const FindText& text, const std::string& pr
   return Back(FindResult::Outcome::NotFound);
 }
 
-FindResult FindWalk::Next(const FindText& text, const EmployerRecord& current) {
+FindResult FindWalk::Next(const FindText& text, const EmployerRecord& current) { return Step(text, current, true); }
+
+FindResult FindWalk::Previous(const FindText& text, const EmployerRecord& current) {
+  return Step(text, current, false);
+}
+
+FindResult FindWalk::Step(const FindText& text, const EmployerRecord& current, bool forward) {
   homeKey_ = CompanyKey(current, kCompanyIndex);
   homeNumber_ = cursor_.RecordNumber();
   const Engine::RecordSlots slots = cursor_.engine().PeekRecordSlots(cursor_.List());
-  if (!slots.empty() && slots.length == kEmployerRecordSize) return NextInMemory(text, slots);
-  return NextByIndex(text);
+  if (!slots.empty() && slots.length == kEmployerRecordSize) return InMemory(text, slots, forward);
+  return forward ? NextByIndex(text) : PreviousByIndex(text);
 }
 
-FindResult FindWalk::NextInMemory(const FindText& text, const Engine::RecordSlots& slots) {
+FindResult FindWalk::InMemory(const FindText& text, const Engine::RecordSlots& slots, bool forward) {
   const SelectionTest selection(cursor_.Criteria());
+  // Whether entry a comes before entry b the way the walk goes.
+  const auto precedes = [forward](const std::string& keyA, int32_t a, const std::string& keyB, int32_t b) {
+    return forward ? keyA < keyB || (keyA == keyB && a < b) : keyB < keyA || (keyA == keyB && b < a);
+  };
   struct Candidate {
     std::string key;
     int32_t number = 0;
     FindField field = FindField::None;
-    bool Before(const std::string& otherKey, int32_t otherNumber) const {
-      return field == FindField::None || otherKey < key || (otherKey == key && otherNumber < number);
-    }
   };
   Candidate after, first;  // the first after the current employer, the first of all
+  const auto take = [&](Candidate& best, const std::string& key, int32_t number, FindField field) {
+    if (best.field == FindField::None || precedes(key, number, best.key, best.number)) best = {key, number, field};
+  };
   std::string key;
   for (int32_t number = 1; number <= slots.count; ++number) {
     if (number % kPollEvery == 0 && !keepGoing_()) return Back(FindResult::Outcome::Stopped);
@@ -136,9 +146,8 @@ FindResult FindWalk::NextInMemory(const FindText& text, const Engine::RecordSlot
     const FindField field = text.In(bytes);
     if (field == FindField::None) continue;
     key = AsInKeys(PadToWidth(name, kCompanyKeyLength));
-    if ((homeKey_ < key || (homeKey_ == key && homeNumber_ < number)) && after.Before(key, number))
-      after = {key, number, field};
-    if (first.Before(key, number)) first = {key, number, field};
+    if (precedes(homeKey_, homeNumber_, key, number)) take(after, key, number, field);
+    take(first, key, number, field);
   }
   const Candidate& chosen = after.field != FindField::None ? after : first;
   if (chosen.field == FindField::None) return Back(FindResult::Outcome::NotFound);
@@ -147,7 +156,7 @@ FindResult FindWalk::NextInMemory(const FindText& text, const Engine::RecordSlot
   cursor_.Seek(chosen.key, chosen.number);
   if (!cursor_.Valid() || !cursor_.ReadRecord()) {
     cursor_.Seek(homeKey_, homeNumber_);
-    return NextByIndex(text);
+    return forward ? NextByIndex(text) : PreviousByIndex(text);
   }
   FindResult result;
   result.outcome = FindResult::Outcome::Found;
@@ -238,9 +247,7 @@ void FindWalk::PutInFileOrder(size_t count) {
   std::sort(fileOrder_.begin(), fileOrder_.end());
 }
 
-FindResult FindWalk::Previous(const FindText& text, const EmployerRecord& current) {
-  homeKey_ = CompanyKey(current, kCompanyIndex);
-  homeNumber_ = cursor_.RecordNumber();
+FindResult FindWalk::PreviousByIndex(const FindText& text) {
   size_t passed = 0;
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {

@@ -5,7 +5,8 @@
 // A find over a million employers must take well under a second, so the forward walk tests
 // records on their bytes where they stand in memory, in the order of the file (no decoding,
 // no screen): every record slot in one pass when all are in memory, keeping the first in key
-// order after the current employer; otherwise the index's entries a chunk at a time. Every
+// order after (or before) the current employer; otherwise the index's entries a chunk at a
+// time. Every
 // kPollEvery records it asks whether to go on, which is where the screen shows that it is
 // busy and reads Esc.
 #pragma once
@@ -56,11 +57,14 @@ class FindWalk {
   // The first employer of the selection from the index's first key not below `prefix` whose
   // key begins with it.
   FindResult ByCompanyPrefix(const FindText& text, const std::string& prefix);
-  // Next where every record slot stands in memory: one pass over them in file order, the
-  // first after `current` in key order of those that hold the text taken.
-  FindResult NextInMemory(const FindText& text, const Engine::RecordSlots& slots);
+  FindResult Step(const FindText& text, const EmployerRecord& current, bool forward);
+  // Where every record slot stands in memory: one pass over them in file order, and of those
+  // that hold the text the first after the current employer the way the walk goes.
+  FindResult InMemory(const FindText& text, const Engine::RecordSlots& slots, bool forward);
   // Next through the index, a chunk of entries at a time, each chunk's records in file order.
   FindResult NextByIndex(const FindText& text);
+  // Previous through the index, an entry at a time.
+  FindResult PreviousByIndex(const FindText& text);
   // The bytes of record `number` where they stand in memory (read into a copy otherwise);
   // empty, with `error` set, when it cannot be read.
   std::span<const uint8_t> RecordBytes(const Engine::RecordSlots& slots, int32_t number, uint16_t& error);

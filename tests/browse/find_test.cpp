@@ -145,20 +145,26 @@ TEST_F(Browse, NextAndPreviousStepThroughTheMatches) {
                   {"Northwind", "", "Park", "", "", "Dayton OH"},
                   {"Placme Tools", "", "Lee", "", "", "columbus oh"},
                   {"Zenith Radio", "", "Cole", "", "", "Xenia OH"}});
-  ShippedList();
-  std::vector<std::string> shown;
-  t.device.OnWait([&](const Screen& s) { shown.push_back(CurrentCompany(s)); });
-  t.device.Type("/columbus\r");
-  const std::vector<KeyCode> steps = {'n', 'N', kF3, 'p', 'P', kShiftF3, kShiftF3, kF3};
-  for (KeyCode k : steps) t.device.Press(k);
-  WaitingScreen();
-  // The waits: the window, "/" and each typed key in the prompt, then one after each find.
-  const std::vector<std::string> expected = {"Baker Supply", "Kessler & Sons", "Placme Tools",
-                                             "Baker Supply", "Placme Tools",   "Kessler & Sons",
-                                             "Baker Supply", "Placme Tools",   "Baker Supply"};
-  ASSERT_GE(shown.size(), expected.size());
-  const std::vector<std::string> afterFinds(shown.end() - static_cast<std::ptrdiff_t>(expected.size()), shown.end());
-  EXPECT_EQ(afterFinds, expected);
+  // With the list's records in memory (mapped), and read from the file one by one.
+  for (const bool mapped : {true, false}) {
+    SCOPED_TRACE(mapped ? "mapped" : "read");
+    if (!mapped) t.dos.FailFrom(DosOp::Map, 1, dos_error::kInvalidFunction);
+    ShippedList();
+    std::vector<std::string> shown;
+    t.device.OnWait([&](const Screen& s) { shown.push_back(CurrentCompany(s)); });
+    t.device.Type("/columbus\r");
+    const std::vector<KeyCode> steps = {'n', 'N', kF3, 'p', 'P', kShiftF3, kShiftF3, kF3};
+    for (KeyCode k : steps) t.device.Press(k);
+    WaitingScreen();
+    // The waits: the window, "/" and each typed key in the prompt, then one after each find.
+    const std::vector<std::string> expected = {"Baker Supply", "Kessler & Sons", "Placme Tools",
+                                               "Baker Supply", "Placme Tools",   "Kessler & Sons",
+                                               "Baker Supply", "Placme Tools",   "Baker Supply"};
+    ASSERT_GE(shown.size(), expected.size());
+    const std::vector<std::string> afterFinds(shown.end() - static_cast<std::ptrdiff_t>(expected.size()), shown.end());
+    EXPECT_EQ(afterFinds, expected);
+    t.device.OnWait(nullptr);
+  }
 }
 
 TEST_F(Browse, EscInTheFindPromptLeavesTheWindowAsItWas) {
