@@ -37,6 +37,10 @@
 //   vocatix-bench count [N]     counting an N-employer shipped list (default 100,000) by region
 //                               and by job function with the counting walk, against one SQLite
 //                               query with the same predicates over the same data.
+//   vocatix-bench find [N]      the browser's find of a text no employer holds on an N-employer
+//                               shipped list (default 1,000,000), headless, from "/" and the
+//                               text to "Not found", against SQLite's LIKE '%text%' over the
+//                               same six columns: "figure: find_miss vocatix=S sqlite=S ratio=R".
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -924,6 +928,115 @@ int EditorBench(int lines) {
   return whole ? 0 : 1;
 }
 
+// --- vocatix-bench find -----------------------------------------------------------------
+
+int FindBench(int count) {
+  const std::string home = ScratchDirectory();
+  const char* const kMiss = "qzxv";  // no employer holds it, and no company begins with it
+  // Employer() with the other four fields a find looks at filled in, as a real list has them.
+  const auto person = [](int i) {
+    vx::EmployerRecord r = Employer(i);
+    r.FirstName = "First" + std::to_string(i % 997);
+    r.Title = "Manager " + std::to_string(i % 89) + " of Sales";
+    r.Address1 = std::to_string(i % 9000 + 100) + " Main Street";
+    r.Address2 = "Springfield " + r.State + " " + std::to_string(10000 + i % 89999);
+    return r;
+  };
+  {
+    vx::PosixDos dos(home);
+    vx::Engine engine(dos);
+    engine.StartEngine(30000, 0);
+    vx::FileBlock* block = nullptr;
+    if (!vx::CreateEmployerList(engine, "jobfile1").ok() ||
+        !vx::OpenEmployerList(engine, block, "jobfile1", false, false).ok())
+      return 1;
+    for (int i = 0; i < count; ++i) {
+      int32_t number = 0;
+      if (!vx::AddEmployer(engine, block, person(i), number).ok()) return 1;
+    }
+    engine.CloseBlock(block);
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open((home + "/find.db").c_str(), &db);
+  sqlite3_exec(db,
+               "PRAGMA cache_size=-524288; PRAGMA mmap_size=1073741824;"
+               "CREATE TABLE employer(company TEXT, first TEXT, last TEXT, title TEXT, address1 TEXT, address2 TEXT);"
+               "BEGIN;",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO employer VALUES(?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+  for (int i = 0; i < count; ++i) {
+    const vx::EmployerRecord e = person(i);
+    int column = 1;
+    for (const std::string* field : {&e.Company, &e.FirstName, &e.LastName, &e.Title, &e.Address1, &e.Address2})
+      sqlite3_bind_text(insert, column++, field->c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT rowid FROM employer WHERE company LIKE ?1 OR first LIKE ?1 OR last LIKE ?1 OR "
+                     "title LIKE ?1 OR address1 LIKE ?1 OR address2 LIKE ?1 LIMIT 1",
+                     -1, &query, nullptr);
+  const std::string pattern = std::string("%") + kMiss + "%";
+
+  // The browser: "/", the text, Return; the find runs from that wait to the next, where
+  // "Not found" waits for Return; then Esc.
+  const auto ours = [&] {
+    HeadlessRun run(home);
+    vx::Program& program = run.program;
+    if (!vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false).ok()) std::exit(1);
+    std::vector<Clock::time_point> waits;
+    bool notFound = false;
+    run.device.OnWait([&](const vx::Screen& screen) {
+      waits.push_back(Clock::now());
+      if (screen.Dump().find("Not found") != std::string::npos) notFound = true;
+    });
+    run.device.Type(std::string("/") + kMiss + "\r");
+    // Keys typed before the find ends would reach its polls (and Esc would stop it).
+    run.device.PressAtWait(13);
+    run.device.PressAtWait(27);
+    {
+      vx::Browser browser(program);
+      browser.BrowseList();
+    }
+    program.engine.CloseAllBlocks();
+    const size_t returnWait = 1 + std::strlen(kMiss) + 1;  // "/", the letters, then Return
+    if (!notFound || waits.size() <= returnWait) {
+      std::fprintf(stderr, "the find did not end at \"Not found\"\n");
+      std::exit(1);
+    }
+    return std::chrono::duration<double>(waits[returnWait] - waits[returnWait - 1]).count();
+  };
+  const auto theirs = [&] {
+    const auto start = Clock::now();
+    sqlite3_bind_text(query, 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(query) != SQLITE_DONE) {
+      std::fprintf(stderr, "SQLite found the text\n");
+      std::exit(1);
+    }
+    sqlite3_reset(query);
+    return SecondsSince(start);
+  };
+  ours();  // warm the caches alike
+  theirs();
+  // Five of each, in turn; the medians are reported.
+  std::vector<double> ourRuns, theirRuns;
+  for (int run = 0; run < 5; ++run) {
+    ourRuns.push_back(ours());
+    theirRuns.push_back(theirs());
+  }
+  std::sort(ourRuns.begin(), ourRuns.end());
+  std::sort(theirRuns.begin(), theirRuns.end());
+  Figure("find_miss", ourRuns[2], theirRuns[2]);
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  std::filesystem::remove_all(home);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   const int count = argc > 2 ? std::atoi(argv[2]) : 0;
@@ -941,8 +1054,10 @@ int main(int argc, char** argv) {
   if (what == "pdf") return PdfBench(count > 0 ? count : 1000);
   if (what == "labels") return LabelsBench(count > 0 ? count : 10000);
   if (what == "editor") return EditorBench(count > 0 ? count : 10000);
+  if (what == "find") return FindBench(count > 0 ? count : 1000000);
   std::fprintf(stderr,
                "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N] | "
-               "letters [N] | pdf [N] | labels [N] | editor [N]\n");
+               "letters [N] | pdf [N] | labels [N] | editor [N] | find [N]
+");
   return 2;
 }

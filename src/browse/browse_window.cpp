@@ -125,6 +125,11 @@ void BrowseWindow::Rebuild() {
   Refill();
 }
 
+void BrowseWindow::CentreOn(const EmployerRecord& found) {
+  current_ = found;
+  Refill();
+}
+
 uint16_t BrowseWindow::TakeWalkFailure() {
   const uint16_t error = walkFailure_;
   walkFailure_ = 0;

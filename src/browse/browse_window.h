@@ -49,6 +49,9 @@ class BrowseWindow {
   // Back onto the current record, with its neighbours as the list now has them, after a
   // change that failed; to the beginning when the record is gone.
   void Rebuild();
+  // The record the cursor stands on becomes the current one, with its neighbours: where a find
+  // puts the window. REQUIRES: the cursor on the entry of `found`.
+  void CentreOn(const EmployerRecord& found);
 
   // An engine error a move met (the walk then ended as at an end), given once; 0 for none.
   uint16_t TakeWalkFailure();

@@ -18,6 +18,7 @@ constexpr uint8_t kCurrentText = 0x0F;
 constexpr uint8_t kEmptyPhone = 0x0B;
 constexpr uint8_t kKeyBar = 0x4E;
 constexpr uint8_t kMarker = 0x74;
+constexpr uint8_t kFound = 0x70;  // reverse
 
 std::string KeyBar() {
   std::string bar = "    \x18\x19";
@@ -100,6 +101,8 @@ void Browser::DrawHelp(int firstRow) {
   screen.WriteAbs(21, firstRow + 2, "<Home>,<End> : Beginning or End of List", attr::kYellow);
   screen.WriteAbs(28, firstRow + 3, "<Esc> : Main Menu", attr::kYellow);
   screen.WriteCentred(firstRow + 4, "Middle record is always the current record", attr::kYellow);
+  // The find keys, on the free row above the help that was there before them.
+  screen.WriteCentred(firstRow - 1, "/,<F3> : Find   N,<F3> : Next   P,<Shift-F3> : Previous", attr::kYellow);
 }
 
 void Browser::DrawPanel(const EmployerRecord& r, int row, bool isCurrent) {
@@ -126,6 +129,41 @@ void Browser::DrawPanel(const EmployerRecord& r, int row, bool isCurrent) {
   screen.WriteAbs(1, row + 5, r.Address1, text);
   screen.WriteAbs(35, row + 5, r.Notes3, text);
   screen.WriteAbs(1, row + 6, r.Address2, text);
+  if (isCurrent && foundField_ != FindField::None) MarkFoundField(r, row);
+}
+
+void Browser::MarkFoundField(const EmployerRecord& r, int row) {
+  Screen& screen = program_.screen();
+  // Where the names stand in the name line (NameLine): after the salutation and its ". ", and
+  // the last name after the first name's blank and the initial's ". ".
+  const size_t first = r.Salutation.empty() ? 0 : r.Salutation.size() + 2;
+  const size_t last = first + r.FirstName.size() + 1 + (r.MiddleInitial.empty() ? 0 : r.MiddleInitial.size() + 2);
+  auto mark = [&](int column, int atRow, const std::string& text, size_t most) {
+    screen.WriteAbs(column, atRow, text.substr(0, most), kFound);
+  };
+  constexpr size_t kNameLine = 50;
+  switch (foundField_) {
+    case FindField::Company:
+      mark(1, row + 4, r.Company, r.Company.size());
+      break;
+    case FindField::FirstName:
+      if (first < kNameLine) mark(1 + static_cast<int>(first), row + 2, r.FirstName, kNameLine - first);
+      break;
+    case FindField::LastName:
+      if (last < kNameLine) mark(1 + static_cast<int>(last), row + 2, r.LastName, kNameLine - last);
+      break;
+    case FindField::Title:
+      mark(1, row + 3, r.Title, r.Title.size());
+      break;
+    case FindField::Address1:
+      mark(1, row + 5, r.Address1, r.Address1.size());
+      break;
+    case FindField::Address2:
+      mark(1, row + 6, r.Address2, r.Address2.size());
+      break;
+    case FindField::None:
+      break;
+  }
 }
 
 bool Browser::DrawWindow() {
@@ -216,6 +254,7 @@ void Browser::BrowseList() {
     byte = console.ReadKey();
     screen.SetCursor(1, 25);
     screen.WriteAbs(1, 25, std::string(80, ' '), attr::kWhite);
+    foundField_ = FindField::None;
     if (byte == 0 || byte == 'L' || byte == 'U' || byte == 'l' || byte == 'u')
       screen.WriteCentred(25, "Working...", kCurrentLocked);
     switch (byte) {
@@ -242,10 +281,23 @@ void Browser::BrowseList() {
       case kModifyKey:
         listModifiable = true;
         break;
+      case '/':
+        Find();
+        break;
+      case 'N':
+      case 'n':
+        FindAgain(true);
+        break;
+      case 'P':
+      case 'p':
+        FindAgain(false);
+        break;
       case 0:
         byte = console.ReadKey();
         for (const WindowMove& move : kWindowMoves)
           if (move.scanCode == byte) (window_.*move.action)();
+        if (byte == key::kScanF3) FindAgain(true);
+        if (byte == key::kScanShiftF3) FindAgain(false);
         break;
       default:
         break;

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "browse/browse_window.h"
 #include "browse/entry_form.h"
+#include "browse/find_text.h"
+#include "browse/find_walk.h"
 #include "employer/employer.h"
 #include "lists/list_cursor.h"
 
@@ -47,12 +50,22 @@ class Browser {
   void SayANameIsNeeded();
   bool ConfirmRemoval();
 
+  // Finding (browser_find.cpp): a new text from the prompt on row 25, and the next or
+  // previous employer holding the last one.
+  void Find();
+  void FindAgain(bool forward);
+  // Runs one find with "Searching..." and Esc, and shows where it ended.
+  void RunFind(const std::function<FindResult(FindWalk&)>& find);
+  void SayNotFound();
+
   // Drawing. DrawWindow is false when the selection is empty and the user chose not to add.
   bool DrawWindow();
   void ShowBrowseWindow();
   void HideBrowseWindow();
   void DrawSeparators();
   void DrawPanel(const EmployerRecord& record, int firstRow, bool isCurrent);
+  // The field a find found the text in, in reverse in the current panel.
+  void MarkFoundField(const EmployerRecord& record, int firstRow);
   void DrawHelp(int firstRow);
   void ClearRows(int first, int last);
   // Shows a failed engine call of an operation: the error, its meaning and, when the list
@@ -64,6 +77,8 @@ class Browser {
   ListCursor cursor_;
   BrowseWindow window_;
   bool browseShown_ = false;
+  FindText lastFind_;
+  FindField foundField_ = FindField::None;  // shown until the next key
 };
 
 // Main-menu item 1.

@@ -1,5 +1,6 @@
 #include "host/clock.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace vx {
@@ -9,6 +10,11 @@ Date SystemClock::Today() {
   std::tm local{};
   ::localtime_r(&now, &local);
   return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+int64_t SystemClock::Milliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace vx

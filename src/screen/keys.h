@@ -21,6 +21,7 @@ constexpr KeyCode kEsc = 27;
 
 constexpr uint8_t kScanShiftTab = 15;
 constexpr uint8_t kScanF1 = 59;
+constexpr uint8_t kScanF3 = 61;
 constexpr uint8_t kScanF10 = 68;
 constexpr uint8_t kScanHome = 71;
 constexpr uint8_t kScanUp = 72;
@@ -32,9 +33,12 @@ constexpr uint8_t kScanDown = 80;
 constexpr uint8_t kScanPgDn = 81;
 constexpr uint8_t kScanIns = 82;
 constexpr uint8_t kScanDel = 83;
+constexpr uint8_t kScanShiftF1 = 84;  // to Shift-F10, 93
+constexpr uint8_t kScanShiftF3 = 86;
 
 constexpr KeyCode kShiftTab = Extended(kScanShiftTab);
 constexpr KeyCode F(int n) { return Extended(static_cast<uint8_t>(kScanF1 + n - 1)); }
+constexpr KeyCode ShiftF(int n) { return Extended(static_cast<uint8_t>(kScanShiftF1 + n - 1)); }
 constexpr KeyCode kF10 = Extended(kScanF10);
 constexpr KeyCode kHome = Extended(kScanHome);
 constexpr KeyCode kUp = Extended(kScanUp);

@@ -400,6 +400,47 @@ else
 fi
 rm -f "$work"/jobfile1.*
 
+# --- Find in the browser: "/", a name typed on row 25 and Return go to the employer holding
+# it; n goes on to the next one.
+printf '%s\r\n' "Locked,Salutation,FirstName,MiddleInitial,LastName,Title,Company,Address1,Address2,State,JobFunctions,Phone,Fax,Notes1,Notes2,Notes3" \
+  "0,,Jane,,Doe,Buyer,Acme Corp,1 Main St,\"Akron, OH 44301\",OH,A,,,,," \
+  "0,,Tom,,Quill,Owner,Baker Supply,20 Oak Ave,\"Toledo, OH 43604\",OH,A,,,,," \
+  "0,,Ann,,Stone,Manager,Delta Foods,3 Elm St,\"Canton, OH 44702\",OH,A,,,,," \
+  "0,,Bob,,Quillan,Foreman,Placme Tools,7 Mill St,\"Lima, OH 45801\",OH,A,,,,," > "$work/find.csv"
+rm -f "$work"/jobfile1.*
+if (cd "$work" && "$lists" import jobfile1 find.csv >/dev/null); then
+  start
+  await "V O C A T I X (TM)" >/dev/null
+  keys Enter
+  await "VOCATIX MAIN MENU" >/dev/null
+  keys 1
+  await "To VIEW/SEARCH/ADD Employers" >/dev/null
+  keys F12
+  await "Current Record Below" >/dev/null || fail "find e2e: no browser"
+  await_current() { for _ in $(seq 50); do [ "$(line 13 | cut -c1-${#1})" = "$1" ] && return 0; sleep 0.1; done; return 1; }
+  keys /
+  tm send-keys -t e2e -l quill
+  await "Find: quill" >/dev/null && pass "find e2e: the prompt on row 25" || fail "find e2e: no prompt: '$(line 25)'"
+  keys Enter
+  if await_current "Baker Supply"; then
+    [ "$(line 11 | cut -c5-9)" = "Quill" ] && await_styled 11 $'\e\\[([0-9;]*;)?(7|47)m(\e\\[[0-9;]*m)*Quill' \
+      && pass "find e2e: Baker Supply found by its last name, shown in reverse" \
+      || fail "find e2e: found field: '$(screen -e | sed -n 11p | cat -v)'"
+  else
+    fail "find e2e: Return did not reach Baker Supply: '$(line 13)'"
+  fi
+  keys n
+  await_current "Placme Tools" && pass "find e2e: n went on to Placme Tools" || fail "find e2e: n: '$(line 13)'"
+  line 25 | grep -qF "<PgUp>" && pass "find e2e: the key bar back on row 25" || fail "find e2e: row 25 '$(line 25)'"
+  keys Escape
+  await "VOCATIX MAIN MENU" >/dev/null || fail "find e2e: no menu after browsing"
+  keys 7
+  await_exit || fail "find e2e: did not end"
+else
+  fail "find e2e: no list"
+fi
+rm -f "$work"/jobfile1.* "$work/find.csv"
+
 # --- Items 2 and 6 on the shipped demo list with the default ports: the list and the order
 # form land in PRINTOUT/, byte for byte as the printouts' rules make them (rebuilt here from
 # the list's export, independently of the program).

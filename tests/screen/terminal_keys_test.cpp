@@ -36,7 +36,11 @@ TEST(TerminalKeys, CursesKeysBecomeDosKeyCodes) {
       {false, 0x416, {{}, true}},          // Ж has neither: refused with a beep
       {true, static_cast<unsigned>(KEY_F(1)), {{Extended(59)}}},
       {true, static_cast<unsigned>(KEY_F(10)), {{key::kF10}}},
-      {true, static_cast<unsigned>(KEY_F(12)), {{key::kF10}}},  // the F10 alias
+      {true, static_cast<unsigned>(KEY_F(12)), {{key::kF10}}},       // the F10 alias
+      {true, static_cast<unsigned>(KEY_F(13)), {{Extended(84)}}},    // Shift-F1
+      {true, static_cast<unsigned>(KEY_F(15)), {{Extended(0x56)}}},  // Shift-F3
+      {true, static_cast<unsigned>(KEY_F(22)), {{Extended(93)}}},    // Shift-F10
+      {true, static_cast<unsigned>(KEY_F(23)), {}},
       {true, KEY_UP, {{key::kUp}}},
       {true, KEY_DOWN, {{key::kDown}}},
       {true, KEY_LEFT, {{key::kLeft}}},
@@ -159,12 +163,13 @@ TEST(TerminalKeys, FunctionKeysAsCommonTerminalsSendThem) {
     std::vector<Case> cases;
   };
   const std::vector<Case> common = {
-      {"\033[21~", key::kF10},  // xterm, VT220, rxvt, the Linux console
-      {"\033[24~", key::kF10},  // F12, the F10 alias
-      {"\033OP", key::F(1)},    // VT100 PF1, xterm
-      {"\033[11~", key::F(1)},  // rxvt
-      {"\033[[E", key::F(5)},   // the Linux console
-      {"\033OY", key::kF10},    // PuTTY's VT100+ mode
+      {"\033[21~", key::kF10},        // xterm, VT220, rxvt, the Linux console
+      {"\033[24~", key::kF10},        // F12, the F10 alias
+      {"\033OP", key::F(1)},          // VT100 PF1, xterm
+      {"\033[11~", key::F(1)},        // rxvt
+      {"\033[[E", key::F(5)},         // the Linux console
+      {"\033OY", key::kF10},          // PuTTY's VT100+ mode
+      {"\033[1;2R", Extended(0x56)},  // Shift-F3, xterm
   };
   const Terminal terminals[] = {
       {"vt100", false, {{"\033Ox", key::kF10}}},  // the VT100's own, from its description

@@ -79,6 +79,12 @@ constexpr FunctionKeySequence kCommonFunctionKeys[] = {
     {"\033[[C", 3},  {"\033[[D", 4},   {"\033[[E", 5},   {"\033OT", 5},    {"\033OU", 6},   {"\033OV", 7},
     {"\033OW", 8},   {"\033OX", 9},    {"\033OY", 10},   {"\033OZ", 11},   {"\033O[", 12},
 };
+// Shift with F1 to F10 as xterm sends them, for descriptions that do not name them (tmux's
+// own, say); curses counts them on from F12, as xterm's description does.
+constexpr FunctionKeySequence kShiftFunctionKeys[] = {
+    {"\033[1;2P", 13},  {"\033[1;2Q", 14},  {"\033[1;2R", 15},  {"\033[1;2S", 16},  {"\033[15;2~", 17},
+    {"\033[17;2~", 18}, {"\033[18;2~", 19}, {"\033[19;2~", 20}, {"\033[20;2~", 21}, {"\033[21;2~", 22},
+};
 // Only for a terminal whose description names no function key at all (ansi, say): schemes
 // whose sequences other terminals send for other keys. A VT100's keypad row and the SCO
 // console.
@@ -104,6 +110,7 @@ void DefineFunctionKeys(const FunctionKeySequence* from, const FunctionKeySequen
 // The hint row's note when it names neither F10 nor its alias, "" otherwise.
 std::string ReadFunctionKeys() {
   DefineFunctionKeys(std::begin(kCommonFunctionKeys), std::end(kCommonFunctionKeys));
+  DefineFunctionKeys(std::begin(kShiftFunctionKeys), std::end(kShiftFunctionKeys));
   bool namesAny = false;
   for (int n = 1; n <= 12 && !namesAny; ++n) namesAny = NamesFunctionKey(n);
   if (!namesAny) DefineFunctionKeys(std::begin(kGuessedFunctionKeys), std::end(kGuessedFunctionKeys));
@@ -120,6 +127,9 @@ namespace {
 std::optional<KeyCode> TranslateFunctionKey(unsigned ch) {
   if (ch >= static_cast<unsigned>(KEY_F(1)) && ch <= static_cast<unsigned>(KEY_F(10)))
     return key::F(static_cast<int>(ch - KEY_F(0)));
+  // F13 to F22 are Shift-F1 to Shift-F10 in the descriptions of xterm and its kin.
+  if (ch >= static_cast<unsigned>(KEY_F(13)) && ch <= static_cast<unsigned>(KEY_F(22)))
+    return key::ShiftF(static_cast<int>(ch - KEY_F(12)));
   for (const CtrlKey& k : gCtrlKeys)
     if (ch == k.code) return Extended(k.scan);
   switch (ch) {
