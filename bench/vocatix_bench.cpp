@@ -1057,7 +1057,6 @@ int main(int argc, char** argv) {
   if (what == "find") return FindBench(count > 0 ? count : 1000000);
   std::fprintf(stderr,
                "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N] | "
-               "letters [N] | pdf [N] | labels [N] | editor [N] | find [N]
-");
+               "letters [N] | pdf [N] | labels [N] | editor [N] | find [N]\n");
   return 2;
 }
