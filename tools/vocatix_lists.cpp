@@ -25,6 +25,8 @@ constexpr const char* kHelp =
     "  repair BLOCK                  roll back an unfinished change, clear the in-use flag and\n"
     "                                rebuild the index from the records\n"
     "  sample N CSV [--seed S]       write N fictional employers as CSV\n"
+    "  mailings [COMPANY]            the letters, labels and envelopes printed (mailings.csv),\n"
+    "                                newest first; only to companies whose name holds COMPANY\n"
     "\n"
     "BLOCK names a list in the current directory, jobfile1 (shipped) or jobfile2 (your own),\n"
     "or in another one: lists/jobfile2. An import shows its progress on a terminal.\n"
@@ -102,6 +104,10 @@ int main(int argc, char** argv) {
     if (command == "export") return vx::lists::Export(dos, place->block, args[2], std::cout, std::cerr);
     if (command == "check") return vx::lists::Check(dos, place->block, std::cout, std::cerr);
     return vx::lists::Repair(dos, place->block, std::cout, std::cerr);
+  }
+  if (command == "mailings" && args.size() <= 2) {
+    vx::PosixDos dos(".");
+    return vx::lists::Mailings(dos, args.size() == 2 ? args[1] : "", std::cout, std::cerr);
   }
   if (command == "sample" && (args.size() == 3 || (args.size() == 5 && args[3] == "--seed"))) {
     char* end = nullptr;

@@ -1,5 +1,6 @@
 #include "browse/browser.h"
 
+#include "employer/mailing_record.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
 #include "ui/conventions.h"
@@ -117,6 +118,11 @@ void Browser::DrawPanel(const EmployerRecord& r, int row, bool isCurrent) {
   } else {
     screen.WriteAbs(1, row, "Unlocked (Printable) Address  ", heading);
     screen.WriteAbs(1, row + 1, std::string(28, '-') + "  ", heading);
+  }
+  if (isCurrent && !mailed_.empty()) {
+    const Mailing whose = MailingOf(r, "", "", "", "", "");
+    if (const auto found = mailed_.find(MailingKey(whose.company, whose.name)); found != mailed_.end())
+      screen.WriteAbs(35, row, found->second.substr(0, 46), heading);
   }
   screen.WriteAbs(1, row + 2, NameLine(r), text);
   const std::string phone = PhonePart("P: ", r.Phone), fax = PhonePart("F: ", r.Fax);
@@ -239,9 +245,21 @@ void Browser::ReportWalkFailure() {
   if (const uint16_t error = window_.TakeWalkFailure()) ReportFailure("The list could not be read to its end.", error);
 }
 
+// "Mailed 2026-12-13, COVER.LET" for each employer's latest mailing (the record is in time
+// order); a record that cannot be read shows nothing.
+std::unordered_map<std::string, std::string> LatestMailings(Dos& dos) {
+  std::unordered_map<std::string, std::string> latest;
+  std::string why;
+  for (const Mailing& m : ReadMailings(dos, why))
+    latest[MailingKey(m.company, m.name)] =
+        "Mailed " + m.when.substr(0, 10) + ", " + (m.letter.empty() ? m.what : m.letter);
+  return latest;
+}
+
 void Browser::BrowseList() {
   Screen& screen = program_.screen();
   Console& console = program_.console;
+  mailed_ = LatestMailings(program_.dos);
   window_.Home();
   ShowBrowseWindow();
   ReportWalkFailure();

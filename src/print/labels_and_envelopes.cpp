@@ -305,6 +305,8 @@ void LabelJob::Print(PrinterChannel& channel, int returnLabels) {
             PutLabel(channel, AddressLabel(r));
           }
           if (option_ == LabelOption::Envelopes) PutEnvelope(channel, r);
+          if (!channel.Failed())
+            channel.Record(MailingNow(program_, channel, r, option_ == LabelOption::Envelopes ? "envelope" : "label"));
           return true;
         },
         true);

@@ -30,9 +30,15 @@ bool WaitForNewSheet(Program& program, int printed) {
   return WaitReturnOrEsc(program.console);
 }
 
-// One letter for the employer in hand: false when the printer did not take it.
-bool PrintOneLetter(PrinterChannel& channel, const LetterSettings& letter, const EmployerRecord& employer) {
-  return channel.Write(LetterFor(letter, employer));
+// One letter for the employer in hand, for the mailing record too: false when the printer did
+// not take it.
+bool PrintOneLetter(Program& program, PrinterChannel& channel, const LetterSettings& letter,
+                    const EmployerRecord& employer) {
+  if (!channel.Write(LetterFor(letter, employer))) return false;
+  const size_t slash = letter.pathName.find_last_of('/');
+  channel.Record(MailingNow(program, channel, employer, "letter",
+                            slash == std::string::npos ? letter.pathName : letter.pathName.substr(slash + 1)));
+  return true;
 }
 
 void PrintSummarySheet(Program& program, PrinterChannel& channel, const LetterSettings& letter, int printed) {
@@ -73,7 +79,7 @@ void LetterJob::Print(const std::string& device) {
   const WalkResult walk = PrintWalk(
       program_, channel,
       [&](const EmployerRecord& employer) {
-        if (!PrintOneLetter(channel, letter_, employer)) return false;
+        if (!PrintOneLetter(program_, channel, letter_, employer)) return false;
         ++printed;
         // Only a printer fed sheet by sheet pauses for paper: a file or a page has no sheet.
         if (!channel.FeedsSheets()) return true;

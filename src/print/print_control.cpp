@@ -88,12 +88,15 @@ bool PrinterChannel::Open(Program& program, const std::string& device, const std
   failure_.clear();
   sent_ = 0;
   console_ = &program.console;
+  dos_ = &program.dos;
+  unrecorded_.clear();
   if (!port) {
     failure_ = "there is no printer on " + device;
     return false;
   }
   job_ = port->StartJob(what, failure_);
   if (!job_ && failure_.empty()) failure_ = "the printer did not take the job";
+  if (job_) where_ = job_->Target().empty() ? port->Describe() : job_->Target();
   return job_ != nullptr;
 }
 
@@ -105,6 +108,8 @@ void PrinterChannel::Close() {
     failure_ = why;
     if (job_->KeepsWholeJob()) sent_ = 0;  // the destination let none of it through
   }
+  if (!Failed()) WriteRecord();  // the whole job is out
+  unrecorded_.clear();
   if (!Failed()) {
     receipt_ = job_->Receipt();
     location_ = job_->Location();
@@ -131,7 +136,26 @@ bool PrinterChannel::Flush() {
   }
   sent_ += held_.size();
   held_.clear();
-  return true;
+  // What a destination keeps until the end has not gone out yet.
+  return job_->KeepsWholeJob() || WriteRecord();
+}
+
+bool PrinterChannel::WriteRecord() {
+  if (unrecorded_.empty() || !dos_) return true;
+  const std::string why = AppendMailings(*dos_, unrecorded_);
+  unrecorded_.clear();
+  if (why.empty()) return true;
+  if (failure_.empty()) failure_ = "the mailing record could not be written: " + why;
+  return false;
+}
+
+std::string ListName(const Program& program) {
+  return program.criteria.ListChoice == 2 ? "ADDITIONAL LIST" : "CORVANTA";
+}
+
+Mailing MailingNow(Program& program, const PrinterChannel& channel, const EmployerRecord& employer,
+                   const std::string& what, const std::string& letter) {
+  return MailingOf(employer, Timestamp(program.clock), what, ListName(program), letter, channel.Where());
 }
 
 bool OpenPrinterChannel(Program& program, PrinterChannel& channel, const std::string& device, const std::string& what) {

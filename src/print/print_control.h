@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "employer/mailing_record.h"
 #include "printers/printer_ports.h"
 #include "screen/console.h"
 
@@ -73,6 +74,13 @@ class PrinterChannel {
   bool Write(const std::string& bytes);
   bool Flush();
   bool Line(const std::string& text) { return Write(text + "\r\n"); }
+  // A letter, label or envelope that the bytes written so far complete: it joins the mailing
+  // record when they have gone out (with the piece that carries them; for a destination that
+  // keeps the whole job, when the job is handed over whole). A record that cannot be written
+  // fails the job like a printer would.
+  void Record(Mailing mailing) { unrecorded_.push_back(std::move(mailing)); }
+  // Where the job goes, for the mailing record.
+  const std::string& Where() const { return where_; }
 
   bool Failed() const { return !failure_.empty(); }
   // What the open job's destination is (printer_ports.h): pages, or a printer fed sheet by sheet.
@@ -97,13 +105,24 @@ class PrinterChannel {
   std::string failure_;
   std::string receipt_;
   std::string location_;
+  std::string where_;
+  std::vector<Mailing> unrecorded_;  // their bytes not yet gone out
+  Dos* dos_ = nullptr;
   uint64_t sent_ = 0;
+
+  bool WriteRecord();
 };
 
 // Binds the channel to the port of `device` for a job named `what`, and ends it; a job a
 // print queue took (queue and job number) or the file a job went to is shown until Return.
 bool OpenPrinterChannel(Program& program, PrinterChannel& channel, const std::string& device, const std::string& what);
 void ClosePrinterChannel(Program& program, PrinterChannel& channel);
+
+// The list the criteria chose, as the summary sheet and the mailing record name it.
+std::string ListName(const Program& program);
+// A mailing of `employer` by the job of `channel` ("letter", "label", "envelope"), now.
+Mailing MailingNow(Program& program, const PrinterChannel& channel, const EmployerRecord& employer,
+                   const std::string& what, const std::string& letter = "");
 
 // Shows in the job's window that printing failed, why and how much was sent; waits for
 // Return or Esc.

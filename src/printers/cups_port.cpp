@@ -77,6 +77,7 @@ class CupsJob : public PrinterJob {
   bool Finish(std::string& why) override;
   bool KeepsWholeJob() const override { return true; }
   std::string Receipt() const override { return receipt_; }
+  std::string Target() const override { return "the CUPS queue " + queue_; }
   bool TakesPages() const override { return true; }
   void RenderPagesWith(PageRenderer render, const std::string& media) override {
     render_ = std::move(render);

@@ -131,6 +131,7 @@ class DescriptorJob : public PrinterJob {
     return closed;
   }
   std::string Location() const override { return failed_ || written_ == 0 ? "" : shown_; }
+  std::string Target() const override { return shown_; }
 
  private:
   void RemoveIfEmpty() {
@@ -207,6 +208,7 @@ class PdfJob : public PrinterJob {
     return made_;
   }
   std::string Location() const override { return made_ ? shown_ : ""; }
+  std::string Target() const override { return shown_; }
   bool KeepsWholeJob() const override { return true; }
   bool TakesPages() const override { return true; }
   void RenderPagesWith(PageRenderer render, const std::string&) override { render_ = std::move(render); }

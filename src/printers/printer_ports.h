@@ -54,6 +54,9 @@ class PrinterJob {
   // After Finish, the file the printout is in as the user names the place
   // ("PRINTOUT/0007-letters.pdf"); "" when the job went to a printer or made no file.
   virtual std::string Location() const { return ""; }
+  // Where the job goes, as the user names it ("PRINTOUT/0007-letters.pdf", "the CUPS queue
+  // office"); "" when the port's description says it best.
+  virtual std::string Target() const { return ""; }
   // True when the destination prints pages (pdf:, cups:) rather than a pin-feed printer's
   // stream: labels and envelopes then go as sheets and envelope pages.
   virtual bool TakesPages() const { return false; }

@@ -53,6 +53,27 @@ TEST_F(Browse, OneRecordSelection) {
   EXPECT_EQ(s.At(1, 25).attr, 0x4E);
 }
 
+// The current employer's latest mailing on the free columns of its heading row, from the
+// mailing record as the browser opened; nothing for an employer never mailed.
+TEST_F(Browse, TheCurrentEmployersLatestMailingIsShown) {
+  test::WriteList(t.program, "jobfile1",
+                  {{"Acme", "Smith", "OH", "A"}, {"Baker", "Jones", "OH", "A"}, {"Cobalt", "Roe", "OH", "A"}});
+  t.dir.Write("mailings.csv",
+              "When,What,List,Company,Name,Letter,Output\r\n"
+              "2026-11-02T10:00:00,letter,CORVANTA,Acme,Smith,FIRST.LET,x\r\n"
+              "2026-12-13T10:00:00,letter,CORVANTA,Acme,Smith,COVER.LET,x\r\n"
+              "2026-12-13T11:00:00,envelope,CORVANTA,Baker,Jones,,x\r\n"
+              "2026-12-14T11:00:00,letter,CORVANTA,Baker,Other Person,LATER.LET,x\r\n");
+  std::vector<std::string> shown;  // the heading row's free columns at each wait
+  t.device.OnWait([&](const Screen& s) {
+    if (s.TextAt(1, 9, 8) == "Unlocked") shown.push_back(TrimTrailingBlanks(s.TextAt(35, 9, 46)));
+  });
+  ShippedList();
+  t.device.Press({key::kDown, key::kDown});
+  WaitingScreen();
+  EXPECT_EQ(shown, (std::vector<std::string>{"Mailed 2026-12-13, COVER.LET", "Mailed 2026-12-13, envelope", ""}));
+}
+
 TEST_F(Browse, MovesStopAtTheEnds) {
   test::WriteList(t.program, "jobfile1", Companies({"Acme", "Baker", "Cobalt", "Delta", "Echo"}));
   struct Case {

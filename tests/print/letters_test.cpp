@@ -132,6 +132,54 @@ TEST_F(LetterJobs, SingleSheetsPauseAfterEveryLetter) {
                            SummarySheet(letter, t.program.criteria, 2));
 }
 
+// Every letter that went out is a line of the mailing record, and only those: a run cancelled
+// at the third sheet records three letters.
+TEST_F(LetterJobs, TheMailingRecordHoldsExactlyTheLettersPrinted) {
+  test::WriteList(t.program, "jobfile1",
+                  {{"Acme", "Doe", "OH", "A"},
+                   {"Baker", "Lee", "OH", "A"},
+                   {"Cobalt", "Roe", "OH", "A"},
+                   {"Delta", "Poe", "OH", "A"},
+                   {"Echo", "Moe", "OH", "A"}});
+  UseSheetPrinter();
+  t.clock.SetSecondsOfDay(13 * 3600 + 5 * 60 + 9);
+  t.device.Press({key::kReturn, key::kReturn, key::kF10});
+  t.device.Press({key::kUp, key::kReturn});
+  t.device.Type("S");  // single sheets: the job waits for paper after each letter
+  t.device.Press({key::kF10, key::kReturn});
+  for (KeyCode k : {key::kReturn, key::kReturn, key::kEsc}) t.device.PressAtWait(k);  // Esc at the third
+  PrintLetters(t.program);
+  const std::string where = "the file " + t.dir.path() + "/PRINTER.PRN";
+  std::string expected = "When,What,List,Company,Name,Letter,Output\r\n";
+  for (const char* line : {"Acme,Doe", "Baker,Lee", "Cobalt,Roe"})
+    expected += std::string("1992-06-15T13:05:09,letter,CORVANTA,") + line + ",COVER.LET," + where + "\r\n";
+  EXPECT_EQ(t.dir.Read("mailings.csv"), expected);
+}
+
+// A mailing record that cannot be written stops the job as a printer failure would, and the
+// lines already there stay whole.
+TEST_F(LetterJobs, AFullDiskForTheMailingRecordIsAPrintFailure) {
+  const std::string earlier =
+      "When,What,List,Company,Name,Letter,Output\r\n1992-06-14T09:00:00,letter,CORVANTA,Acme,Doe,OLD.LET,x\r\n";
+  t.dir.Write("mailings.csv", earlier);
+  std::string failure;
+  t.device.OnWait([&](const Screen& s) {
+    if (test::FindOnRow(s, 10, "Please make sure that the printer is ON"))
+      t.dos.FailFrom(DosOp::Write, 1, dos_error::kDiskFull);
+    if (test::FindOnRow(s, 9, "Printing failed:")) {
+      failure = s.RowText(10);
+      t.dos.Heal();
+    }
+  });
+  UpToThePrinter();
+  t.device.PressAtWait(key::kReturn);  // the printer is ready
+  t.device.PressAtWait(key::kReturn);  // the failure seen
+  PrintLetters(t.program);
+  EXPECT_NE(failure.find("the mailing record could not be"), std::string::npos) << failure;
+  EXPECT_EQ(t.dir.Read("mailings.csv"), earlier);
+  EXPECT_EQ(t.program.listBlock, nullptr);
+}
+
 TEST_F(LetterJobs, EscAtThePauseStillPrintsTheSummary) {
   UseSheetPrinter();
   UpToThePrinter();

@@ -194,5 +194,27 @@ TEST(CommandLine, AnUndoneChangeSaysWhy) {
   EXPECT_EQ(Check(dos, "jobfile2", o, e), 0) << e.str();
 }
 
+// vocatix-lists mailings: the record newest first, COMPANY narrowing it (any case).
+TEST(CommandLine, MailingsNewestFirstAndByCompany) {
+  test::TempDir dir;
+  dir.Write("mailings.csv",
+            "When,What,List,Company,Name,Letter,Output\r\n"
+            "2026-11-02T10:00:00,letter,CORVANTA,Acme Tools,Ann Lee,FIRST.LET,PRINTOUT/0001-letters.pdf\r\n"
+            "2026-12-13T10:00:00,envelope,CORVANTA,Baker,Bo Roe,,the CUPS queue office\r\n"
+            "2026-12-14T08:00:00,letter,CORVANTA,Acme Tools,Ann Lee,COVER.LET,PRINTOUT/0009-letters.pdf\r\n");
+  const Ran all = RunShell("cd " + dir.path() + " && {tool} mailings");
+  EXPECT_EQ(all.code, 0);
+  EXPECT_EQ(all.output,
+            "2026-12-14T08:00:00  letter  Acme Tools, Ann Lee  COVER.LET  -> PRINTOUT/0009-letters.pdf\n"
+            "2026-12-13T10:00:00  envelope  Baker, Bo Roe  -> the CUPS queue office\n"
+            "2026-11-02T10:00:00  letter  Acme Tools, Ann Lee  FIRST.LET  -> PRINTOUT/0001-letters.pdf\n");
+  const Ran acme = RunShell("cd " + dir.path() + " && {tool} mailings acme");
+  EXPECT_EQ(acme.output.find("Baker"), std::string::npos) << acme.output;
+  EXPECT_NE(acme.output.find("FIRST.LET"), std::string::npos) << acme.output;
+  const Ran none = RunShell("cd " + dir.path() + " && {tool} mailings Zeta");
+  EXPECT_EQ(none.code, 0);
+  EXPECT_NE(none.output.find("no mailings to \"Zeta\""), std::string::npos) << none.output;
+}
+
 }  // namespace
 }  // namespace vx::lists

@@ -1,0 +1,60 @@
+// The mailing record: lines that read back as written, appended whole or not at all.
+#include "employer/mailing_record.h"
+
+#include <gtest/gtest.h>
+
+#include "employer/employer.h"
+#include "host/posix_dos.h"
+#include "support/fault_dos.h"
+#include "support/temp_dir.h"
+
+namespace vx {
+namespace {
+
+Mailing Acme(const char* when) {
+  EmployerRecord r;
+  r.FirstName = "Ren\x82";  // é as a record holds it
+  r.MiddleInitial = "Q";
+  r.LastName = "Doe";
+  r.Company = "Acme, \"Tools\" Inc.     ";
+  return MailingOf(r, when, "letter", "CORVANTA", "COVER.LET", "PRINTOUT/0001-letters.pdf");
+}
+
+TEST(MailingRecord, ALineReadsBackAsWrittenInUtf8) {
+  const Mailing m = Acme("2026-12-14T09:30:05");
+  EXPECT_EQ(m.company, "Acme, \"Tools\" Inc.");
+  EXPECT_EQ(m.name, "Ren\x82 Q. Doe");
+  const std::string line = MailingLine(m);
+  EXPECT_EQ(line,
+            "2026-12-14T09:30:05,letter,CORVANTA,\"Acme, \"\"Tools\"\" Inc.\",Ren\xC3\xA9 Q. "
+            "Doe,COVER.LET,PRINTOUT/0001-letters.pdf");
+  const auto back = ParseMailingLine(line);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(MailingLine(*back), line);
+  EXPECT_EQ(back->company, m.company);
+  EXPECT_FALSE(ParseMailingLine("When,What,List,Company,Name,Letter,Output")) << "the header";
+  EXPECT_FALSE(ParseMailingLine("a,\"b,c")) << "a quote left open";
+  EXPECT_FALSE(ParseMailingLine("a,b")) << "too few fields";
+}
+
+TEST(MailingRecord, ABatchThatDoesNotGoOutWholeLeavesTheFileAsItWas) {
+  test::TempDir dir;
+  PosixDos posix(dir.path());
+  FaultDos dos(posix);
+  ASSERT_EQ(AppendMailings(dos, {Acme("2026-12-13T10:00:00")}), "");
+  ASSERT_EQ(AppendMailings(dos, {Acme("2026-12-13T11:00:00")}), "");
+  const std::string before = dir.Read(kMailingsFile);
+  EXPECT_EQ(before.rfind("When,What,List,Company,Name,Letter,Output\r\n", 0), 0u) << "one header, first";
+  EXPECT_EQ(before.find("When,", 1), std::string::npos);
+  dos.FailFrom(DosOp::Write, 1, dos_error::kDiskFull);
+  EXPECT_NE(AppendMailings(dos, {Acme("2026-12-14T09:00:00"), Acme("2026-12-14T09:00:01")}), "");
+  EXPECT_EQ(dir.Read(kMailingsFile), before) << "the earlier lines whole, nothing of the failed batch";
+  std::string why;
+  const auto read = ReadMailings(dos, why);
+  EXPECT_EQ(why, "");
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1].when, "2026-12-13T11:00:00");
+}
+
+}  // namespace
+}  // namespace vx
