@@ -2,27 +2,21 @@
 
 #include <algorithm>
 
+#include "host/cp437.h"
+
 namespace vx {
 namespace {
-
-// The letters of code page 437 at 0x80 to 0xA5 (Ç ü é â ä à å ç ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù
-// ÿ Ö Ü ¢ £ ¥ ₧ ƒ á í ó ú ñ Ñ) as a user types them without accents; 0 where a byte is no
-// accented letter and stays as it is.
-constexpr char kPlainLetters[] = "cueaaaaceeeiiiaae\0\0ooouuyou\0\0\0\0faiounn";
-constexpr uint8_t kFirstAccented = 0x80;
-constexpr uint8_t kLastAccented = 0xA5;
 
 constexpr std::array<uint8_t, 256> MakeFoldTable() {
   std::array<uint8_t, 256> table{};
   for (int b = 0; b < 256; ++b) table[static_cast<size_t>(b)] = static_cast<uint8_t>(b);
   for (int b = 'A'; b <= 'Z'; ++b) table[static_cast<size_t>(b)] = static_cast<uint8_t>(b - 'A' + 'a');
-  for (int b = kFirstAccented; b <= kLastAccented; ++b)
-    if (const char plain = kPlainLetters[b - kFirstAccented])
+  for (int b = kFirstAccentedLetter; b <= kLastAccentedLetter; ++b)  // an accented letter as typed plain
+    if (const char plain = PlainLetterOf(static_cast<uint8_t>(b)))
       table[static_cast<size_t>(b)] = static_cast<uint8_t>(plain);
   return table;
 }
 constexpr std::array<uint8_t, 256> kFold = MakeFoldTable();
-static_assert(sizeof kPlainLetters - 1 == kLastAccented - kFirstAccented + 1);
 
 // Where the six fields stand in a record's bytes (employer.h): a length byte, then the text.
 struct RawField {

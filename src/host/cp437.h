@@ -27,6 +27,18 @@ std::optional<std::string> Cp437FormOf(char32_t ch);
 // in `unmapped`). Nothing when the bytes are not UTF-8 (shortest forms only, no surrogates).
 std::optional<std::string> Utf8ToCp437(std::string_view utf8, size_t& unmapped);
 
+// The letters of code page 437 at 0x80 to 0xA5 (Ç ü é â ä à å ç ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù
+// ÿ Ö Ü ¢ £ ¥ ₧ ƒ á í ó ú ñ Ñ) as a user types them without accents, in lower case; 0 where a
+// byte is no accented letter (for finding and for file names).
+inline constexpr char kCp437PlainLetters[] = "cueaaaaceeeiiiaae\0\0ooouuyou\0\0\0\0faiounn";
+constexpr uint8_t kFirstAccentedLetter = 0x80;
+constexpr uint8_t kLastAccentedLetter = 0xA5;
+static_assert(sizeof kCp437PlainLetters - 1 == kLastAccentedLetter - kFirstAccentedLetter + 1);
+constexpr char PlainLetterOf(uint8_t byte) {
+  return byte >= kFirstAccentedLetter && byte <= kLastAccentedLetter ? kCp437PlainLetters[byte - kFirstAccentedLetter]
+                                                                     : 0;
+}
+
 void AppendUtf8(std::string& out, char32_t ch);
 // CP437 text as the screen shows it, in UTF-8.
 std::string Cp437ToUtf8(std::string_view cp437);

@@ -1,5 +1,6 @@
 #include "print/letters.h"
 
+#include "employer/employer.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
 #include "print/letter_preview.h"
@@ -35,6 +36,7 @@ bool WaitForNewSheet(Program& program, int printed) {
 bool PrintOneLetter(Program& program, PrinterChannel& channel, const LetterSettings& letter,
                     const EmployerRecord& employer) {
   if (!channel.Write(LetterFor(letter, employer))) return false;
+  channel.EndPiece(TrimTrailingBlanks(employer.Company) + "_" + TrimTrailingBlanks(employer.LastName));
   const size_t slash = letter.pathName.find_last_of('/');
   channel.Record(MailingNow(program, channel, employer, "letter",
                             slash == std::string::npos ? letter.pathName : letter.pathName.substr(slash + 1)));
@@ -45,6 +47,7 @@ void PrintSummarySheet(Program& program, PrinterChannel& channel, const LetterSe
   ShowJobScreen(program.screen(),
                 {{4, "Printing summary sheet...", attr::kBlinkWhite}, {6, "Please wait", attr::kYellow}});
   channel.Write(SummarySheet(letter, program.criteria, printed));
+  channel.EndPiece("summary");
 }
 
 // The window of each step, one at a time; the list closed at the end whatever happened.

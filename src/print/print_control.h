@@ -79,6 +79,12 @@ class PrinterChannel {
   // keeps the whole job, when the job is handed over whole). A record that cannot be written
   // fails the job like a printer would.
   void Record(Mailing mailing) { unrecorded_.push_back(std::move(mailing)); }
+  // The bytes written so far end a piece of the job named `name` ("Acme Corporation_Lee"):
+  // a file of its own where the destination makes one of each piece (pdfeach:).
+  void EndPiece(const std::string& name) {
+    if (!job_ || !job_->SplitsPieces() || !Flush()) return;
+    job_->EndPiece(name);
+  }
   // Where the job goes, for the mailing record.
   const std::string& Where() const { return where_; }
 

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "host/cp437.h"
 #include "printers/cups_port.h"
 #include "printers/page_renderer.h"
 
@@ -231,6 +233,96 @@ std::unique_ptr<PrinterJob> PdfFolderPort::StartJob(const std::string& what, std
   return std::make_unique<PdfJob>(file, names_.Shown(file));
 }
 
+// A job whose pieces (letters) each become a PDF of their own in a folder, named for whom they
+// are; rendered when the job ends, like every PDF job, so that a job cut short leaves no file.
+class PdfEachJob : public PrinterJob {
+ public:
+  PdfEachJob(JobFolder folder, std::string what) : folder_(std::move(folder)), what_(std::move(what)) {}
+  bool Write(const void* bytes, size_t count, std::string&) override {
+    bytes_.append(static_cast<const char*>(bytes), count);
+    return true;
+  }
+  bool Finish(std::string& why) override;
+  bool KeepsWholeJob() const override { return true; }
+  bool TakesPages() const override { return true; }
+  bool SplitsPieces() const override { return true; }
+  void EndPiece(const std::string& name) override { pieces_.push_back({PieceFileName(name), bytes_.size()}); }
+  void RenderPagesWith(PageRenderer render, const std::string&) override { render_ = std::move(render); }
+  std::string Location() const override {
+    return files_ == 0 ? "" : folder_.shown + "/ (" + std::to_string(files_) + (files_ == 1 ? " PDF)" : " PDFs)");
+  }
+  std::string Target() const override { return folder_.shown + "/"; }
+
+ private:
+  struct Piece {
+    std::string name;
+    size_t end;  // one past its last byte in bytes_
+  };
+  // A new file of the folder for `name`, claimed so that no other job takes it.
+  bool Claim(const std::string& name, std::string& path, std::string& why);
+
+  JobFolder folder_;
+  std::string what_;
+  std::string bytes_;
+  std::vector<Piece> pieces_;
+  PageRenderer render_;
+  size_t files_ = 0;
+};
+
+bool PdfEachJob::Claim(const std::string& name, std::string& path, std::string& why) {
+  if (::mkdir(folder_.path.c_str(), 0755) != 0 && errno != EEXIST) {
+    why = Reason(errno);
+    return false;
+  }
+  for (int n = 1; n < 1000; ++n) {
+    path = folder_.path + "/" + name + (n == 1 ? "" : "-" + std::to_string(n)) + ".pdf";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return true;
+    }
+    if (errno != EEXIST) {
+      why = Reason(errno);
+      return false;
+    }
+  }
+  why = "no free file name for " + name + " in " + folder_.path;
+  return false;
+}
+
+bool PdfEachJob::Finish(std::string& why) {
+  if (render_) pieces_ = {{what_, bytes_.size()}};  // laid out by the job itself: one file
+  if (pieces_.empty() || pieces_.back().end < bytes_.size()) pieces_.push_back({what_, bytes_.size()});
+  size_t start = 0;
+  for (const Piece& piece : pieces_) {
+    if (piece.end <= start && !render_) continue;  // nothing in it
+    std::string path;
+    if (!Claim(piece.name, path, why)) return false;
+    why = render_ ? render_(path) : RenderPdf(bytes_.substr(start, piece.end - start), path, HostPaper());
+    if (!why.empty()) {
+      ::unlink(path.c_str());
+      return false;
+    }
+    ++files_;
+    start = piece.end;
+  }
+  return true;
+}
+
+class PdfEachPort : public PrinterPort {
+ public:
+  explicit PdfEachPort(const JobFolder& folder) : folder_(folder), names_(folder) {}
+  uint8_t Status() override { return folder_.Status(); }
+  std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string&) override {
+    return std::make_unique<PdfEachJob>(names_, what);
+  }
+  std::string Describe() const override { return "a PDF for each letter in the folder " + names_.path; }
+
+ private:
+  FolderPort folder_;
+  JobFolder names_;
+};
+
 // A port whose destination is one file (or device) that every job is appended to.
 class FilePort : public PrinterPort {
  public:
@@ -277,10 +369,32 @@ std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::
     return std::make_unique<FolderPort>(JobFolder{Absolute(destination.substr(4), home), destination.substr(4)});
   if (destination.rfind("pdf:", 0) == 0 && destination.size() > 4)
     return std::make_unique<PdfFolderPort>(JobFolder{Absolute(destination.substr(4), home), destination.substr(4)});
+  if (destination.rfind("pdfeach:", 0) == 0 && destination.size() > 8)
+    return std::make_unique<PdfEachPort>(JobFolder{Absolute(destination.substr(8), home), destination.substr(8)});
   if (destination.rfind("cups:", 0) == 0) return MakeCupsPort(destination.substr(5));
   if (destination.rfind("file:", 0) == 0 && destination.size() > 5)
     return std::make_unique<FilePort>(Absolute(destination.substr(5), home));
   return std::make_unique<BrokenPort>(destination);
+}
+
+std::string PieceFileName(const std::string& name) {
+  std::string file;
+  bool blank = false;
+  for (const char c : name) {
+    const auto byte = static_cast<uint8_t>(c);
+    char keep = 0;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
+      keep = c;
+    else if (const char plain = PlainLetterOf(byte))
+      keep = plain;
+    if (c == ' ') blank = true;
+    if (!keep) continue;
+    if (blank && !file.empty() && file.back() != '_' && keep != '_') file += '-';
+    blank = false;
+    file += keep;
+    if (file.size() >= 60) break;
+  }
+  return file.empty() ? "piece" : file;
 }
 
 PrinterPorts PortsFromEnvironment(const std::string& home, const std::function<const char*(const char*)>& variable) {

@@ -8,6 +8,9 @@
 //   file:PATH  each job appended to PATH (a printer's device node works the same way)
 //   pdf:DIR    each job a new PDF in DIR, numbered and named as for dir: (0007-letters.pdf),
 //              the job laid out as printed pages
+//   pdfeach:DIR each piece of a job a PDF of its own in DIR, named for whom it is
+//              (Acme-Corporation_Lee.pdf; -2, -3 ... on a clash): one for each letter and
+//              one for the summary sheet
 //   cups:QUEUE each job laid out as PDF pages and handed to the CUPS queue at its end;
 //              cups: alone is the default destination
 //   none       no printer on the port
@@ -69,6 +72,10 @@ class PrinterJob {
     (void)render;
     (void)media;
   }
+  // True when the destination makes a file of each piece of the job (pdfeach:).
+  virtual bool SplitsPieces() const { return false; }
+  // The bytes written since the last piece are one piece, named `name` ("Acme Corporation_Lee").
+  virtual void EndPiece(const std::string& name) { (void)name; }
 };
 
 class PrinterPort {
@@ -89,6 +96,11 @@ struct PrinterPorts {
 // The port a destination text stands for ("dir:PRINTOUT", "file:/dev/usb/lp0", "none").
 // Relative paths are taken from `home`.
 std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::string& home);
+
+// A piece's name as a file name every file system takes: letters and digits (accented ones
+// plain), a run of blanks as "-", "_" kept, nothing else; at most 60 characters; "piece" when
+// nothing is left.
+std::string PieceFileName(const std::string& name);
 
 // The three ports as the environment sets them (`variable` reads one, null when unset).
 PrinterPorts PortsFromEnvironment(const std::string& home, const std::function<const char*(const char*)>& variable);

@@ -606,6 +606,55 @@ PY
 )"
 [ "$verdict" = ok ] && pass "letters e2e: letters and summary for region 3 as expected" || fail "letters e2e: $verdict"
 
+# --- Item 4 with SAMPLE1.LET for region 3 on the demo list to pdfeach:EACH: one PDF for each
+# letter plus the summary, every letter's PDF holding its employer's company, the file names
+# safe and unique.
+lpt1="pdfeach:EACH"
+rm -rf "$work/EACH"
+start
+await "V O C A T I X (TM)" >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null
+keys 4
+await "Enter PATH only (without name of Letter)" >/dev/null
+keys Enter
+await "SAMPLE1.LET" >/dev/null || fail "pdfeach e2e: no SAMPLE1.LET in the letter list"
+keys Enter
+await "To PRINT LETTERS to Employers on the List" >/dev/null
+keys Down Enter
+await "Select Search Options" >/dev/null
+keys R Enter
+await "Select Region" >/dev/null
+keys 3 F12
+await "Select Printing Options" >/dev/null
+keys F12
+await "Please make sure that the printer is ON" >/dev/null
+keys Enter
+await "The printout is in EACH/" >/dev/null || fail "pdfeach e2e: the folder is not named"
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null || fail "pdfeach e2e: no menu after printing"
+keys 7
+await_exit || fail "pdfeach e2e: did not end"
+verdict="$(python3 - "$work" <<'PY'
+import csv, glob, os, re, subprocess, sys
+work = sys.argv[1]
+east = {"CT", "DC", "DE", "MA", "MD", "ME", "NH", "NJ", "NY", "PA", "RI", "VT", "WV"}
+rows = [r for r in csv.DictReader(open(f"{work}/demo.csv", encoding="utf-8", newline=""))
+        if r["State"] in east and r["Locked"] == "0"]
+files = sorted(os.path.basename(f) for f in glob.glob(f"{work}/EACH/*.pdf"))
+letters = [f for f in files if f != "summary.pdf"]
+if "summary.pdf" not in files: print("no summary.pdf"); sys.exit()
+if len(letters) != len(rows): print(f"{len(letters)} letter PDFs for {len(rows)} employers"); sys.exit()
+if any(not re.fullmatch(r"[A-Za-z0-9_-]+\.pdf", f) for f in files): print("an unsafe name: " + str(files)); sys.exit()
+texts = [subprocess.run(["pdftotext", "-layout", f"{work}/EACH/{f}", "-"], capture_output=True, text=True).stdout
+         for f in letters]
+missing = [r["Company"] for r in rows if not any(r["Company"].strip() in t for t in texts)]
+print("ok" if not missing else "no PDF holds " + ", ".join(missing[:3]))
+PY
+)"
+[ "$verdict" = ok ] && pass "pdfeach e2e: one PDF for each letter and the summary, names safe" || fail "pdfeach e2e: $verdict"
+lpt1="dir:PRINTOUT"
+
 # --- No port configured: item 4 makes a PDF in PRINTOUT/; its first page as a PNG is kept in
 # the build directory, and its text is the letter's.
 lpt1=""

@@ -9,7 +9,9 @@
 
 #include "print/letter_merge.h"
 #include "print/letter_setup.h"
+#include "support/command_output.h"
 #include "support/list_fixture.h"
+#include "support/pdf_words.h"
 #include "ui/conventions.h"
 
 namespace vx {
@@ -178,6 +180,35 @@ TEST_F(LetterJobs, AFullDiskForTheMailingRecordIsAPrintFailure) {
   EXPECT_NE(failure.find("the mailing record could not be"), std::string::npos) << failure;
   EXPECT_EQ(t.dir.Read("mailings.csv"), earlier);
   EXPECT_EQ(t.program.listBlock, nullptr);
+}
+
+// pdfeach: one PDF a letter, named for the company and the person (a clash numbered), and the
+// summary sheet its own; each holds its employer's letter.
+TEST_F(LetterJobs, OnePdfForEachLetterNamedForWhomItIs) {
+  test::WriteList(
+      t.program, "jobfile1",
+      {{"Acme Tools", "Doe", "OH", "A"}, {"Acme Tools", "Doe", "OH", "A"}, {"M\x81ller & Co", "Roe", "OH", "A"}});
+  t.program.printers.port[0] = PortFor("pdfeach:EACH", t.dir.path());
+  std::string said;
+  t.device.OnWait([&](const Screen& s) {
+    if (test::FindOnRow(s, 10, "The printout is in")) said = s.RowText(10);
+  });
+  UpToThePrinter();
+  t.device.Press(key::kReturn);
+  t.device.PressAtWait(key::kReturn);  // where the printout is
+  PrintLetters(t.program);
+  EXPECT_NE(said.find("The printout is in EACH/ (4 PDFs)."), std::string::npos) << said;
+  const std::pair<const char*, const char*> files[] = {{"Acme-Tools_Doe.pdf", "Acme Tools"},
+                                                       {"Acme-Tools_Doe-2.pdf", "Acme Tools"},
+                                                       {"Muller-Co_Roe.pdf", "ller & Co"},
+                                                       {"summary.pdf", "TOTAL NUMBER OF LETTER(S) PRINTED"}};
+  for (const auto& [file, text] : files) {
+    SCOPED_TRACE(file);
+    const std::string words =
+        test::CommandOutput("pdftotext -layout '" + t.dir.File(std::string("EACH/") + file) + "' -");
+    EXPECT_NE(words.find(text), std::string::npos) << words.substr(0, 400);
+    EXPECT_EQ(test::PdfPages(t.dir.File(std::string("EACH/") + file)), 1);
+  }
 }
 
 TEST_F(LetterJobs, EscAtThePauseStillPrintsTheSummary) {

@@ -314,6 +314,18 @@ TEST(PrinterPorts, TheRealDestinations) {
   EXPECT_FALSE(ports.port[2]);
 }
 
+TEST(PrinterPorts, PieceFileNamesEveryFileSystemTakes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Acme Corporation_Lee", "Acme-Corporation_Lee"},
+      {"M\x81ller  &  S\x94hne GmbH_\x9Anal", "Muller-Sohne-GmbH_unal"},  // ü, ö, Ü as CP437 holds them
+      {"../../etc/passwd_x", "etcpasswd_x"},
+      {"", "piece"},
+      {"***", "piece"},
+      {std::string(80, 'a'), std::string(60, 'a')},
+  };
+  for (const auto& [name, file] : cases) EXPECT_EQ(PieceFileName(name), file) << name;
+}
+
 TEST(PrinterPorts, APdfFolderMakesANumberedPdfAJob) {
   test::TempDir dir;
   std::filesystem::create_directory(dir.File("PRINTOUT"));
