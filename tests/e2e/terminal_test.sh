@@ -67,7 +67,8 @@ col_of() { line "$1" | python3 -c "import sys; l=sys.stdin.read(); print(l.find(
 
 # From the main menu: item 4 with the letter the pick list highlights first after `$1` shows,
 # region 3, default options, to the ready port; back at the main menu, the program ended.
-# `$2` names the section for failures.
+# `$2` names the section for failures; `$3` is what the job's end says of where the printout is
+# (a file in PRINTOUT/ unless given).
 print_letters_region3() {
   keys 4
   await "Enter PATH only (without name of Letter)" >/dev/null || fail "$2: no path entry"
@@ -86,7 +87,7 @@ print_letters_region3() {
   keys Enter
   # A folder or a PDF has no sheet to check: no pause after the first letter; the job says
   # where its file is.
-  await "-letters.p" >/dev/null && screen | grep -qF "The printout is in PRINTOUT/0" || fail "$2: the file is not named"
+  await "${3:-The printout is in PRINTOUT/0}" >/dev/null || fail "$2: the file is not named"
   keys Enter
   await "VOCATIX MAIN MENU" >/dev/null || fail "$2: no menu after printing"
   keys 7
@@ -615,26 +616,7 @@ start
 await "V O C A T I X (TM)" >/dev/null
 keys Enter
 await "VOCATIX MAIN MENU" >/dev/null
-keys 4
-await "Enter PATH only (without name of Letter)" >/dev/null
-keys Enter
-await "SAMPLE1.LET" >/dev/null || fail "pdfeach e2e: no SAMPLE1.LET in the letter list"
-keys Enter
-await "To PRINT LETTERS to Employers on the List" >/dev/null
-keys Down Enter
-await "Select Search Options" >/dev/null
-keys R Enter
-await "Select Region" >/dev/null
-keys 3 F12
-await "Select Printing Options" >/dev/null
-keys F12
-await "Please make sure that the printer is ON" >/dev/null
-keys Enter
-await "The printout is in EACH/" >/dev/null || fail "pdfeach e2e: the folder is not named"
-keys Enter
-await "VOCATIX MAIN MENU" >/dev/null || fail "pdfeach e2e: no menu after printing"
-keys 7
-await_exit || fail "pdfeach e2e: did not end"
+print_letters_region3 SAMPLE1.LET "pdfeach e2e" "The printout is in EACH/"
 verdict="$(python3 - "$work" <<'PY'
 import csv, glob, os, re, subprocess, sys
 work = sys.argv[1]
