@@ -14,7 +14,11 @@
 #include "screen/terminal/terminal_device.h"
 #include "ui/program.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--version") {
+    std::printf("vocatix %s\n", VOCATIX_VERSION);
+    return 0;
+  }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "vocatix: needs a terminal: standard input and output must be a terminal\n");
     return 1;

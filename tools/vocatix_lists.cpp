@@ -30,6 +30,9 @@ constexpr const char* kHelp =
     "\n"
     "BLOCK names a list in the current directory, jobfile1 (shipped) or jobfile2 (your own),\n"
     "or in another one: lists/jobfile2. An import shows its progress on a terminal.\n"
+    "CSV \"-\" is standard input for import and standard output for export; an export to a\n"
+    "device or a FIFO (or a link to one) is written through it, never replacing it.\n"
+    "--version shows the version.\n"
     "CSV files are UTF-8 with a header row naming the columns Locked, Salutation, FirstName,\n"
     "MiddleInitial, LastName, Title, Company, Address1, Address2, State, JobFunctions, Phone,\n"
     "Fax, Notes1, Notes2, Notes3 in any order; a missing column is empty.\n";
@@ -83,6 +86,10 @@ std::function<void(size_t, size_t)> ProgressBar() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
+  if (args[0] == "--version") {
+    std::cout << "vocatix-lists " << VOCATIX_VERSION << "\n";
+    return 0;
+  }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::cout << kHelp;
     return 0;

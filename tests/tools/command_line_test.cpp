@@ -118,6 +118,8 @@ TEST(CommandLine, ImportReadsItsInputOnce) {
        "fifo"},
       {"standard input from a pipe",
        "cat " + dir.File("rows.csv") + " | timeout 120 {tool} import " + dir.File("piped") + " /dev/stdin", "piped"},
+      {"\"-\" for standard input",
+       "cat " + dir.File("rows.csv") + " | timeout 120 {tool} import " + dir.File("dash") + " -", "dash"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,6 +130,51 @@ TEST(CommandLine, ImportReadsItsInputOnce) {
     EXPECT_EQ(Check(dos, c.block, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("25 records in use"), std::string::npos) << out.str();
   }
+}
+
+// An export to "-" is the CSV on standard output (the report elsewhere); to a device, a FIFO or
+// a link to one it is written through, the target left what it was; a regular file behind a
+// link is replaced whole and the link kept.
+TEST(CommandLine, ExportToStandardOutputDevicesAndLinks) {
+  test::TempDir dir;
+  dir.Write("rows.csv", SampleCsv(5, 3));
+  const std::string list = dir.File("jobfile2");
+  ASSERT_EQ(RunTool("import " + list + " " + dir.File("rows.csv")).code, 0);
+  const std::string file = dir.File("whole.csv");
+  ASSERT_EQ(RunTool("export " + list + " " + file).code, 0);
+  const std::string whole = dir.Read("whole.csv");
+
+  const Ran piped = RunShell("({tool} export " + list + " - 2>/dev/null)");
+  EXPECT_EQ(piped.code, 0);
+  EXPECT_EQ(piped.output, whole) << "the CSV alone on standard output";
+
+  ASSERT_EQ(::symlink("/dev/null", dir.File("null-link").c_str()), 0);
+  const Ran linked = RunTool("export " + list + " " + dir.File("null-link"));
+  EXPECT_EQ(linked.code, 0) << linked.output;
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.File("null-link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "a link to a device is written through, not replaced";
+
+  ASSERT_EQ(::mkfifo(dir.File("out.fifo").c_str(), 0644), 0);
+  const Ran fifo = RunShell("timeout 120 cat " + dir.File("out.fifo") + " > " + dir.File("got.csv") +
+                            " & timeout 120 {tool} export " + list + " " + dir.File("out.fifo") + "; wait");
+  EXPECT_EQ(fifo.code, 0) << fifo.output;
+  EXPECT_EQ(dir.Read("got.csv"), whole);
+  ASSERT_EQ(::stat(dir.File("out.fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  dir.Write("real.csv", "old");
+  ASSERT_EQ(::symlink(dir.File("real.csv").c_str(), dir.File("file-link").c_str()), 0);
+  ASSERT_EQ(RunTool("export " + list + " " + dir.File("file-link")).code, 0);
+  EXPECT_EQ(dir.Read("real.csv"), whole) << "the file the link names, replaced whole";
+  ASSERT_EQ(::lstat(dir.File("file-link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST(CommandLine, VersionFromTheBuild) {
+  const Ran ran = RunTool("--version");
+  EXPECT_EQ(ran.code, 0);
+  EXPECT_EQ(ran.output, std::string("vocatix-lists ") + VOCATIX_VERSION + "\n");
 }
 
 TEST(CommandLine, ADirectoryIsNoCsvFile) {

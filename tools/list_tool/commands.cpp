@@ -1,8 +1,12 @@
 // export, check and sample; import and repair have files of their own.
 #include "list_tool/commands.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -24,19 +28,37 @@ namespace {
 std::string EngineMessage(const Engine& engine) { return ErrorMessage(engine.EngineError); }
 
 // Writes beside the target and renames, so that a failure leaves no half-written file.
-bool WriteHostFile(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
+// Every byte of `text` to an open descriptor.
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
   }
-  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  return true;
+}
+
+// The export's text to `path`: "-" is standard output; a target that is not a regular file (a
+// device, a FIFO, or a link to one, such as /dev/stdout) is written through and never replaced;
+// a regular file (a link to one: the file it names) is replaced whole by a new file, flushed
+// to the disk first, renamed over it.
+bool WriteHostFile(const std::string& path, const std::string& text) {
+  if (path == "-") return WriteAll(STDOUT_FILENO, text);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, text);
+    return ::close(fd) == 0 && written;
+  }
+  char resolved[PATH_MAX];
+  const std::string target = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+  const std::string temporary = target + ".part";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+  if (::close(fd) == 0 && written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
   std::remove(temporary.c_str());
   return false;
 }
@@ -130,7 +152,9 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::
     err << "vocatix-lists: cannot write " << csvPath << "\n";
     return 1;
   }
-  out << "exported " << count << " employers to " << csvPath << "\n";
+  // The report goes where it does not mix with the CSV.
+  (csvPath == "-" ? err : out) << "exported " << count << " employers to "
+                               << (csvPath == "-" ? "standard output" : csvPath) << "\n";
   return 0;
 }
 

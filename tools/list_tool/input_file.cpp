@@ -9,8 +9,8 @@
 
 namespace vx::lists {
 
-InputFile::InputFile(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+InputFile::InputFile(const std::string& path) : ownsFile_(path != "-") {
+  fd_ = ownsFile_ ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
   if (fd_ < 0) {
     openError_ = std::strerror(errno);
     return;
@@ -18,13 +18,13 @@ InputFile::InputFile(const std::string& path) {
   struct stat st {};
   if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
     openError_ = "it is a directory, not a CSV file";
-    ::close(fd_);
+    if (ownsFile_) ::close(fd_);
     fd_ = -1;
   }
 }
 
 InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && ownsFile_) ::close(fd_);
 }
 
 InputFile::int_type InputFile::underflow() {

@@ -1,5 +1,5 @@
 // A CSV file as import reads it: once, front to back, so that a pipe, a FIFO or standard input
-// does as well as a file on the disk. A directory is refused when opened; a read that fails
+// ("-") does as well as a file on the disk. A directory is refused when opened; a read that fails
 // ends the text and is reported afterwards, never thrown.
 #pragma once
 
@@ -26,6 +26,7 @@ class InputFile : public std::streambuf {
 
  private:
   int fd_ = -1;
+  bool ownsFile_ = true;  // "-" is standard input, which stays open
   std::array<char, 64 * 1024> buffer_{};
   std::string openError_, readError_;
 };
