@@ -12,6 +12,8 @@
 namespace {
 
 constexpr const char* kBlock = "jobfile2";
+// A small page pool: quick to set up for every input, and pages are let go and read again.
+constexpr size_t kEngineMemory = 64 * 1024;
 // More steps than any input of a fuzzer's length can hold entries: a walk past it goes round.
 constexpr int kMostSteps = 1000000;
 
@@ -43,7 +45,7 @@ bool AddAndRemove(vx::Engine& engine, vx::FileBlock* list) {
 
 // Opens the list through the engine and works on it; true when the add and remove went through.
 bool WorkOnList(vx::Dos& dos) {
-  vx::Engine engine(dos);
+  vx::Engine engine(dos, kEngineMemory);
   engine.StartEngine(30000, 0);
   vx::FileBlock* list = nullptr;
   bool changed = false;

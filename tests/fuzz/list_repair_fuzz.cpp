@@ -12,10 +12,12 @@
 namespace {
 
 constexpr const char* kBlock = "jobfile2";
+// A small page pool: quick to set up for every input, and pages are let go and read again.
+constexpr size_t kEngineMemory = 64 * 1024;
 
 // The employers the rebuilt list holds, as the engine counts them; -1 when it cannot open it.
 int CountEmployers(vx::Dos& dos) {
-  vx::Engine engine(dos);
+  vx::Engine engine(dos, kEngineMemory);
   engine.StartEngine(30000, 0);
   vx::FileBlock* list = nullptr;
   int count = -1;
