@@ -14,6 +14,9 @@ namespace vx {
 namespace {
 
 constexpr double kLongestLength = 100 * 72.0;  // no sheet is a hundred inches long
+// The database's fullest sheet holds 270 labels; a file that says more is damaged, and its
+// millions of cells would stop the printout.
+constexpr long kMostCells = 1000;
 
 // An attribute's text, "" when absent.
 std::string Attribute(xmlNode* node, const char* name) {
@@ -88,10 +91,13 @@ Entry ReadTemplate(xmlNode* node, LabelProduct& product, std::string& equivalent
   if (!width || !height || *width <= 0 || *height <= 0) return Entry::Broken;
   product.width = *width;
   product.height = *height;
+  long cells = 0;
   for (xmlNode* child = label->children; child; child = child->next) {
     if (!Named(child, "Layout")) continue;
     const auto grid = Grid(child);
     if (!grid) return Entry::Broken;
+    cells += static_cast<long>(grid->columns) * grid->rows;
+    if (cells > kMostCells) return Entry::Broken;
     product.grids.push_back(*grid);
   }
   return product.grids.empty() ? Entry::Broken : Entry::Product;

@@ -88,5 +88,24 @@ TEST(LabelProducts, UnitsEquivalentsAndWhatIsLeftOut) {
   EXPECT_TRUE(ReadLabelProducts(dir.File("missing"), skipped).empty());
 }
 
+TEST(LabelProducts, ASheetOfMoreLabelsThanAnyIsDamaged) {
+  test::TempDir dir;
+  dir.Write("a-templates.xml", R"(<?xml version="1.0"?>
+<Glabels-templates>
+  <Template brand="Acme" part="huge" size="A4"><Label-rectangle id="0" width="1" height="1">
+    <Layout nx="9999" ny="9999" x0="0" y0="0" dx="1" dy="1"/></Label-rectangle></Template>
+  <Template brand="Acme" part="split" size="A4"><Label-rectangle id="0" width="1" height="1">
+    <Layout nx="20" ny="30" x0="0" y0="0" dx="1" dy="1"/><Layout nx="20" ny="21" x0="0" y0="40" dx="1" dy="1"/></Label-rectangle></Template>
+  <Template brand="Acme" part="full" size="A4"><Label-rectangle id="0" width="1" height="1">
+    <Layout nx="20" ny="30" x0="0" y0="0" dx="1" dy="1"/><Layout nx="20" ny="20" x0="0" y0="40" dx="1" dy="1"/></Label-rectangle></Template>
+</Glabels-templates>)");
+  int skipped = 0;
+  const auto products = ReadLabelProducts(dir.path(), skipped);
+  EXPECT_EQ(skipped, 2) << "9999 x 9999 cells, and 1020 cells in two grids";
+  ASSERT_EQ(products.size(), 1u);
+  EXPECT_EQ(products[0].part, "full");
+  EXPECT_EQ(products[0].Cells().size(), 1000u);
+}
+
 }  // namespace
 }  // namespace vx

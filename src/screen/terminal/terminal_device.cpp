@@ -191,6 +191,8 @@ TypedKeys TranslateTerminalKey(bool isFunctionKey, unsigned ch) {
   return typed;
 }
 
+bool MakesAltKey(unsigned next) { return (next >= 32 && next < 127) || next >= 160; }
+
 bool TerminalDevice::CanAddressCursor(std::string& why) {
   const char* term = std::getenv("TERM");
   int error = 0;
@@ -382,7 +384,7 @@ bool TerminalDevice::AltKeyFollows() {
   timeout(0);
   wint_t next = 0;
   const int status = get_wch(&next);
-  if (status == OK && ((next >= 32 && next < 127) || next >= 160)) return true;
+  if (status == OK && MakesAltKey(static_cast<unsigned>(next))) return true;
   if (status == OK) unget_wch(static_cast<wchar_t>(next));
   if (status == KEY_CODE_YES) ungetch(static_cast<int>(next));
   return false;

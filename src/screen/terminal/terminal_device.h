@@ -29,6 +29,9 @@ struct TypedKeys {
   bool operator==(const TypedKeys&) const = default;
 };
 TypedKeys TranslateTerminalKey(bool isFunctionKey, unsigned ch);
+// Most terminals send Alt+key as Esc and the key: a character read right behind an Esc
+// (within the Esc delay) that makes the pair an Alt key, which the program drops.
+bool MakesAltKey(unsigned next);
 
 class TerminalDevice : public ConsoleDevice {
  public:

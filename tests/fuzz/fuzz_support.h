@@ -1,0 +1,31 @@
+// What every harness shares: one scratch directory for the whole process, emptied after each
+// input, and the cutting of one input into the several files a reader takes together.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx::fuzz {
+
+// Made on first use, removed when the process ends.
+const std::string& ScratchDir();
+std::string ScratchPath(const std::string& name);
+// Removes everything in the scratch directory (the next input starts from nothing).
+void EmptyScratchDir();
+void WriteScratchFile(const std::string& name, std::string_view bytes);
+
+// `parts` pieces: each but the last is a 4-byte little-endian length (cut to what is left)
+// and that many bytes; the last is the rest. Missing pieces are empty.
+std::vector<std::string_view> CutInput(const uint8_t* data, size_t size, size_t parts);
+
+// A broken promise of the code under test: says what, then aborts so that the fuzzer keeps
+// the input (and the replay test fails).
+[[noreturn]] void Fault(const std::string& what);
+
+}  // namespace vx::fuzz
+
+// The harness, one per target.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

@@ -1,0 +1,82 @@
+// List files from one input (data, index, journal: see CutInput) through the engine and the
+// list tool: check, open, walk both ways, count, export, a journaled add and remove, check
+// again. Damage must end in an error; a list that checked clean must stay clean.
+#include <sstream>
+
+#include "employer/employer_list.h"
+#include "fuzz_support.h"
+#include "host/posix_dos.h"
+#include "list_tool/commands.h"
+#include "store/engine.h"
+
+namespace {
+
+constexpr const char* kBlock = "jobfile2";
+// A small page pool: quick to set up for every input, and pages are let go and read again.
+constexpr size_t kEngineMemory = 64 * 1024;
+// More steps than any input of a fuzzer's length can hold entries: a walk past it goes round.
+constexpr int kMostSteps = 1000000;
+
+int Walk(vx::Engine& engine, vx::FileBlock* list, bool forward) {
+  engine.ResetPosition(list, 0);
+  int steps = 0;
+  for (;;) {
+    int32_t record = 0;
+    std::string key;
+    if (forward)
+      engine.StepForward(list, 0, record, key);
+    else
+      engine.StepBack(list, 0, record, key);
+    if (!engine.EngineOk) return steps;
+    if (++steps > kMostSteps) vx::fuzz::Fault("a walk over the index does not end");
+  }
+}
+
+// Adds one employer and removes it again, as the browser does; true when both went through.
+bool AddAndRemove(vx::Engine& engine, vx::FileBlock* list) {
+  vx::EmployerRecord employer;
+  employer.Company = "Fuzzed Company";
+  employer.LastName = "Tester";
+  employer.State = "OH";
+  int32_t record = 0;
+  if (!vx::AddEmployer(engine, list, employer, record).ok()) return false;
+  return vx::RemoveEmployer(engine, list, record, employer).ok();
+}
+
+// Opens the list through the engine and works on it; true when the add and remove went through.
+bool WorkOnList(vx::Dos& dos) {
+  vx::Engine engine(dos, kEngineMemory);
+  engine.StartEngine(30000, 0);
+  vx::FileBlock* list = nullptr;
+  bool changed = false;
+  if (vx::OpenEmployerList(engine, list, kBlock, false, true).ok()) {
+    Walk(engine, list, true);
+    Walk(engine, list, false);
+    engine.CountRecords(list);
+    changed = AddAndRemove(engine, list);
+    engine.CloseBlock(list);
+    changed = changed && engine.EngineOk;
+  }
+  engine.StopEngine();
+  return changed;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto parts = vx::fuzz::CutInput(data, size, 3);
+  vx::fuzz::EmptyScratchDir();
+  vx::fuzz::WriteScratchFile("JOBFILE2.DAT", parts[0]);
+  vx::fuzz::WriteScratchFile("JOBFILE2.IX", parts[1]);
+  if (!parts[2].empty()) vx::fuzz::WriteScratchFile("JOBFILE2.DIA", parts[2]);
+
+  vx::PosixDos dos(vx::fuzz::ScratchDir());
+  std::ostringstream out, err;
+  const bool clean = vx::lists::Check(dos, kBlock, out, err) == 0;
+  const bool changed = WorkOnList(dos);
+  vx::lists::Export(dos, kBlock, vx::fuzz::ScratchPath("export.csv"), out, err);
+  if (clean && changed && vx::lists::Check(dos, kBlock, out, err) != 0)
+    vx::fuzz::Fault("a list that checked clean fails the check after an add and a remove:\n" + out.str() + err.str());
+  vx::fuzz::EmptyScratchDir();
+  return 0;
+}

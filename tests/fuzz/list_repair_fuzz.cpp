@@ -1,0 +1,60 @@
+// The list tool's repair on list files from one input (as the list files harness cuts them):
+// it refuses, or leaves a list that the check passes, holding every employer it says it kept.
+#include <regex>
+#include <sstream>
+
+#include "employer/employer_list.h"
+#include "fuzz_support.h"
+#include "host/posix_dos.h"
+#include "list_tool/commands.h"
+#include "store/engine.h"
+
+namespace {
+
+constexpr const char* kBlock = "jobfile2";
+// A small page pool: quick to set up for every input, and pages are let go and read again.
+constexpr size_t kEngineMemory = 64 * 1024;
+
+// The employers the rebuilt list holds, as the engine counts them; -1 when it cannot open it.
+int CountEmployers(vx::Dos& dos) {
+  vx::Engine engine(dos, kEngineMemory);
+  engine.StartEngine(30000, 0);
+  vx::FileBlock* list = nullptr;
+  int count = -1;
+  if (vx::OpenEmployerList(engine, list, kBlock, true, true).ok()) {
+    count = engine.CountRecords(list);
+    if (!engine.EngineOk) count = -1;
+    engine.CloseBlock(list);
+  }
+  engine.StopEngine();
+  return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto parts = vx::fuzz::CutInput(data, size, 3);
+  vx::fuzz::EmptyScratchDir();
+  vx::fuzz::WriteScratchFile("JOBFILE2.DAT", parts[0]);
+  vx::fuzz::WriteScratchFile("JOBFILE2.IX", parts[1]);
+  if (!parts[2].empty()) vx::fuzz::WriteScratchFile("JOBFILE2.DIA", parts[2]);
+
+  vx::PosixDos dos(vx::fuzz::ScratchDir());
+  std::ostringstream out, err;
+  vx::lists::Repair(dos, kBlock, out, err);
+  static const std::regex kRebuilt("rebuilt jobfile2: ([0-9]+) employers");
+  std::smatch rebuilt;
+  const std::string said = out.str();
+  if (std::regex_search(said, rebuilt, kRebuilt)) {
+    std::ostringstream checkOut, checkErr;
+    if (vx::lists::Check(dos, kBlock, checkOut, checkErr) != 0)
+      vx::fuzz::Fault("the repaired list fails the check:\n" + said + checkOut.str() + checkErr.str());
+    const int kept = std::stoi(rebuilt[1]);
+    const int held = CountEmployers(dos);
+    if (held != kept)
+      vx::fuzz::Fault("repair said it kept " + std::to_string(kept) + " employers; the list holds " +
+                      std::to_string(held));
+  }
+  vx::fuzz::EmptyScratchDir();
+  return 0;
+}
