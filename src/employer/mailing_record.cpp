@@ -113,6 +113,13 @@ std::string AppendMailings(Dos& dos, const std::vector<Mailing>& mailings) {
   if (!end.ok()) why = DosErrorText(end.error);
   if (why.empty()) {
     std::string batch = end.value == 0 ? std::string(kHeader) + "\r\n" : "";
+    // A file that does not end its last line (cut short, or edited by hand) gets a line end
+    // first, so that the new lines stay lines of their own.
+    char last = '\n';
+    if (end.value > 0 && dos.Seek(file, end.value - 1, SeekOrigin::Start).ok() && dos.Read(file, &last, 1).ok() &&
+        last != '\n')
+      batch = "\r\n";
+    (void)dos.Seek(file, end.value, SeekOrigin::Start);
     for (const Mailing& m : mailings) batch += MailingLine(m) + "\r\n";
     const auto written = dos.Write(file, batch.data(), batch.size());
     if (!written.ok() || written.value != batch.size()) {

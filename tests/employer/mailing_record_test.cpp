@@ -56,5 +56,20 @@ TEST(MailingRecord, ABatchThatDoesNotGoOutWholeLeavesTheFileAsItWas) {
   EXPECT_EQ(read[1].when, "2026-12-13T11:00:00");
 }
 
+// A record whose last line was left without its end (cut short by hand) keeps that line, and
+// the new one starts a line of its own.
+TEST(MailingRecord, AnUnendedLastLineStaysALineOfItsOwn) {
+  test::TempDir dir;
+  PosixDos dos(dir.path());
+  dir.Write(kMailingsFile,
+            "When,What,List,Company,Name,Letter,Output\r\n2026-12-13T10:00:00,label,CORVANTA,Acme,Doe,,x");
+  ASSERT_EQ(AppendMailings(dos, {Acme("2026-12-14T09:00:00")}), "");
+  std::string why;
+  const auto read = ReadMailings(dos, why);
+  ASSERT_EQ(read.size(), 2u) << dir.Read(kMailingsFile);
+  EXPECT_EQ(read[0].what, "label");
+  EXPECT_EQ(read[1].when, "2026-12-14T09:00:00");
+}
+
 }  // namespace
 }  // namespace vx
