@@ -62,14 +62,15 @@ TEST_F(WordProcessor, TypingWrapsAtColumn70AndF10WritesTheLetter) {
   EXPECT_FALSE(t.dir.Exists("cover.BAK")) << "nothing to keep for a new letter";
 }
 
-TEST_F(WordProcessor, AWordTypedInsideAParagraphPushesTheLastWordDown) {
+TEST_F(WordProcessor, AWordTypedInsideAParagraphCarriesTheLastWordDownItsParagraph) {
   t.dir.Write("PARA.LET", std::string(64, 'a') + " tail\r\nnext line\r\n");
   FirstLetter();
   t.device.Press({key::kRight, key::kRight});
   t.device.Type("XYZ ");
   t.device.Press(key::kF10);
   Run();
-  EXPECT_EQ(t.dir.Read("PARA.LET"), "aaXYZ " + std::string(62, 'a') + "\r\ntail\r\nnext line\r\n");
+  EXPECT_EQ(t.dir.Read("PARA.LET"), "aaXYZ " + std::string(62, 'a') + "\r\ntail next line\r\n")
+      << "the next line continues the paragraph: no one-word line in its middle";
 }
 
 TEST_F(WordProcessor, SplitJoinBackspaceOverwriteAndDeleteLine) {
