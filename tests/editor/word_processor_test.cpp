@@ -117,7 +117,7 @@ TEST_F(WordProcessor, TheStatusRowAndTheWarningColours) {
   EXPECT_EQ(top.At(71, 4).attr, editor_attr::kWarning) << "column 71 does not";
   EXPECT_EQ(top.At(75, 4).attr, editor_attr::kWarning);
   EXPECT_EQ(top.At(76, 4).attr, editor_attr::kText) << "past the line's end";
-  EXPECT_EQ(top.RowText(25).substr(0, 7), "F2 Save");
+  EXPECT_EQ(top.RowText(25).substr(0, 16), "F1 Help  F2 Save");
 
   FirstLetter();
   t.device.Press(kCtrlEnd);
