@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <memory>
 
 #include "editor/editor_help.h"
+#include "editor/spelling.h"
 #include "letter/letter_fields.h"
 #include "letter/letter_file.h"
 #include "letter/letter_limits.h"
@@ -45,6 +48,18 @@ std::vector<std::string>& Clipboard() {
   return clipboard;
 }
 
+// The folder of the letter at `path`, with its slash.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::unique_ptr<Speller> OpenSpeller(const std::string& letterPath) {
+  const char* folder = std::getenv("VOCATIX_DICTIONARIES");
+  return Speller::Open(folder && *folder ? folder : kDictionaryFolder, UserLanguage(),
+                       FolderOf(letterPath) + kPersonalWords);
+}
+
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
   return text;
@@ -53,7 +68,11 @@ std::string Upper(std::string text) {
 class LetterEditor {
  public:
   LetterEditor(Program& program, std::string path, std::vector<std::string> lines)
-      : program_(program), screen_(program.screen()), path_(std::move(path)), text_(std::move(lines)) {}
+      : program_(program),
+        screen_(program.screen()),
+        path_(std::move(path)),
+        text_(std::move(lines)),
+        speller_(OpenSpeller(path_)) {}
   void Run();
 
  private:
@@ -73,6 +92,8 @@ class LetterEditor {
   void AskFindText();
   void Replace();
   void InsertField();
+  void Spell();
+  void NextMisspelt();
   bool Leave();
   bool Save();
   bool ConfirmSampleLetter();
@@ -82,8 +103,9 @@ class LetterEditor {
   Screen& screen_;
   std::string path_;
   LetterText text_;
-  size_t top_ = 0;   // first letter line on screen row 2
-  size_t left_ = 0;  // first column shown
+  std::unique_ptr<Speller> speller_;  // none without a dictionary
+  size_t top_ = 0;                    // first letter line on screen row 2
+  size_t left_ = 0;                   // first column shown
   int64_t lastKeyAt_ = 0;
   bool marking_ = false;  // F9's mark: plain moves mark too
   std::string sought_;    // the last text found
@@ -92,6 +114,7 @@ class LetterEditor {
 
 void LetterEditor::Run() {
   screen_.SetCursorShape(CursorShape::Normal);
+  if (!speller_) note_ = "No dictionary installed: no spelling check";
   while (true) {
     Draw();
     const KeyCode key = program_.console.ReadKeyCode();
@@ -147,6 +170,10 @@ std::vector<uint8_t> LetterEditor::LineColours(size_t line) const {
     for (size_t c = std::max(from, left_); c < std::min(to, left_ + kColumns); ++c) colours[c - left_] = colour;
   };
   for (const MarkerSpan& span : MarkerSpans(text)) paint(span.start, span.end, kField);
+  if (speller_)
+    for (const LineWord& word : WordsOf(text))
+      if (word.start < left_ + kColumns && !speller_->Correct(word.text))
+        paint(word.start, word.start + word.text.size(), kMisspelt);
   if (text_.HasBlock()) {
     const TextPlace start = text_.BlockStart(), end = text_.BlockEnd();
     if (line >= start.row && line <= end.row)
@@ -331,6 +358,12 @@ bool LetterEditor::Handle(KeyCode key) {
     case kInsertField:
       InsertField();
       break;
+    case kSpell:
+      Spell();
+      break;
+    case kNextMisspelt:
+      NextMisspelt();
+      break;
     case kF1:
     case kHelp:
       ShowEditorHelp(program_);
@@ -435,6 +468,66 @@ void LetterEditor::InsertField() {
   const PickResult picked = RunPickList(program_.console, layout, program_.colours.pick);
   if (picked.endKey == key::kReturn && picked.entry > 0)
     text_.Replace(0, markers[static_cast<size_t>(picked.entry - 1)]);
+}
+
+// Suggestions for the word at the cursor: Return puts the one chosen in its place, or keeps
+// the word in the personal list; Esc leaves it.
+void LetterEditor::Spell() {
+  if (!speller_) {
+    note_ = "No dictionary installed";
+    return;
+  }
+  const std::string& line = text_.Lines()[text_.Row()];
+  const std::vector<LineWord> words = WordsOf(line);
+  const auto at = std::find_if(words.begin(), words.end(), [&](const LineWord& w) {
+    return text_.Column() >= w.start && text_.Column() <= w.start + w.text.size();
+  });
+  if (at == words.end()) {
+    note_ = "No word at the cursor";
+    return;
+  }
+  const LineWord word = *at;
+  if (speller_->Correct(word.text)) {
+    note_ = "\"" + word.text.substr(0, 20) + "\" is spelt right";
+    return;
+  }
+  std::vector<std::string> entries = speller_->Suggestions(word.text);
+  if (entries.size() > 15) entries.resize(15);
+  entries.push_back("Add to dictionary");
+  PickListLayout layout;
+  layout.left = 25;
+  layout.top = 4;
+  layout.right = 56;
+  layout.maxBottom = 24;
+  layout.header = " " + word.text.substr(0, 24) + " ";
+  layout.count = static_cast<int>(entries.size());
+  layout.itemText = [&entries](int entry) { return entries[static_cast<size_t>(entry - 1)]; };
+  const PickResult picked = RunPickList(program_.console, layout, program_.colours.pick);
+  if (picked.endKey != key::kReturn || picked.entry < 1) return;
+  if (static_cast<size_t>(picked.entry) == entries.size()) {
+    if (!speller_->Add(word.text)) note_ = "The personal word list could not be written";
+    return;
+  }
+  text_.MoveTo(text_.Row(), word.start);
+  text_.Replace(word.text.size(), entries[static_cast<size_t>(picked.entry - 1)]);
+}
+
+// To the start of the next word the dictionary does not know, after the cursor.
+void LetterEditor::NextMisspelt() {
+  if (!speller_) {
+    note_ = "No dictionary installed";
+    return;
+  }
+  const auto& lines = text_.Lines();
+  for (size_t row = text_.Row(); row < lines.size(); ++row)
+    for (const LineWord& word : WordsOf(lines[row])) {
+      if (row == text_.Row() && word.start <= text_.Column()) continue;
+      if (speller_->Correct(word.text)) continue;
+      text_.ClearMark();
+      text_.MoveTo(row, word.start);
+      return;
+    }
+  note_ = "No misspelt word after the cursor";
 }
 
 // A message window over the editor until Return. Lines longer than the window are broken

@@ -32,6 +32,8 @@ constexpr KeyCode kFindNext = key::F(3);
 constexpr KeyCode kFindBack = key::ShiftF(3);
 constexpr KeyCode kInsertField = key::F(4);
 constexpr KeyCode kReplace = key::F(6);
+constexpr KeyCode kSpell = key::F(7);
+constexpr KeyCode kNextMisspelt = key::F(8);
 constexpr KeyCode kMark = key::F(9);
 constexpr KeyCode kCtrlEnd = Extended(117);
 constexpr KeyCode kCtrlPgDn = Extended(118);
@@ -45,12 +47,13 @@ constexpr int64_t kTypingPauseMs = 1000;
 
 namespace editor_attr {
 constexpr uint8_t kText = 0x0F;
-constexpr uint8_t kBar = 0x70;      // status row
-constexpr uint8_t kWarning = 0x4E;  // past column 70 or line 60; the status row's warning
-constexpr uint8_t kKey = 0x0E;      // key names on the key bar
-constexpr uint8_t kKeyText = 0x0B;  // what they do
-constexpr uint8_t kBlock = 0x70;    // the marked block
-constexpr uint8_t kField = 0x0A;    // <<Company>> and the other field markers
+constexpr uint8_t kBar = 0x70;       // status row
+constexpr uint8_t kWarning = 0x4E;   // past column 70 or line 60; the status row's warning
+constexpr uint8_t kKey = 0x0E;       // key names on the key bar
+constexpr uint8_t kKeyText = 0x0B;   // what they do
+constexpr uint8_t kBlock = 0x70;     // the marked block
+constexpr uint8_t kField = 0x0A;     // <<Company>> and the other field markers
+constexpr uint8_t kMisspelt = 0x0C;  // a word the dictionary does not know
 }  // namespace editor_attr
 
 // Edits the letter at `path` holding `lines` until the user leaves; nothing is written but
