@@ -3,6 +3,7 @@
 #include "editor/word_processor.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +102,8 @@ TEST_F(WordProcessor, UndoGoesBackToTheOpenedLetter) {
 }
 
 TEST_F(WordProcessor, TheStatusRowAndTheWarningColours) {
+  // No dictionary: the long line of w's would show as misspelt.
+  ::setenv("VOCATIX_DICTIONARIES", t.dir.path().c_str(), 1);
   std::string letter;
   for (int i = 1; i <= 62; ++i) letter += (i == 3 ? std::string(75, 'w') : "line " + std::to_string(i)) + "\r\n";
   t.dir.Write("BIG.LET", letter);
@@ -118,6 +121,7 @@ TEST_F(WordProcessor, TheStatusRowAndTheWarningColours) {
   EXPECT_EQ(top.At(75, 4).attr, editor_attr::kWarning);
   EXPECT_EQ(top.At(76, 4).attr, editor_attr::kText) << "past the line's end";
   EXPECT_EQ(top.RowText(25).substr(0, 16), "F1 Help  F2 Save");
+  ::unsetenv("VOCATIX_DICTIONARIES");
 
   FirstLetter();
   t.device.Press(kCtrlEnd);
