@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <memory>
 
+#include "editor/editor_help.h"
+#include "editor/spelling.h"
+#include "letter/letter_fields.h"
 #include "letter/letter_file.h"
 #include "letter/letter_limits.h"
+#include "screen/pick_list.h"
 #include "screen/prompt.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
@@ -36,6 +42,24 @@ std::vector<std::string> BreakBetweenWords(const std::string& text, size_t width
   return lines;
 }
 
+// Cut and copied text, kept from letter to letter for the run.
+std::vector<std::string>& Clipboard() {
+  static std::vector<std::string> clipboard;
+  return clipboard;
+}
+
+// The folder of the letter at `path`, with its slash.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::unique_ptr<Speller> OpenSpeller(const std::string& letterPath) {
+  const char* folder = std::getenv("VOCATIX_DICTIONARIES");
+  return Speller::Open(folder && *folder ? folder : kDictionaryFolder, UserLanguage(),
+                       FolderOf(letterPath) + kPersonalWords);
+}
+
 std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
   return text;
@@ -44,16 +68,32 @@ std::string Upper(std::string text) {
 class LetterEditor {
  public:
   LetterEditor(Program& program, std::string path, std::vector<std::string> lines)
-      : program_(program), screen_(program.screen()), path_(std::move(path)), text_(std::move(lines)) {}
+      : program_(program),
+        screen_(program.screen()),
+        path_(std::move(path)),
+        text_(std::move(lines)),
+        speller_(OpenSpeller(path_)) {}
   void Run();
 
  private:
   void Draw();
+  // The colour of each column of a letter line from `left_` on.
+  std::vector<uint8_t> LineColours(size_t line) const;
   void DrawStatus();
   void DrawKeyBar();
   void KeepCursorInView();
   // True when the key ends the editing.
   bool Handle(KeyCode key);
+  // A move that marks with Shift held, or while F9's mark is on; else it drops the mark.
+  void Move(bool marking, void (LetterText::*move)());
+  void MoveMarking(KeyCode key);
+  void Copy(bool cut);
+  void Find(bool forwards);
+  void AskFindText();
+  void Replace();
+  void InsertField();
+  void Spell();
+  void NextMisspelt();
   bool Leave();
   bool Save();
   bool ConfirmSampleLetter();
@@ -63,15 +103,27 @@ class LetterEditor {
   Screen& screen_;
   std::string path_;
   LetterText text_;
-  size_t top_ = 0;   // first letter line on screen row 2
-  size_t left_ = 0;  // first column shown
+  std::unique_ptr<Speller> speller_;  // none without a dictionary
+  size_t top_ = 0;                    // first letter line on screen row 2
+  size_t left_ = 0;                   // first column shown
+  int64_t lastKeyAt_ = 0;
+  bool marking_ = false;  // F9's mark: plain moves mark too
+  std::string sought_;    // the last text found
+  std::string note_;      // on the status row until the next key
 };
 
 void LetterEditor::Run() {
   screen_.SetCursorShape(CursorShape::Normal);
+  if (!speller_) note_ = "No dictionary installed: no spelling check";
   while (true) {
     Draw();
-    if (Handle(program_.console.ReadKeyCode())) break;
+    const KeyCode key = program_.console.ReadKeyCode();
+    note_.clear();
+    const int64_t now = program_.clock.Milliseconds();
+    if (now - lastKeyAt_ > kTypingPauseMs) text_.EndTypingRun();
+    lastKeyAt_ = now;
+    if (IsExtended(key) || key < 32 || key == 127) text_.EndTypingRun();  // a command
+    if (Handle(key)) break;
   }
   screen_.SetCursorShape(CursorShape::Hidden);
 }
@@ -92,21 +144,46 @@ void LetterEditor::Draw() {
     std::string shown;
     if (line < lines.size() && left_ < lines[line].size()) shown = lines[line].substr(left_, kColumns);
     shown.resize(kColumns, ' ');
-    screen_.WriteAbs(1, row, shown, kText);
-    if (line >= lines.size()) continue;
-    if (line >= kLongestLetter) {
-      screen_.WriteAbs(1, row, shown, kWarning);
-    } else if (lines[line].size() > kWidestLetter) {
-      // The part past column 70 that is on screen.
-      const size_t from = std::max(kWidestLetter, left_);
-      const size_t to = std::min(lines[line].size(), left_ + kColumns);
-      if (from < to)
-        screen_.WriteAbs(static_cast<int>(from - left_) + 1, row, shown.substr(from - left_, to - from), kWarning);
+    if (line >= lines.size()) {
+      screen_.WriteAbs(1, row, shown, kText);
+      continue;
+    }
+    const std::vector<uint8_t> colours = LineColours(line);
+    for (size_t from = 0; from < shown.size();) {
+      size_t to = from + 1;
+      while (to < shown.size() && colours[to] == colours[from]) ++to;
+      screen_.WriteAbs(static_cast<int>(from) + 1, row, shown.substr(from, to - from), colours[from]);
+      from = to;
     }
   }
   DrawStatus();
   DrawKeyBar();
   screen_.SetCursor(static_cast<int>(text_.Column() - left_) + 1, static_cast<int>(text_.Row() - top_) + 2);
+}
+
+// The letter's colour; field markers in theirs; the marked block over both; past column 70
+// or line 60 the warning's colour over everything.
+std::vector<uint8_t> LetterEditor::LineColours(size_t line) const {
+  const std::string& text = text_.Lines()[line];
+  std::vector<uint8_t> colours(kColumns, kText);
+  const auto paint = [&](size_t from, size_t to, uint8_t colour) {
+    for (size_t c = std::max(from, left_); c < std::min(to, left_ + kColumns); ++c) colours[c - left_] = colour;
+  };
+  for (const MarkerSpan& span : MarkerSpans(text)) paint(span.start, span.end, kField);
+  if (speller_)
+    for (const LineWord& word : WordsOf(text))
+      if (word.start < left_ + kColumns && !speller_->Correct(word.text))
+        paint(word.start, word.start + word.text.size(), kMisspelt);
+  if (text_.HasBlock()) {
+    const TextPlace start = text_.BlockStart(), end = text_.BlockEnd();
+    if (line >= start.row && line <= end.row)
+      paint(line == start.row ? start.column : 0, line == end.row ? end.column : text.size(), kBlock);
+  }
+  if (line >= kLongestLetter)
+    paint(0, left_ + kColumns, kWarning);
+  else if (text.size() > kWidestLetter)
+    paint(kWidestLetter, text.size(), kWarning);
+  return colours;
 }
 
 // " LETTER.LET  * Line 12    Col 34  Insert    45 lines          Too wide to print"
@@ -126,7 +203,10 @@ void LetterEditor::DrawStatus() {
                               : tooLong          ? " Too long to print "
                               : tooWide          ? " Too wide to print "
                                                  : "";
-  if (!warning.empty()) screen_.WriteAbs(kColumns + 1 - static_cast<int>(warning.size()), 1, warning, kWarning);
+  if (!note_.empty())
+    screen_.WriteAbs(kColumns + 1 - static_cast<int>(note_.size()) - 1, 1, note_, kBar);
+  else if (!warning.empty())
+    screen_.WriteAbs(kColumns + 1 - static_cast<int>(warning.size()), 1, warning, kWarning);
 }
 
 void LetterEditor::DrawKeyBar() {
@@ -134,8 +214,9 @@ void LetterEditor::DrawKeyBar() {
     const char* name;
     const char* does;
   };
-  static const Key kKeys[] = {{"F2", "Save"},       {"F10", "Save+Leave"}, {"Esc", "Leave"},
-                              {"Ins", "Overwrite"}, {"^Y", "Delete line"}, {"^Z", "Undo"}};
+  static const Key kKeys[] = {{"F1", "Help"}, {"F2", "Save"}, {"F10", "Save+Leave"}, {"Esc", "Leave"},
+                              {"F9", "Mark"}, {"^C", "Copy"}, {"^V", "Paste"},       {"^F", "Find"},
+                              {"^Z", "Undo"}, {"F7", "Spell"}};
   screen_.FillRect(Rect{1, 25, kColumns, 25}, ' ', kKeyText);
   int col = 1;
   for (const Key& k : kKeys) {
@@ -146,49 +227,100 @@ void LetterEditor::DrawKeyBar() {
   }
 }
 
+void LetterEditor::Move(bool marking, void (LetterText::*move)()) {
+  if (marking && !text_.HasMark()) text_.SetMark();
+  if (!marking) text_.ClearMark();
+  (text_.*move)();
+}
+
+void LetterEditor::MoveMarking(KeyCode key) {
+  switch (key) {
+    case key::kShiftUp:
+      return Move(true, &LetterText::Up);
+    case key::kShiftDown:
+      return Move(true, &LetterText::Down);
+    case key::kShiftLeft:
+      return Move(true, &LetterText::Left);
+    case key::kShiftRight:
+      return Move(true, &LetterText::Right);
+    case key::kShiftHome:
+      return Move(true, &LetterText::Home);
+    case key::kShiftEnd:
+      return Move(true, &LetterText::End);
+  }
+}
+
 bool LetterEditor::Handle(KeyCode key) {
   using namespace editor_keys;
   const size_t page = kLetterRows - 1;
   switch (key) {
     case key::kUp:
-      text_.Up();
+      Move(marking_, &LetterText::Up);
       break;
     case key::kDown:
-      text_.Down();
+      Move(marking_, &LetterText::Down);
       break;
     case key::kLeft:
-      text_.Left();
+      Move(marking_, &LetterText::Left);
       break;
     case key::kRight:
-      text_.Right();
+      Move(marking_, &LetterText::Right);
       break;
     case key::kHome:
-      text_.Home();
+      Move(marking_, &LetterText::Home);
       break;
     case key::kEnd:
-      text_.End();
+      Move(marking_, &LetterText::End);
+      break;
+    case key::kShiftUp:
+    case key::kShiftDown:
+    case key::kShiftLeft:
+    case key::kShiftRight:
+    case key::kShiftHome:
+    case key::kShiftEnd:
+      MoveMarking(key);
       break;
     case key::kPgUp:
+      if (!marking_) text_.ClearMark();
       text_.MoveTo(text_.Row() > page ? text_.Row() - page : 0, text_.Column());
       top_ = top_ > page ? top_ - page : 0;
       break;
     case key::kPgDn:
+      if (!marking_) text_.ClearMark();
       text_.MoveTo(text_.Row() + page, text_.Column());
       top_ = std::min(top_ + page, text_.Lines().size() - 1);
       break;
     case kCtrlHome:
     case kCtrlPgUp:
+      if (!marking_) text_.ClearMark();
       text_.MoveTo(0, 0);
       break;
     case kCtrlEnd:
     case kCtrlPgDn:
+      if (!marking_) text_.ClearMark();
       text_.MoveTo(text_.Lines().size() - 1, text_.Lines().back().size());
+      break;
+    case kMark:
+      marking_ = !marking_;
+      if (marking_) text_.SetMark();
+      break;
+    case kCopy:
+      Copy(false);
+      break;
+    case kCut:
+      Copy(true);
+      break;
+    case kPaste:
+      text_.Paste(Clipboard());
       break;
     case key::kIns:
       text_.overwrite = !text_.overwrite;
       break;
     case key::kDel:
-      text_.Delete();
+      if (text_.HasBlock())
+        text_.DeleteBlock();
+      else
+        text_.Delete();
       break;
     case key::kBackspace:
       text_.Backspace();
@@ -205,6 +337,37 @@ bool LetterEditor::Handle(KeyCode key) {
     case kUndo:
       text_.Undo();
       break;
+    case kRedo:
+      text_.Redo();
+      break;
+    case kRefill:
+      text_.Refill();
+      break;
+    case kFind:
+      AskFindText();
+      Find(true);
+      break;
+    case kFindNext:
+    case kFindBack:
+      if (sought_.empty()) AskFindText();
+      Find(key == kFindNext);
+      break;
+    case kReplace:
+      Replace();
+      break;
+    case kInsertField:
+      InsertField();
+      break;
+    case kSpell:
+      Spell();
+      break;
+    case kNextMisspelt:
+      NextMisspelt();
+      break;
+    case kF1:
+    case kHelp:
+      ShowEditorHelp(program_);
+      break;
     case kF2:
       Save();
       break;
@@ -216,7 +379,155 @@ bool LetterEditor::Handle(KeyCode key) {
       if (!IsExtended(key) && key >= 32 && key != 127) text_.Type(static_cast<char>(key));
       break;
   }
+  if (!text_.HasMark()) marking_ = false;
   return false;
+}
+
+void LetterEditor::Copy(bool cut) {
+  if (!text_.HasBlock()) return;
+  Clipboard() = text_.BlockText();
+  marking_ = false;
+  if (cut)
+    text_.DeleteBlock();
+  else
+    text_.ClearMark();
+}
+
+void LetterEditor::AskFindText() {
+  screen_.FillRect(Rect{1, 25, kColumns, 25}, ' ', kKeyText);
+  const PromptResult typed = RunPrompt(program_.console, 1, 25, "Find: ", "X", 40, sought_, program_.colours.entry);
+  if (typed.accepted) sought_ = typed.value;
+}
+
+// To the next place of the text sought, the found text marked.
+void LetterEditor::Find(bool forwards) {
+  if (sought_.empty()) return;
+  bool wrapped = false;
+  const auto found = text_.Find(sought_, forwards, wrapped);
+  if (!found) {
+    note_ = "Not found";
+    return;
+  }
+  if (wrapped) note_ = forwards ? "Searched on from the top" : "Searched on from the end";
+  marking_ = false;
+  text_.MoveTo(found->row, found->column + sought_.size());
+  text_.SetMark();
+  text_.MoveTo(found->row, found->column);
+}
+
+// From the cursor to the end of the letter, asking at each place; each replacement is a step
+// of undo, all those of an "All" together one.
+void LetterEditor::Replace() {
+  AskFindText();
+  if (sought_.empty()) return;
+  screen_.FillRect(Rect{1, 25, kColumns, 25}, ' ', kKeyText);
+  const PromptResult with = RunPrompt(program_.console, 1, 25, "Replace with: ", "X", 40, "", program_.colours.entry);
+  if (!with.accepted) return;
+  bool all = false, atCursor = true, sameStep = false;
+  size_t replaced = 0;
+  while (true) {
+    bool wrapped = false;
+    const auto found = text_.Find(sought_, true, wrapped, atCursor);
+    if (!found || wrapped) break;
+    text_.MoveTo(found->row, found->column);
+    if (!all) {
+      text_.MoveTo(found->row, found->column + sought_.size());
+      text_.SetMark();
+      text_.MoveTo(found->row, found->column);
+      Draw();
+      screen_.FillRect(Rect{1, 25, kColumns, 25}, ' ', kKeyText);
+      screen_.WriteAbs(1, 25, "Replace this?  Y = Yes   N = No   A = All the rest   Esc = Stop", kKey);
+      const KeyCode answer = program_.console.ReadKeyCode();
+      text_.ClearMark();
+      if (answer == key::kEsc) break;
+      if (answer == 'n' || answer == 'N') {
+        atCursor = false;
+        continue;
+      }
+      if (answer != 'y' && answer != 'Y' && answer != 'a' && answer != 'A') continue;
+      all = answer == 'a' || answer == 'A';
+    }
+    text_.Replace(sought_.size(), with.value, sameStep);
+    sameStep = all;
+    atCursor = true;
+    ++replaced;
+  }
+  note_ = std::to_string(replaced) + (replaced == 1 ? " replacement" : " replacements");
+}
+
+void LetterEditor::InsertField() {
+  const std::vector<std::string> markers = FieldMarkers();
+  PickListLayout layout;
+  layout.left = 30;
+  layout.top = 4;
+  layout.right = 51;
+  layout.maxBottom = 24;
+  layout.header = " Insert a field ";
+  layout.count = static_cast<int>(markers.size());
+  layout.itemText = [&markers](int entry) { return markers[static_cast<size_t>(entry - 1)]; };
+  const PickResult picked = RunPickList(program_.console, layout, program_.colours.pick);
+  if (picked.endKey == key::kReturn && picked.entry > 0)
+    text_.Replace(0, markers[static_cast<size_t>(picked.entry - 1)]);
+}
+
+// Suggestions for the word at the cursor: Return puts the one chosen in its place, or keeps
+// the word in the personal list; Esc leaves it.
+void LetterEditor::Spell() {
+  if (!speller_) {
+    note_ = "No dictionary installed";
+    return;
+  }
+  const std::string& line = text_.Lines()[text_.Row()];
+  const std::vector<LineWord> words = WordsOf(line);
+  const auto at = std::find_if(words.begin(), words.end(), [&](const LineWord& w) {
+    return text_.Column() >= w.start && text_.Column() <= w.start + w.text.size();
+  });
+  if (at == words.end()) {
+    note_ = "No word at the cursor";
+    return;
+  }
+  const LineWord word = *at;
+  if (speller_->Correct(word.text)) {
+    note_ = "\"" + word.text.substr(0, 20) + "\" is spelt right";
+    return;
+  }
+  std::vector<std::string> entries = speller_->Suggestions(word.text);
+  if (entries.size() > 15) entries.resize(15);
+  entries.push_back("Add to dictionary");
+  PickListLayout layout;
+  layout.left = 25;
+  layout.top = 4;
+  layout.right = 56;
+  layout.maxBottom = 24;
+  layout.header = " " + word.text.substr(0, 24) + " ";
+  layout.count = static_cast<int>(entries.size());
+  layout.itemText = [&entries](int entry) { return entries[static_cast<size_t>(entry - 1)]; };
+  const PickResult picked = RunPickList(program_.console, layout, program_.colours.pick);
+  if (picked.endKey != key::kReturn || picked.entry < 1) return;
+  if (static_cast<size_t>(picked.entry) == entries.size()) {
+    if (!speller_->Add(word.text)) note_ = "The personal word list could not be written";
+    return;
+  }
+  text_.MoveTo(text_.Row(), word.start);
+  text_.Replace(word.text.size(), entries[static_cast<size_t>(picked.entry - 1)]);
+}
+
+// To the start of the next word the dictionary does not know, after the cursor.
+void LetterEditor::NextMisspelt() {
+  if (!speller_) {
+    note_ = "No dictionary installed";
+    return;
+  }
+  const auto& lines = text_.Lines();
+  for (size_t row = text_.Row(); row < lines.size(); ++row)
+    for (const LineWord& word : WordsOf(lines[row])) {
+      if (row == text_.Row() && word.start <= text_.Column()) continue;
+      if (speller_->Correct(word.text)) continue;
+      text_.ClearMark();
+      text_.MoveTo(row, word.start);
+      return;
+    }
+  note_ = "No misspelt word after the cursor";
 }
 
 // A message window over the editor until Return. Lines longer than the window are broken

@@ -1,9 +1,11 @@
 // The word processor's full-screen editor: a status row on row 1 (file name, line and column,
 // insert or overwrite, a changed mark, the line count, and whether the letter is too long or
-// too wide to print), the letter on rows 2-24, and the key bar on row 25. F2 saves, F10 saves
-// and leaves, Esc leaves (asking first when there are changes).
+// too wide to print, or a note on the last key), the letter on rows 2-24, and the key bar on
+// row 25. F2 saves, F10 saves and leaves, Esc leaves (asking first when there are changes);
+// F1 lists every key.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,24 @@ namespace vx {
 struct Program;
 
 namespace editor_keys {
+constexpr KeyCode kCopy = 3;         // Ctrl-C
+constexpr KeyCode kFind = 6;         // Ctrl-F
+constexpr KeyCode kHelp = 7;         // Ctrl-G, for terminals that keep F1
+constexpr KeyCode kRefill = 10;      // Ctrl-J
+constexpr KeyCode kRedo = 18;        // Ctrl-R
+constexpr KeyCode kPaste = 22;       // Ctrl-V
+constexpr KeyCode kCut = 24;         // Ctrl-X
 constexpr KeyCode kDeleteLine = 25;  // Ctrl-Y
 constexpr KeyCode kUndo = 26;        // Ctrl-Z
-constexpr KeyCode kF2 = Extended(60);
+constexpr KeyCode kF1 = key::F(1);
+constexpr KeyCode kF2 = key::F(2);
+constexpr KeyCode kFindNext = key::F(3);
+constexpr KeyCode kFindBack = key::ShiftF(3);
+constexpr KeyCode kInsertField = key::F(4);
+constexpr KeyCode kReplace = key::F(6);
+constexpr KeyCode kSpell = key::F(7);
+constexpr KeyCode kNextMisspelt = key::F(8);
+constexpr KeyCode kMark = key::F(9);
 constexpr KeyCode kCtrlEnd = Extended(117);
 constexpr KeyCode kCtrlPgDn = Extended(118);
 constexpr KeyCode kCtrlHome = Extended(119);
@@ -25,13 +42,18 @@ constexpr KeyCode kCtrlPgUp = Extended(132);
 }  // namespace editor_keys
 
 constexpr int kLetterRows = 23;  // screen rows 2-24
+// A pause in typing longer than this ends a step of undo.
+constexpr int64_t kTypingPauseMs = 1000;
 
 namespace editor_attr {
 constexpr uint8_t kText = 0x0F;
-constexpr uint8_t kBar = 0x70;      // status row
-constexpr uint8_t kWarning = 0x4E;  // past column 70 or line 60; the status row's warning
-constexpr uint8_t kKey = 0x0E;      // key names on the key bar
-constexpr uint8_t kKeyText = 0x0B;  // what they do
+constexpr uint8_t kBar = 0x70;       // status row
+constexpr uint8_t kWarning = 0x4E;   // past column 70 or line 60; the status row's warning
+constexpr uint8_t kKey = 0x0E;       // key names on the key bar
+constexpr uint8_t kKeyText = 0x0B;   // what they do
+constexpr uint8_t kBlock = 0x70;     // the marked block
+constexpr uint8_t kField = 0x0A;     // <<Company>> and the other field markers
+constexpr uint8_t kMisspelt = 0x0C;  // a word the dictionary does not know
 }  // namespace editor_attr
 
 // Edits the letter at `path` holding `lines` until the user leaves; nothing is written but

@@ -1,29 +1,81 @@
 #include "editor/letter_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 
+#include "letter/paragraph_wrap.h"
+
 namespace vx {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// Where the cursor stands in words rather than columns: the characters other than blanks
+// before it from a line on, and whether it stands before a word (after a blank, or at a
+// line's start). Wrapping and joining move only blanks, so this holds through them.
+struct WordPlace {
+  size_t printed = 0;
+  bool beforeWord = false;
+};
+
+WordPlace WordPlaceOf(const std::vector<std::string>& lines, size_t from, TextPlace cursor) {
+  WordPlace place;
+  for (size_t r = from; r <= cursor.row; ++r) {
+    const std::string& line = lines[r];
+    const size_t end = r == cursor.row ? cursor.column : line.size();
+    for (size_t c = 0; c < end; ++c) place.printed += IsBlank(line[c]) ? 0 : 1;
+  }
+  place.beforeWord = cursor.column == 0 || IsBlank(lines[cursor.row][cursor.column - 1]);
+  return place;
+}
+
+// The place after that many characters other than blanks from line `from` on; before the
+// next one when the cursor stood before a word.
+TextPlace PlaceOf(const std::vector<std::string>& lines, size_t from, WordPlace place) {
+  size_t seen = 0;
+  for (size_t r = from; r < lines.size(); ++r) {
+    const std::string& line = lines[r];
+    for (size_t c = 0; c < line.size(); ++c) {
+      if (IsBlank(line[c])) continue;
+      if (seen == place.printed && place.beforeWord) return {r, c};
+      if (++seen == place.printed && !place.beforeWord) return {r, c + 1};
+    }
+  }
+  return {lines.size() - 1, lines.back().size()};
+}
+
+}  // namespace
 
 LetterText::LetterText(std::vector<std::string> lines) : lines_(std::move(lines)) {
   if (lines_.empty()) lines_.emplace_back();
 }
 
-void LetterText::MoveTo(size_t row, size_t column) {
+void LetterText::Put(size_t row, size_t column) {
   row_ = std::min(row, lines_.size() - 1);
   column_ = std::min(column, lines_[row_].size());
 }
 
+void LetterText::MoveTo(size_t row, size_t column) {
+  typing_ = false;
+  Put(row, column);
+}
+
 void LetterText::Left() {
   if (column_ > 0)
-    --column_;
+    MoveTo(row_, column_ - 1);
   else if (row_ > 0)
     MoveTo(row_ - 1, lines_[row_ - 1].size());
 }
 
 void LetterText::Right() {
   if (column_ < lines_[row_].size())
-    ++column_;
+    MoveTo(row_, column_ + 1);
   else if (row_ + 1 < lines_.size())
     MoveTo(row_ + 1, 0);
 }
@@ -43,47 +95,100 @@ void LetterText::Remember(size_t first, size_t count) {
   const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(first);
   undo_.push_back(Change{first, std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(count)),
                          lines_.size(), row_, column_});
+  redo_.clear();
+  mark_.reset();
+  typing_ = false;
   changed_ = true;
+}
+
+// Lines outside the last step's are as they were before it, so they join its old lines as
+// they stand.
+void LetterText::Extend(size_t first, size_t count) {
+  Change& step = undo_.back();
+  if (first < step.first) {
+    const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(first);
+    step.old.insert(step.old.begin(), from, from + static_cast<std::ptrdiff_t>(step.first - first));
+    step.first = first;
+  }
+  const size_t end = step.first + step.old.size() + lines_.size() - step.linesBefore;
+  if (first + count > end)
+    step.old.insert(step.old.end(), lines_.begin() + static_cast<std::ptrdiff_t>(end),
+                    lines_.begin() + static_cast<std::ptrdiff_t>(first + count));
+  redo_.clear();
+  mark_.reset();
+  changed_ = true;
+}
+
+LetterText::Change LetterText::Apply(Change change) {
+  // Every later change has been taken back: the lines stand as this change left them.
+  const size_t now = change.old.size() + lines_.size() - change.linesBefore;
+  const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(change.first);
+  const auto to = from + static_cast<std::ptrdiff_t>(now);
+  Change back{change.first, std::vector<std::string>(std::make_move_iterator(from), std::make_move_iterator(to)),
+              lines_.size(), row_, column_};
+  lines_.erase(from, to);
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(change.first), std::make_move_iterator(change.old.begin()),
+                std::make_move_iterator(change.old.end()));
+  Put(change.row, change.column);
+  mark_.reset();
+  typing_ = false;
+  changed_ = true;
+  return back;
 }
 
 bool LetterText::Undo() {
   if (undo_.empty()) return false;
-  Change& change = undo_.back();
-  // Every later change has been undone: the lines stand as this change left them.
-  const size_t now = change.old.size() + lines_.size() - change.linesBefore;
-  const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(change.first);
-  lines_.erase(from, from + static_cast<std::ptrdiff_t>(now));
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(change.first), std::make_move_iterator(change.old.begin()),
-                std::make_move_iterator(change.old.end()));
-  row_ = change.row;
-  column_ = change.column;
+  redo_.push_back(Apply(std::move(undo_.back())));
   undo_.pop_back();
-  changed_ = true;
   return true;
 }
 
+bool LetterText::Redo() {
+  if (redo_.empty()) return false;
+  undo_.push_back(Apply(std::move(redo_.back())));
+  redo_.pop_back();
+  return true;
+}
+
+size_t LetterText::ParagraphEnd(size_t row) const {
+  size_t last = row;
+  while (last + 1 < lines_.size() && ContinuesParagraph(lines_[last + 1])) ++last;
+  return last;
+}
+
+void LetterText::ReflowFrom(size_t row) {
+  if (lines_[row].size() <= kWrapColumn) return;
+  const WordPlace place = WordPlaceOf(lines_, row, Cursor());
+  WrapFrom(lines_, row, kWrapColumn);
+  const TextPlace cursor = PlaceOf(lines_, row, place);
+  Put(cursor.row, cursor.column);
+}
+
 void LetterText::Type(char c) {
-  Remember(row_, 1);
+  const size_t count = ParagraphEnd(row_) - row_ + 1;
+  if (typing_ && !undo_.empty())
+    Extend(row_, count);
+  else
+    Remember(row_, count);
+  typing_ = true;
   std::string& line = lines_[row_];
   if (overwrite && column_ < line.size())
     line[column_] = c;
   else
     line.insert(column_, 1, c);
   ++column_;
-  Wrap();
+  // A blank typed at the end waits for the next word: wrapping now would drop it.
+  if (IsBlank(c) && column_ == line.size()) return;
+  ReflowFrom(row_);
 }
 
-// A line past the wrap column breaks at its last blank before it; the word after the blank,
-// and the cursor with it when it was there, go to the start of a new line below.
-void LetterText::Wrap() {
-  std::string& line = lines_[row_];
-  if (line.size() <= kWrapColumn) return;
-  const size_t blank = line.find_last_of(' ', kWrapColumn);
-  if (blank == std::string::npos || blank == 0) return;  // one long word: nowhere to break
-  std::string moved = line.substr(blank + 1);
-  line.erase(blank);
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(row_) + 1, moved);
-  if (column_ > blank) MoveTo(row_ + 1, column_ - blank - 1);
+void LetterText::Refill() {
+  const ParagraphSpan span = ParagraphAt(lines_, row_);
+  Remember(span.first, span.last - span.first + 1);
+  const WordPlace place = WordPlaceOf(lines_, span.first, Cursor());
+  RefillParagraph(lines_, row_, kWrapColumn);
+  const TextPlace cursor = PlaceOf(lines_, span.first, place);
+  Put(cursor.row, cursor.column);
 }
 
 void LetterText::Return() {
@@ -133,6 +238,94 @@ void LetterText::DeleteLine() {
   else
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(row_));
   MoveTo(row_, 0);
+}
+
+bool LetterText::InBlock(size_t row, size_t column) const {
+  if (!HasBlock()) return false;
+  const TextPlace place{row, column};
+  return place >= BlockStart() && place < BlockEnd();
+}
+
+std::vector<std::string> LetterText::BlockText() const {
+  if (!HasBlock()) return {};
+  const TextPlace start = BlockStart(), end = BlockEnd();
+  if (start.row == end.row) return {lines_[start.row].substr(start.column, end.column - start.column)};
+  std::vector<std::string> pieces{lines_[start.row].substr(start.column)};
+  for (size_t r = start.row + 1; r < end.row; ++r) pieces.push_back(lines_[r]);
+  pieces.push_back(lines_[end.row].substr(0, end.column));
+  return pieces;
+}
+
+void LetterText::DeleteBlock() {
+  if (!HasBlock()) return;
+  const TextPlace start = BlockStart(), end = BlockEnd();
+  Put(start.row, start.column);
+  Remember(start.row, end.row - start.row + 1);
+  lines_[start.row] = lines_[start.row].substr(0, start.column) + lines_[end.row].substr(end.column);
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(start.row) + 1,
+               lines_.begin() + static_cast<std::ptrdiff_t>(end.row) + 1);
+  Put(start.row, start.column);
+}
+
+void LetterText::Paste(const std::vector<std::string>& pieces) {
+  if (pieces.empty()) return;
+  const size_t first = row_;
+  Remember(first, ParagraphEnd(row_) - first + 1);
+  const std::string tail = lines_[row_].substr(column_);
+  lines_[row_].erase(column_);
+  lines_[row_] += pieces.front();
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(row_) + 1, pieces.begin() + 1, pieces.end());
+  const size_t last = row_ + pieces.size() - 1;
+  Put(last, (pieces.size() == 1 ? column_ : 0) + pieces.back().size());
+  lines_[last] += tail;
+  // The pasted lines keep their breaks; those grown past the edge carry words on down as
+  // typing does, so an address block pasted into stays one.
+  const WordPlace place = WordPlaceOf(lines_, first, Cursor());
+  for (size_t r = first, end = last; r <= end; ++r) {
+    const size_t before = lines_.size();
+    WrapFrom(lines_, r, kWrapColumn);
+    end += lines_.size() - before;
+  }
+  const TextPlace cursor = PlaceOf(lines_, first, place);
+  Put(cursor.row, cursor.column);
+}
+
+std::optional<TextPlace> LetterText::Find(const std::string& what, bool forwards, bool& wrapped, bool atCursor) const {
+  wrapped = false;
+  if (what.empty()) return std::nullopt;
+  const std::string sought = Lower(what);
+  const size_t count = lines_.size();
+  // Round the letter from the cursor's line, back to it at the end for the columns not yet seen.
+  for (size_t i = 0; i <= count; ++i) {
+    const size_t row = forwards ? (row_ + i) % count : (row_ + count - i % count) % count;
+    const std::string line = Lower(lines_[row]);
+    size_t at = std::string::npos;
+    if (forwards) {
+      at = line.find(sought, i > 0 ? 0 : atCursor ? column_ : column_ + 1);
+      if (i == count && at > column_) at = std::string::npos;
+    } else if (i > 0) {
+      at = line.rfind(sought);
+      if (i == count && at != std::string::npos && at <= column_) at = std::string::npos;
+    } else if (column_ > 0) {
+      at = line.rfind(sought, column_ - 1);
+    }
+    if (at == std::string::npos) continue;
+    wrapped = forwards ? row_ + i >= count : i > row_;
+    if (i == count) wrapped = true;
+    return TextPlace{row, at};
+  }
+  return std::nullopt;
+}
+
+void LetterText::Replace(size_t length, const std::string& with, bool sameStep) {
+  const size_t count = ParagraphEnd(row_) - row_ + 1;
+  if (sameStep && !undo_.empty())
+    Extend(row_, count);
+  else
+    Remember(row_, count);
+  lines_[row_].replace(column_, length, with);
+  column_ += with.size();
+  ReflowFrom(row_);
 }
 
 }  // namespace vx

@@ -1,10 +1,11 @@
 // The text of a letter being written: lines of CP437 text, a cursor, the editing operations
-// of the word processor, word wrap while typing, and undo. No screen here: the editor's screen
-// draws this and sends it keys.
+// of the word processor, reflow while typing, a marked block, and undo and redo in steps. No
+// screen here: the editor's screen draws this and sends it keys.
 #pragma once
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,15 @@
 
 namespace vx {
 
+// A place in the text: a line and a column in it.
+struct TextPlace {
+  size_t row = 0, column = 0;
+  auto operator<=>(const TextPlace&) const = default;
+};
+
 class LetterText {
  public:
-  // A word that would pass it moves to the next line, so that a typed letter fits the page.
+  // A word that would pass it moves on down its paragraph, so that a typed letter fits the page.
   static constexpr size_t kWrapColumn = kWidestLetter;
   static constexpr size_t kTabWidth = 8;
   static constexpr size_t kUndoDepth = 100;
@@ -24,29 +31,58 @@ class LetterText {
   const std::vector<std::string>& Lines() const { return lines_; }
   size_t Row() const { return row_; }
   size_t Column() const { return column_; }
+  TextPlace Cursor() const { return {row_, column_}; }
   bool Changed() const { return changed_; }
   void MarkSaved() { changed_ = false; }
-  // The number of changes that undo can take back.
+  // The number of steps that undo and redo can take.
   size_t UndoSteps() const { return undo_.size(); }
+  size_t RedoSteps() const { return redo_.size(); }
   bool overwrite = false;
 
-  // Cursor moves; the column stays within the line.
+  // Cursor moves; the column stays within the line. Each ends a run of typing.
   void MoveTo(size_t row, size_t column);
   void Left();
   void Right();
   void Up();
   void Down();
-  void Home() { column_ = 0; }
-  void End() { column_ = lines_[row_].size(); }
+  void Home() { MoveTo(row_, 0); }
+  void End() { MoveTo(row_, lines_[row_].size()); }
 
-  // Changes; each is one step of undo.
-  void Type(char c);  // insert or overwrite, wrapping a word past column 70
-  void Return();      // splits the line at the cursor
-  void Backspace();   // at a line's start: joins it to the line above
-  void Delete();      // at a line's end: joins the next line to it
-  void Tab();         // blanks to the next tab stop
+  // Changes; each is one step of undo, but for typing: characters typed one after another
+  // are one step until EndTypingRun (a pause), a cursor move or another change.
+  void Type(char c);  // insert or overwrite, reflowing the paragraph past column 70
+  void EndTypingRun() { typing_ = false; }
+  void Return();     // splits the line at the cursor
+  void Backspace();  // at a line's start: joins it to the line above
+  void Delete();     // at a line's end: joins the next line to it
+  void Tab();        // blanks to the next tab stop
   void DeleteLine();
-  bool Undo();  // false when there is nothing to undo
+  void Refill();  // joins the paragraph at the cursor and wraps it again
+  bool Undo();    // false when there is nothing to undo
+  bool Redo();    // false when there is nothing to redo: a change since the undo clears it
+
+  // The marked block: from the mark to the cursor, whichever comes first.
+  void SetMark() { mark_ = Cursor(); }
+  bool HasMark() const { return mark_.has_value(); }
+  void ClearMark() { mark_.reset(); }
+  bool HasBlock() const { return mark_ && *mark_ != Cursor(); }
+  TextPlace BlockStart() const { return std::min(*mark_, Cursor()); }
+  TextPlace BlockEnd() const { return std::max(*mark_, Cursor()); }
+  bool InBlock(size_t row, size_t column) const;
+  // The block's text, a line to each piece (a block within a line is one piece).
+  std::vector<std::string> BlockText() const;
+  void DeleteBlock();  // one change; the cursor at the block's start
+  // Inserts the pieces at the cursor (the first joins the line there, the last takes the rest
+  // of it) and reflows the lines it made longer as typing does; the cursor after the text.
+  void Paste(const std::vector<std::string>& pieces);
+
+  // The next place of `what` (case ignored) after the cursor, or before it going backwards;
+  // past the end the search goes on from the other end and `wrapped` says so.
+  // `atCursor`: a place right at the cursor counts too.
+  std::optional<TextPlace> Find(const std::string& what, bool forwards, bool& wrapped, bool atCursor = false) const;
+  // Replaces `length` characters at the cursor with `with` (the cursor after it), reflowing
+  // the line when it grew past column 70. One step of undo, or part of the previous one.
+  void Replace(size_t length, const std::string& with, bool sameStep = false);
 
  private:
   // One change as undo takes it back: the lines first..first+old.size() as they were, the
@@ -60,12 +96,22 @@ class LetterText {
   // Called before a change that rewrites `count` lines from `first` (inserting or removing
   // lines after them as it goes).
   void Remember(size_t first, size_t count);
-  void Wrap();
+  // Widens the last step to take in `count` lines from `first` too: the next change is part of it.
+  void Extend(size_t first, size_t count);
+  // Puts `change` in and returns the change that takes it back out.
+  Change Apply(Change change);
+  // The last line the paragraph reaches from `row` on.
+  size_t ParagraphEnd(size_t row) const;
+  // Wraps from line `row` on, keeping the cursor with its character.
+  void ReflowFrom(size_t row);
+  void Put(size_t row, size_t column);
 
   std::vector<std::string> lines_;
   size_t row_ = 0, column_ = 0;
   bool changed_ = false;
-  std::deque<Change> undo_;
+  bool typing_ = false;
+  std::optional<TextPlace> mark_;
+  std::deque<Change> undo_, redo_;
 };
 
 }  // namespace vx

@@ -63,6 +63,24 @@ std::string Trimmed(const std::string& text) { return TrimTrailingBlanks(text); 
 
 }  // namespace
 
+std::vector<std::string> FieldMarkers() {
+  std::vector<std::string> markers;
+  for (const FieldName& field : kFields) markers.push_back(std::string(kOpen) + field.name + std::string(kClose));
+  return markers;
+}
+
+std::vector<MarkerSpan> MarkerSpans(const std::string& line) {
+  std::vector<MarkerSpan> spans;
+  for (size_t at = line.find(kOpen); at != std::string::npos; at = line.find(kOpen, at + 1)) {
+    const size_t close = line.find(kClose, at + kOpen.size());
+    if (close == std::string::npos) break;
+    if (!FieldNamed(std::string_view(line).substr(at + kOpen.size(), close - at - kOpen.size()))) continue;
+    spans.push_back({at, close + kClose.size()});
+    at = close + kClose.size() - 1;
+  }
+  return spans;
+}
+
 bool HasFieldMarkers(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
     if (line.find(kOpen) != std::string::npos) return true;

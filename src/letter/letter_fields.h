@@ -41,6 +41,15 @@ struct MarkerFault {
 
 bool HasFieldMarkers(const std::vector<std::string>& lines);
 
+// Every field's marker as the word processor offers it to insert: "<<Salutation>>" ...
+std::vector<std::string> FieldMarkers();
+
+// Where the line's markers of known fields stand: start and one past the end of each.
+struct MarkerSpan {
+  size_t start = 0, end = 0;
+};
+std::vector<MarkerSpan> MarkerSpans(const std::string& line);
+
 // The first fault of the letter's markers; nothing when every marker names a field.
 std::optional<MarkerFault> FindMarkerFault(const std::vector<std::string>& lines);
 

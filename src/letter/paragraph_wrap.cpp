@@ -43,4 +43,32 @@ size_t WrapFrom(std::vector<std::string>& lines, size_t at, size_t width) {
   return last;
 }
 
+ParagraphSpan ParagraphAt(const std::vector<std::string>& lines, size_t at) {
+  ParagraphSpan span{at, at};
+  if (lines[at].empty()) return span;
+  while (span.first > 0 && ContinuesParagraph(lines[span.first]) && !lines[span.first - 1].empty()) --span.first;
+  while (span.last + 1 < lines.size() && ContinuesParagraph(lines[span.last + 1])) ++span.last;
+  return span;
+}
+
+ParagraphSpan RefillParagraph(std::vector<std::string>& lines, size_t at, size_t width) {
+  const ParagraphSpan span = ParagraphAt(lines, at);
+  std::string joined;
+  for (size_t i = span.first; i <= span.last; ++i) {
+    std::string line = lines[i];
+    while (!line.empty() && IsBlank(line.back())) line.pop_back();
+    if (line.empty()) continue;
+    if (!joined.empty()) joined += ' ';
+    joined += line;
+  }
+  const auto first = lines.begin() + static_cast<std::ptrdiff_t>(span.first);
+  lines.erase(first + 1, lines.begin() + static_cast<std::ptrdiff_t>(span.last) + 1);
+  lines[span.first] = std::move(joined);
+  // Alone on its line now, so the wrap cannot carry words into the next paragraph.
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(span.first) + 1, std::string());
+  const size_t last = WrapFrom(lines, span.first, width);
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+  return {span.first, last};
+}
+
 }  // namespace vx

@@ -22,4 +22,17 @@ size_t WrapFrom(std::vector<std::string>& lines, size_t at, size_t width = kWide
 // Does `line` continue the paragraph of the line above it?
 bool ContinuesParagraph(const std::string& line);
 
+// The lines first..last of one paragraph.
+struct ParagraphSpan {
+  size_t first = 0, last = 0;
+};
+
+// The paragraph that holds line `at` (an empty line is a paragraph of its own).
+ParagraphSpan ParagraphAt(const std::vector<std::string>& lines, size_t at);
+
+// Joins the lines of the paragraph that holds line `at` (one blank between them, the first
+// line's indent kept) and wraps the result by the rule above: the words pulled up that
+// deleting left short. Returns the paragraph's lines afterwards.
+ParagraphSpan RefillParagraph(std::vector<std::string>& lines, size_t at, size_t width = kWidestLetter);
+
 }  // namespace vx

@@ -35,6 +35,14 @@ constexpr uint8_t kScanIns = 82;
 constexpr uint8_t kScanDel = 83;
 constexpr uint8_t kScanShiftF1 = 84;  // to Shift-F10, 93
 constexpr uint8_t kScanShiftF3 = 86;
+// Shift with the arrows, Home and End: the PC told them apart only by its shift flags, so
+// these codes are this program's own.
+constexpr uint8_t kScanShiftUp = 0xE0;
+constexpr uint8_t kScanShiftDown = 0xE1;
+constexpr uint8_t kScanShiftLeft = 0xE2;
+constexpr uint8_t kScanShiftRight = 0xE3;
+constexpr uint8_t kScanShiftHome = 0xE4;
+constexpr uint8_t kScanShiftEnd = 0xE5;
 
 constexpr KeyCode kShiftTab = Extended(kScanShiftTab);
 constexpr KeyCode F(int n) { return Extended(static_cast<uint8_t>(kScanF1 + n - 1)); }
@@ -50,6 +58,12 @@ constexpr KeyCode kDown = Extended(kScanDown);
 constexpr KeyCode kPgDn = Extended(kScanPgDn);
 constexpr KeyCode kIns = Extended(kScanIns);
 constexpr KeyCode kDel = Extended(kScanDel);
+constexpr KeyCode kShiftUp = Extended(kScanShiftUp);
+constexpr KeyCode kShiftDown = Extended(kScanShiftDown);
+constexpr KeyCode kShiftLeft = Extended(kScanShiftLeft);
+constexpr KeyCode kShiftRight = Extended(kScanShiftRight);
+constexpr KeyCode kShiftHome = Extended(kScanShiftHome);
+constexpr KeyCode kShiftEnd = Extended(kScanShiftEnd);
 }  // namespace key
 
 }  // namespace vx

@@ -691,6 +691,33 @@ else
   fail "editor e2e: no PDF of the new letter"
 fi
 
+# --- Item 3: Shift+Right marks, Ctrl-C copies and Ctrl-V pastes through the real terminal
+# (raw mode hands both keys to the program; Ctrl-C does not end it in the editor).
+start
+await "V O C A T I X (TM)" >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null
+keys 3
+await "Name of a new letter" >/dev/null || fail "editor blocks e2e: no letter choice"
+tm send-keys -t e2e -l blocks
+keys Enter
+await "blocks.LET" >/dev/null || fail "editor blocks e2e: no editor"
+tm send-keys -t e2e -l "Dear Sir,"
+await "Col 10 " >/dev/null || fail "editor blocks e2e: typing"
+keys Home S-Right S-Right S-Right S-Right
+await "Col 5 " >/dev/null && pass "editor blocks e2e: Shift+Right moves" || fail "editor blocks e2e: Shift+Right"
+keys C-c End C-v
+await "Col 14 " >/dev/null && pass "editor blocks e2e: Ctrl-C and Ctrl-V reach the editor" \
+  || fail "editor blocks e2e: no paste after Ctrl-C, Ctrl-V"
+keys F12
+await "VOCATIX MAIN MENU" >/dev/null || fail "editor blocks e2e: no menu after F10"
+[ "$(od -An -c "$work/blocks.LET" 2>/dev/null | tr -s ' ')" = "$(printf 'Dear Sir,Dear\r\n' | od -An -c | tr -s ' ')" ] \
+  && pass "editor blocks e2e: the marked word copied and pasted" \
+  || fail "editor blocks e2e: blocks.LET holds $(od -c "$work/blocks.LET" 2>&1 | head -3)"
+keys 7
+await_exit && [ "$(cat "$status_file")" = 0 ] || fail "editor blocks e2e: the program did not end normally"
+rm -f "$work/blocks.LET"
+
 # --- Item 5, option 3, region 2 on the demo list to the default port (PDF files) on Letter
 # paper: Avery 5160 offered first, from label 1; the first sheet as a PNG is kept in the build
 # directory, and every word of it lies inside one of the sheet's 30 cells (2 5/8 x 1 in, three

@@ -59,7 +59,10 @@ TEST(LetterText, AWordThatWouldPassColumn70MovesDown) {
 
   LetterText longWord;
   TypeText(longWord, std::string(75, 'z'));
-  EXPECT_EQ(longWord.Lines().size(), 1u) << "one word longer than the line stays whole";
+  EXPECT_EQ(longWord.Lines(), (Lines{std::string(70, 'z'), std::string(5, 'z')}))
+      << "one word longer than the line is cut at column 70";
+  EXPECT_EQ(longWord.Row(), 1u);
+  EXPECT_EQ(longWord.Column(), 5u);
 }
 
 TEST(LetterText, UndoGoesBackToTheOpenedText) {
@@ -74,7 +77,10 @@ TEST(LetterText, UndoGoesBackToTheOpenedText) {
   while (text.Undo()) {
   }
   EXPECT_EQ(text.Lines(), opened);
-  for (int i = 0; i < 150; ++i) text.Type('x');
+  for (int i = 0; i < 150; ++i) {
+    text.EndTypingRun();  // each its own step, as after a pause
+    text.Type('x');
+  }
   int undone = 0;
   while (text.Undo()) ++undone;
   EXPECT_EQ(undone, 100) << "the last hundred changes";
@@ -107,7 +113,11 @@ TEST(LetterText, EachUndoRestoresTheStateBeforeItsChange) {
     text.MoveTo(row, where == 0 ? 0 : where == 1 ? text.Lines()[row].size() : next(80));
     switch (next(6)) {
       case 0:
-        for (int i = 0; i < 3; ++i) change([&] { text.Type(i == 2 ? ' ' : 'x'); });
+        for (int i = 0; i < 3; ++i)
+          change([&] {
+            text.EndTypingRun();
+            text.Type(i == 2 ? ' ' : 'x');
+          });
         break;
       case 1:
         change([&] { text.Return(); });
@@ -135,6 +145,150 @@ TEST(LetterText, EachUndoRestoresTheStateBeforeItsChange) {
     before.pop_back();
   }
   EXPECT_FALSE(text.Undo());
+}
+
+// Typing that pushes a line past column 70 carries words on down the paragraph, never
+// leaving a short line in its middle; lines that do not continue it keep their breaks.
+TEST(LetterText, TypingReflowsTheParagraphBelow) {
+  const std::string sixty(60, 'a'), b(60, 'b');
+  struct Case {
+    const char* what;
+    Lines before;
+    TextPlace at;
+    std::string typed;
+    Lines after;
+    TextPlace cursor;
+  };
+  const Case cases[] = {
+      {"words typed at a paragraph's start carry its lines down",
+       {"one " + b, "two " + b, "three"},
+       {0, 0},
+       "New words ",
+       {"New words one", b + " two", b + " three"},
+       {0, 10}},
+      {"an address block of short lines keeps its breaks",
+       {"Acme Tools", "12 Main Street", "Columbus"},
+       {1, 0},
+       "Unit 4, ",
+       {"Acme Tools", "Unit 4, 12 Main Street", "Columbus"},
+       {1, 8}},
+      {"an indented line below is a new paragraph: not joined",
+       {sixty + " tail", "  Indented"},
+       {0, 0},
+       "1234567 ",
+       {"1234567 " + sixty, "tail", "  Indented"},
+       {0, 8}},
+      {"a word typed at the end goes down with the cursor",
+       {sixty + " word", "next line"},
+       {0, 65},
+       "s ending",
+       {sixty + " words", "ending next line"},
+       {1, 6}},
+      {"the cursor inside the carried word goes with it",
+       {sixty + " abcdefghi"},
+       {0, 66},
+       "X",
+       {sixty, "abcdeXfghi"},
+       {1, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LetterText text(c.before);
+    text.MoveTo(c.at.row, c.at.column);
+    TypeText(text, c.typed);
+    EXPECT_EQ(text.Lines(), c.after);
+    EXPECT_EQ(text.Cursor(), c.cursor);
+  }
+}
+
+TEST(LetterText, DeletingPullsNothingUpCtrlJRefills) {
+  LetterText text({"I am writing to apply for", "the post of", "clerk.", "", "Yours"});
+  text.MoveTo(0, 0);
+  for (int i = 0; i < 5; ++i) text.Delete();
+  EXPECT_EQ(text.Lines(), (Lines{"writing to apply for", "the post of", "clerk.", "", "Yours"}));
+  text.MoveTo(1, 4);
+  text.Refill();
+  EXPECT_EQ(text.Lines(), (Lines{"writing to apply for the post of clerk.", "", "Yours"}));
+  EXPECT_EQ(text.Cursor(), (TextPlace{0, 25})) << "the cursor stays at its word";
+  ASSERT_TRUE(text.Undo());
+  EXPECT_EQ(text.Lines(), (Lines{"writing to apply for", "the post of", "clerk.", "", "Yours"}));
+}
+
+// What one Ctrl-Z takes back: a run of typing until a pause, a move or another change; a
+// reflow together with the typing that caused it.
+TEST(LetterText, UndoStepsAPersonRecognises) {
+  const std::string sixty(60, 'a');
+  struct Case {
+    const char* what;
+    Lines before;
+    void (*edit)(LetterText&);
+    Lines afterOneUndo;
+  };
+  const Case cases[] = {
+      {"a typed sentence is one step",
+       {"Dear Sir,"},
+       [](LetterText& t) {
+         t.MoveTo(0, 9);
+         TypeText(t, " I write to apply.");
+       },
+       {"Dear Sir,"}},
+      {"a pause ends the run",
+       {""},
+       [](LetterText& t) {
+         TypeText(t, "Dear ");
+         t.EndTypingRun();
+         TypeText(t, "Sir");
+       },
+       {"Dear "}},
+      {"a cursor move ends the run",
+       {"ab"},
+       [](LetterText& t) {
+         TypeText(t, "xy");
+         t.Right();
+         TypeText(t, "z");
+       },
+       {"xyab"}},
+      {"another change ends the run",
+       {""},
+       [](LetterText& t) {
+         TypeText(t, "one");
+         t.Return();
+         TypeText(t, "two");
+       },
+       {"one", ""}},
+      {"a reflow goes with the typing that caused it",
+       {sixty + " tail", "next"},
+       [](LetterText& t) { TypeText(t, "Some more words "); },
+       {sixty + " tail", "next"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LetterText text(c.before);
+    c.edit(text);
+    ASSERT_TRUE(text.Undo());
+    EXPECT_EQ(text.Lines(), c.afterOneUndo);
+  }
+}
+
+TEST(LetterText, RedoTakesUndoneStepsAgainUntilAChange) {
+  LetterText text({"Dear Sir,"});
+  text.MoveTo(0, 9);
+  TypeText(text, " Hello " + std::string(60, 'w') + " there");
+  const Lines typed = text.Lines();
+  const TextPlace cursor = text.Cursor();
+  text.Return();
+  ASSERT_TRUE(text.Undo());
+  ASSERT_TRUE(text.Undo());
+  EXPECT_EQ(text.Lines(), (Lines{"Dear Sir,"}));
+  ASSERT_TRUE(text.Redo());
+  EXPECT_EQ(text.Lines(), typed);
+  EXPECT_EQ(text.Cursor(), cursor);
+  EXPECT_EQ(text.RedoSteps(), 1u);
+  text.Type('!');
+  EXPECT_EQ(text.RedoSteps(), 0u) << "a change clears redo";
+  EXPECT_FALSE(text.Redo());
+  ASSERT_TRUE(text.Undo());
+  EXPECT_EQ(text.Lines(), typed);
 }
 
 }  // namespace

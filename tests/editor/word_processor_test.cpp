@@ -3,6 +3,7 @@
 #include "editor/word_processor.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,14 +63,15 @@ TEST_F(WordProcessor, TypingWrapsAtColumn70AndF10WritesTheLetter) {
   EXPECT_FALSE(t.dir.Exists("cover.BAK")) << "nothing to keep for a new letter";
 }
 
-TEST_F(WordProcessor, AWordTypedInsideAParagraphPushesTheLastWordDown) {
+TEST_F(WordProcessor, AWordTypedInsideAParagraphCarriesTheLastWordDownItsParagraph) {
   t.dir.Write("PARA.LET", std::string(64, 'a') + " tail\r\nnext line\r\n");
   FirstLetter();
   t.device.Press({key::kRight, key::kRight});
   t.device.Type("XYZ ");
   t.device.Press(key::kF10);
   Run();
-  EXPECT_EQ(t.dir.Read("PARA.LET"), "aaXYZ " + std::string(62, 'a') + "\r\ntail\r\nnext line\r\n");
+  EXPECT_EQ(t.dir.Read("PARA.LET"), "aaXYZ " + std::string(62, 'a') + "\r\ntail next line\r\n")
+      << "the next line continues the paragraph: no one-word line in its middle";
 }
 
 TEST_F(WordProcessor, SplitJoinBackspaceOverwriteAndDeleteLine) {
@@ -100,6 +102,8 @@ TEST_F(WordProcessor, UndoGoesBackToTheOpenedLetter) {
 }
 
 TEST_F(WordProcessor, TheStatusRowAndTheWarningColours) {
+  // No dictionary: the long line of w's would show as misspelt.
+  ::setenv("VOCATIX_DICTIONARIES", t.dir.path().c_str(), 1);
   std::string letter;
   for (int i = 1; i <= 62; ++i) letter += (i == 3 ? std::string(75, 'w') : "line " + std::to_string(i)) + "\r\n";
   t.dir.Write("BIG.LET", letter);
@@ -116,7 +120,8 @@ TEST_F(WordProcessor, TheStatusRowAndTheWarningColours) {
   EXPECT_EQ(top.At(71, 4).attr, editor_attr::kWarning) << "column 71 does not";
   EXPECT_EQ(top.At(75, 4).attr, editor_attr::kWarning);
   EXPECT_EQ(top.At(76, 4).attr, editor_attr::kText) << "past the line's end";
-  EXPECT_EQ(top.RowText(25).substr(0, 7), "F2 Save");
+  EXPECT_EQ(top.RowText(25).substr(0, 16), "F1 Help  F2 Save");
+  ::unsetenv("VOCATIX_DICTIONARIES");
 
   FirstLetter();
   t.device.Press(kCtrlEnd);

@@ -113,5 +113,30 @@ TEST(LetterFields, AMarkerThatIsNotAFieldIsFound) {
   }
 }
 
+// Where the word processor colours markers: known fields only, in any case.
+TEST(LetterFields, MarkerSpansOfALine) {
+  struct Case {
+    std::string line;
+    std::vector<std::pair<size_t, size_t>> spans;
+  };
+  const Case cases[] = {
+      {"Dear <<FirstName>>,", {{5, 18}}},
+      {"<<company>> <<Compny>> <<Today>>", {{0, 11}, {23, 32}}},
+      {"<<Company", {}},
+      {"<<<Company>>", {{1, 12}}},
+      {"no markers", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (const MarkerSpan& span : MarkerSpans(c.line)) spans.emplace_back(span.start, span.end);
+    EXPECT_EQ(spans, c.spans) << c.line;
+  }
+  const std::vector<std::string> markers = FieldMarkers();
+  ASSERT_EQ(markers.size(), kLetterFieldCount);
+  EXPECT_EQ(markers.front(), "<<Salutation>>");
+  EXPECT_EQ(markers[static_cast<size_t>(LetterField::Company)], "<<Company>>");
+  for (const std::string& marker : markers) EXPECT_FALSE(FindMarkerFault({marker})) << marker << " names a field";
+}
+
 }  // namespace
 }  // namespace vx

@@ -54,6 +54,13 @@ TEST(TerminalKeys, CursesKeysBecomeDosKeyCodes) {
       {true, KEY_IC, {{key::kIns}}},
       {true, KEY_DC, {{key::kDel}}},
       {true, KEY_BTAB, {{key::kShiftTab}}},
+      {true, KEY_SR, {{key::kShiftUp}}},  // Shift with the arrows, Home and End mark blocks
+      {true, KEY_SF, {{key::kShiftDown}}},
+      {true, KEY_SLEFT, {{key::kShiftLeft}}},
+      {true, KEY_SRIGHT, {{key::kShiftRight}}},
+      {true, KEY_SHOME, {{key::kShiftHome}}},
+      {true, KEY_SEND, {{key::kShiftEnd}}},
+      {false, 22, {{22}}},  // Ctrl-V too
       {true, KEY_BACKSPACE, {{key::kBackspace}}},
       {true, KEY_ENTER, {{key::kReturn}}},
       {true, KEY_MOUSE, {}},

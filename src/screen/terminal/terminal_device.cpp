@@ -94,6 +94,20 @@ constexpr FunctionKeySequence kGuessedFunctionKeys[] = {
     {"\033[S", 7}, {"\033[T", 8}, {"\033[U", 9}, {"\033[V", 10}, {"\033[W", 11}, {"\033[X", 12},
 };
 
+// Shift with the arrows, Home and End as xterm and its kin send them, for descriptions that
+// do not name them.
+struct ShiftedKey {
+  const char* sequence;
+  int code;
+};
+constexpr ShiftedKey kShiftedKeys[] = {{"\033[1;2A", KEY_SR},     {"\033[1;2B", KEY_SF},    {"\033[1;2D", KEY_SLEFT},
+                                       {"\033[1;2C", KEY_SRIGHT}, {"\033[1;2H", KEY_SHOME}, {"\033[1;2F", KEY_SEND}};
+
+void DefineShiftedKeys() {
+  for (const ShiftedKey& k : kShiftedKeys)
+    if (key_defined(k.sequence) == 0) define_key(k.sequence, k.code);
+}
+
 // Whether the terminal's description names a sequence for function key `n`.
 bool NamesFunctionKey(int n) {
   const std::string name = "kf" + std::to_string(n);
@@ -111,6 +125,7 @@ void DefineFunctionKeys(const FunctionKeySequence* from, const FunctionKeySequen
 std::string ReadFunctionKeys() {
   DefineFunctionKeys(std::begin(kCommonFunctionKeys), std::end(kCommonFunctionKeys));
   DefineFunctionKeys(std::begin(kShiftFunctionKeys), std::end(kShiftFunctionKeys));
+  DefineShiftedKeys();
   bool namesAny = false;
   for (int n = 1; n <= 12 && !namesAny; ++n) namesAny = NamesFunctionKey(n);
   if (!namesAny) DefineFunctionKeys(std::begin(kGuessedFunctionKeys), std::end(kGuessedFunctionKeys));
@@ -163,6 +178,18 @@ std::optional<KeyCode> TranslateFunctionKey(unsigned ch) {
       return key::kDel;
     case KEY_BTAB:
       return key::kShiftTab;
+    case KEY_SR:
+      return key::kShiftUp;
+    case KEY_SF:
+      return key::kShiftDown;
+    case KEY_SLEFT:
+      return key::kShiftLeft;
+    case KEY_SRIGHT:
+      return key::kShiftRight;
+    case KEY_SHOME:
+      return key::kShiftHome;
+    case KEY_SEND:
+      return key::kShiftEnd;
     case KEY_BACKSPACE:
       return key::kBackspace;
     case KEY_ENTER:

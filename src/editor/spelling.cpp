@@ -1,0 +1,127 @@
+#include "editor/spelling.h"
+
+#include <hunspell/hunspell.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#include "letter/letter_fields.h"
+
+namespace vx {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
+struct Speller::Handle {
+  Hunhandle* hunspell = nullptr;
+  ~Handle() {
+    if (hunspell) Hunspell_destroy(hunspell);
+  }
+};
+
+std::string UserLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    std::string language(value);
+    language = language.substr(0, language.find_first_of(".@"));
+    return language == "C" || language == "POSIX" ? "" : language;
+  }
+  return "";
+}
+
+std::unique_ptr<Speller> Speller::Open(const std::string& folder, const std::string& language,
+                                       std::string personalList) {
+  for (const std::string& tried : {language, std::string("en_US")}) {
+    if (tried.empty()) continue;
+    const std::string base = folder + "/" + tried;
+    if (!Exists(base + ".aff") || !Exists(base + ".dic")) continue;
+    auto handle = std::make_unique<Handle>();
+    handle->hunspell = Hunspell_create((base + ".aff").c_str(), (base + ".dic").c_str());
+    if (!handle->hunspell) continue;
+    std::unique_ptr<Speller> speller(new Speller(std::move(handle), tried, std::move(personalList)));
+    std::ifstream personal(speller->personalList_);
+    for (std::string word; std::getline(personal, word);) {
+      if (!word.empty() && word.back() == '\r') word.pop_back();
+      if (!word.empty()) Hunspell_add(speller->handle_->hunspell, word.c_str());
+    }
+    return speller;
+  }
+  return nullptr;
+}
+
+Speller::Speller(std::unique_ptr<Handle> handle, std::string language, std::string personalList)
+    : handle_(std::move(handle)), language_(std::move(language)), personalList_(std::move(personalList)) {}
+
+Speller::~Speller() = default;
+
+bool Speller::Correct(const std::string& word) {
+  const auto known = known_.find(word);
+  if (known != known_.end()) return known->second;
+  for (char c : word)
+    if (static_cast<unsigned char>(c) >= 128) return known_[word] = true;
+  return known_[word] = Hunspell_spell(handle_->hunspell, word.c_str()) != 0;
+}
+
+std::vector<std::string> Speller::Suggestions(const std::string& word) {
+  char** list = nullptr;
+  const int count = Hunspell_suggest(handle_->hunspell, &list, word.c_str());
+  std::vector<std::string> suggestions;
+  for (int i = 0; i < count; ++i) {
+    const std::string suggestion(list[i]);
+    // The letter is CP437: a suggestion with other characters could not be typed into it.
+    bool plain = true;
+    for (char c : suggestion) plain = plain && static_cast<unsigned char>(c) < 128;
+    if (plain) suggestions.push_back(suggestion);
+  }
+  if (list) Hunspell_free_list(handle_->hunspell, &list, count);
+  return suggestions;
+}
+
+bool Speller::Add(const std::string& word) {
+  Hunspell_add(handle_->hunspell, word.c_str());
+  known_[word] = true;
+  std::ofstream personal(personalList_, std::ios::app | std::ios::binary);
+  personal << word << "\r\n";
+  return static_cast<bool>(personal);
+}
+
+std::vector<LineWord> WordsOf(const std::string& line) {
+  const std::vector<MarkerSpan> markers = MarkerSpans(line);
+  std::vector<LineWord> words;
+  size_t marker = 0;
+  for (size_t at = 0; at < line.size();) {
+    while (marker < markers.size() && markers[marker].end <= at) ++marker;
+    if (marker < markers.size() && at >= markers[marker].start) {
+      at = markers[marker].end;
+      continue;
+    }
+    if (!IsLetter(line[at])) {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < line.size() &&
+           (IsLetter(line[end]) || (line[end] == '\'' && end + 1 < line.size() && IsLetter(line[end + 1]))))
+      ++end;
+    // A word run into digits or other characters ("B2B", "x86") is no word to check.
+    const bool glued = (at > 0 && std::isalnum(static_cast<unsigned char>(line[at - 1]))) ||
+                       (end < line.size() && (std::isdigit(static_cast<unsigned char>(line[end])) ||
+                                              static_cast<unsigned char>(line[end]) >= 128));
+    if (!glued && (at == 0 || static_cast<unsigned char>(line[at - 1]) < 128))
+      words.push_back({at, line.substr(at, end - at)});
+    at = end;
+  }
+  return words;
+}
+
+}  // namespace vx

@@ -1,0 +1,59 @@
+// Spelling of a letter's words by a hunspell dictionary for the user's language (LC_ALL,
+// LC_MESSAGES or LANG; en_US when that has none), with a personal word list kept in the
+// letter directory. Words are checked as plain ASCII letters and apostrophes; a word with
+// other characters is taken as spelt right.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vx {
+
+// Where the dictionaries are looked for, unless VOCATIX_DICTIONARIES names another folder.
+inline constexpr const char* kDictionaryFolder = "/usr/share/hunspell";
+// The personal word list's name in the letter directory.
+inline constexpr const char* kPersonalWords = "PERSONAL.DIC";
+
+// The language of the user's dictionary as the environment names it ("de_DE" of
+// "de_DE.UTF-8"); "" when it names none.
+std::string UserLanguage();
+
+class Speller {
+ public:
+  // The user's dictionary from the folder, with the personal list read; nothing when neither
+  // the user's language nor en_US has one there.
+  static std::unique_ptr<Speller> Open(const std::string& folder, const std::string& language,
+                                       std::string personalList);
+  ~Speller();
+  Speller(const Speller&) = delete;
+  Speller& operator=(const Speller&) = delete;
+
+  bool Correct(const std::string& word);
+  std::vector<std::string> Suggestions(const std::string& word);
+  // Takes the word as spelt right from now on, and into the personal list for the next run;
+  // false when the list could not be written.
+  bool Add(const std::string& word);
+  const std::string& Language() const { return language_; }
+
+ private:
+  struct Handle;
+  Speller(std::unique_ptr<Handle> handle, std::string language, std::string personalList);
+
+  std::unique_ptr<Handle> handle_;
+  std::string language_;
+  std::string personalList_;
+  std::unordered_map<std::string, bool> known_;  // a screen redrawn checks the same words
+};
+
+// A word of a line: where it starts and its letters.
+struct LineWord {
+  size_t start = 0;
+  std::string text;
+};
+// The words of the line that spelling checks: runs of letters with apostrophes inside them,
+// outside field markers.
+std::vector<LineWord> WordsOf(const std::string& line);
+
+}  // namespace vx

@@ -1,0 +1,174 @@
+// Spelling in the word processor: the words checked, the dictionary chosen, misspelt words in
+// their colour, F7's suggestions and personal list, F8, and a letter with no dictionary.
+// Tests that need the en_US dictionary (scripts/setup installs it) skip without it.
+#include "editor/spelling.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "editor/letter_editor.h"
+#include "editor/word_processor.h"
+#include "support/test_program.h"
+#include "ui/conventions.h"
+
+namespace vx {
+namespace {
+
+using namespace editor_keys;
+
+bool HaveEnglish() {
+  struct stat info {};
+  return ::stat((std::string(kDictionaryFolder) + "/en_US.dic").c_str(), &info) == 0;
+}
+
+#define NEED_ENGLISH() \
+  if (!HaveEnglish()) GTEST_SKIP() << "no en_US dictionary in " << kDictionaryFolder << " (scripts/setup installs it)"
+
+TEST(Spelling, TheWordsOfALine) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"Dear Sir, I'm here.", {"Dear", "Sir", "I'm", "here"}},
+      {"Dear <<FirstName>> <<Compny>>", {"Dear", "Compny"}},  // an unknown marker is text
+      {"x86 B2B 3rd", {}},
+      {"  'quoted' rock'n'roll", {"quoted", "rock'n'roll"}},
+      {"caf\x82 ok", {"ok"}},  // a CP437 letter: not checked
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words;
+    for (const LineWord& w : WordsOf(c.line)) {
+      words.push_back(w.text);
+      EXPECT_EQ(c.line.substr(w.start, w.text.size()), w.text);
+    }
+    EXPECT_EQ(words, c.words) << c.line;
+  }
+}
+
+TEST(Spelling, TheLanguageFromTheEnvironment) {
+  struct Case {
+    const char *all, *messages, *lang, *language;
+  };
+  const Case cases[] = {
+      {"", "", "de_DE.UTF-8", "de_DE"},
+      {"", "fr_FR.UTF-8", "de_DE.UTF-8", "fr_FR"},
+      {"en_GB@euro", "fr_FR", "de_DE", "en_GB"},
+      {"", "", "C.UTF-8", ""},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    ::setenv("LC_ALL", c.all, 1);
+    ::setenv("LC_MESSAGES", c.messages, 1);
+    ::setenv("LANG", c.lang, 1);
+    EXPECT_EQ(UserLanguage(), c.language) << c.lang;
+  }
+}
+
+TEST(Spelling, NoDictionaryForTheLanguageFallsBackToEnglish) {
+  test::TempDir empty;
+  EXPECT_EQ(Speller::Open(empty.path(), "en_US", empty.path() + "/P.DIC"), nullptr);
+  NEED_ENGLISH();
+  const auto speller = Speller::Open(kDictionaryFolder, "xx_XX", empty.path() + "/P.DIC");
+  ASSERT_NE(speller, nullptr);
+  EXPECT_EQ(speller->Language(), "en_US");
+  EXPECT_TRUE(speller->Correct("letter"));
+  EXPECT_FALSE(speller->Correct("lettter"));
+}
+
+struct SpellingInTheEditor : ::testing::Test {
+  test::TestProgram t;
+  void SetUp() override {
+    SetUpColours(t.program);
+    t.program.letterDirectory = t.dir.path() + "/";
+    ::unsetenv("VOCATIX_DICTIONARIES");
+  }
+  void Open(const std::string& text) {
+    t.dir.Write("EDIT.LET", text);
+    t.device.Press({key::kReturn, key::kReturn});
+  }
+  // The screen when the program waits with `keysLeft` keys to come.
+  void KeepScreenAt(size_t keysLeft, Screen& into) {
+    t.device.OnWait([this, keysLeft, &into](const Screen& screen) {
+      if (t.device.KeysLeft() == keysLeft) into = screen;
+    });
+  }
+  std::string SaveAndRead() {
+    t.device.Press(key::kF10);
+    EditLetters(t.program);
+    EXPECT_EQ(t.device.KeysLeft(), 0u) << "every key was read";
+    return t.dir.Read("EDIT.LET");
+  }
+};
+
+TEST_F(SpellingInTheEditor, AMisspeltWordInItsColourAndF7ReplacesItFromTheSuggestions) {
+  NEED_ENGLISH();
+  Screen before, list;
+  t.device.OnWait([&](const Screen& screen) {
+    if (t.device.KeysLeft() == 9) before = screen;  // six Rights, F7, Return, F10 to come
+    if (t.device.KeysLeft() == 2) list = screen;
+  });
+  Open("I am writting to you\r\n");
+  for (int i = 0; i < 6; ++i) t.device.Press(key::kRight);
+  t.device.Press({kSpell, key::kReturn});
+  EXPECT_EQ(SaveAndRead(), "I am writing to you\r\n");
+  EXPECT_EQ(before.At(1, 2).attr, editor_attr::kText);
+  EXPECT_EQ(before.At(4, 2).attr, editor_attr::kText);
+  EXPECT_EQ(before.At(6, 2).attr, editor_attr::kMisspelt) << "writting: columns 6 to 13";
+  EXPECT_EQ(before.At(13, 2).attr, editor_attr::kMisspelt);
+  EXPECT_EQ(before.At(15, 2).attr, editor_attr::kText);
+  std::string shown;
+  for (int row = 1; row <= 25; ++row) shown += list.RowText(row) + "\n";
+  EXPECT_NE(shown.find("writing"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Add to dictionary"), std::string::npos) << shown;
+}
+
+TEST_F(SpellingInTheEditor, AddToDictionaryKeepsTheWordForTheNextRun) {
+  NEED_ENGLISH();
+  Screen first, next;
+  t.device.OnWait([&](const Screen& screen) {
+    if (t.device.KeysLeft() == 7) first = screen;  // F7 of the first run to come
+    if (t.device.KeysLeft() == 1) next = screen;   // F10 of the second
+  });
+  t.dir.Write("EDIT.LET", "Vocatix helps\r\n");
+  t.device.Press({key::kReturn, key::kReturn, kSpell, key::kEnd, key::kReturn, key::kF10});
+  t.device.Press({key::kReturn, key::kReturn, key::kF10});
+  EditLetters(t.program);
+  EXPECT_EQ(t.dir.Read(kPersonalWords), "Vocatix\r\n");
+  EditLetters(t.program);
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+  EXPECT_EQ(first.At(1, 2).attr, editor_attr::kMisspelt);
+  EXPECT_EQ(next.At(1, 2).attr, editor_attr::kText) << "read from the personal list";
+  EXPECT_EQ(t.dir.Read("EDIT.LET"), "Vocatix helps\r\n");
+}
+
+TEST_F(SpellingInTheEditor, F8GoesToTheNextMisspeltWord) {
+  NEED_ENGLISH();
+  Open("Good mornig and\r\nhelo there\r\n");
+  t.device.Press({kNextMisspelt, kNextMisspelt});
+  t.device.Type("X");
+  EXPECT_EQ(SaveAndRead(), "Good mornig and\r\nXhelo there\r\n");
+}
+
+TEST_F(SpellingInTheEditor, WithoutADictionaryTheEditorSaysSoOnceAndWorks) {
+  test::TempDir empty;
+  ::setenv("VOCATIX_DICTIONARIES", empty.path().c_str(), 1);
+  Screen opened, later;
+  t.device.OnWait([&](const Screen& screen) {
+    if (t.device.KeysLeft() == 4) opened = screen;  // End, "!", F8, F10 to come
+    if (t.device.KeysLeft() == 2) later = screen;
+  });
+  Open("Hello wrld\r\n");
+  t.device.Press(key::kEnd);
+  t.device.Type("!");
+  t.device.Press(kNextMisspelt);
+  EXPECT_EQ(SaveAndRead(), "Hello wrld!\r\n");
+  ::unsetenv("VOCATIX_DICTIONARIES");
+  EXPECT_NE(opened.RowText(1).find("No dictionary installed"), std::string::npos) << opened.RowText(1);
+  EXPECT_EQ(later.RowText(1).find("No dictionary"), std::string::npos) << "said once: " << later.RowText(1);
+  EXPECT_EQ(opened.At(7, 2).attr, editor_attr::kText) << "nothing marked misspelt";
+}
+
+}  // namespace
+}  // namespace vx
