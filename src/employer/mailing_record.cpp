@@ -94,7 +94,9 @@ std::optional<Mailing> ParseMailingLine(std::string_view line) {
   const auto fields = CsvFields(line);
   if (!fields || fields->size() != 7 || line == kHeader) return std::nullopt;
   const auto& f = *fields;
-  return Mailing{f[0], f[1], FromUtf8(f[2]), FromUtf8(f[3]), FromUtf8(f[4]), FromUtf8(f[5]), FromUtf8(f[6])};
+  // Every field as the writer wrote it: UTF-8, taken into the program's characters.
+  return Mailing{FromUtf8(f[0]), FromUtf8(f[1]), FromUtf8(f[2]), FromUtf8(f[3]),
+                 FromUtf8(f[4]), FromUtf8(f[5]), FromUtf8(f[6])};
 }
 
 std::string MailingKey(std::string_view company, std::string_view name) {
