@@ -90,7 +90,18 @@ std::vector<std::string> Speller::Suggestions(const std::string& word) {
 bool Speller::Add(const std::string& word) {
   Hunspell_add(handle_->hunspell, word.c_str());
   known_[word] = true;
+  // A list whose last line lacks its end (edited by hand) gets one first, so that the word is
+  // a line of its own.
+  char last = '\n';
+  {
+    std::ifstream before(personalList_, std::ios::binary | std::ios::ate);
+    if (before && before.tellg() > 0) {
+      before.seekg(-1, std::ios::end);
+      before.get(last);
+    }
+  }
   std::ofstream personal(personalList_, std::ios::app | std::ios::binary);
+  if (last != '\n') personal << "\r\n";
   personal << word << "\r\n";
   return static_cast<bool>(personal);
 }
