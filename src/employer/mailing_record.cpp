@@ -83,8 +83,10 @@ Mailing MailingOf(const EmployerRecord& r, std::string when, std::string what, s
 
 std::string MailingLine(const Mailing& m) {
   std::string line;
+  bool first = true;
   for (const std::string* field : {&m.when, &m.what, &m.list, &m.company, &m.name, &m.letter, &m.output}) {
-    if (!line.empty()) line += ',';
+    if (!first) line += ',';  // an empty field keeps its place
+    first = false;
     line += CsvField(*field);
   }
   return line;

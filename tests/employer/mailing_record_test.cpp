@@ -35,6 +35,7 @@ TEST(MailingRecord, ALineReadsBackAsWrittenInUtf8) {
   EXPECT_FALSE(ParseMailingLine("When,What,List,Company,Name,Letter,Output")) << "the header";
   EXPECT_FALSE(ParseMailingLine("a,\"b,c")) << "a quote left open";
   EXPECT_FALSE(ParseMailingLine("a,b")) << "too few fields";
+  EXPECT_TRUE(ParseMailingLine(MailingLine(Mailing{}))) << "empty fields keep their places";
 }
 
 TEST(MailingRecord, ABatchThatDoesNotGoOutWholeLeavesTheFileAsItWas) {
