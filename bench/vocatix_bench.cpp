@@ -957,8 +957,7 @@ int EditorBench(int lines) {
   const size_t typed = opened + sentence.size();
   const bool spelling = status.find("No dictionary") == std::string::npos;
   if (spellWaits.size() == typed + 2 && spelling) {
-    std::printf("figure: editor_open_spell %.2f ms (%d lines)\n", ms(spellWaits[opened - 1], spellWaits[opened]),
-                lines);
+    std::printf("figure: editor_open_spell %.2f ms\n", ms(spellWaits[opened - 1], spellWaits[opened]));
     std::printf("figure: editor_type_in_paragraph %.3f ms/key\n",
                 ms(spellWaits[opened], spellWaits[typed]) / static_cast<double>(sentence.size()));
   } else {

@@ -9,6 +9,14 @@
 #include <system_error>
 
 namespace vx::fuzz {
+
+void WriteListFiles(const uint8_t* data, size_t size) {
+  const auto parts = CutInput(data, size, 3);
+  EmptyScratchDir();
+  WriteScratchFile("JOBFILE2.DAT", parts[0]);
+  WriteScratchFile("JOBFILE2.IX", parts[1]);
+  if (!parts[2].empty()) WriteScratchFile("JOBFILE2.DIA", parts[2]);
+}
 namespace {
 
 std::string MakeScratchDir() {

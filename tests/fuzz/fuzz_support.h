@@ -20,6 +20,9 @@ void WriteScratchFile(const std::string& name, std::string_view bytes);
 // `parts` pieces: each but the last is a 4-byte little-endian length (cut to what is left)
 // and that many bytes; the last is the rest. Missing pieces are empty.
 std::vector<std::string_view> CutInput(const uint8_t* data, size_t size, size_t parts);
+// The input cut into a list's three files (JOBFILE2.DAT, .IX and, when not empty, .DIA) in the
+// emptied scratch directory.
+void WriteListFiles(const uint8_t* data, size_t size);
 
 // A broken promise of the code under test: says what, then aborts so that the fuzzer keeps
 // the input (and the replay test fails).

@@ -64,11 +64,7 @@ bool WorkOnList(vx::Dos& dos) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto parts = vx::fuzz::CutInput(data, size, 3);
-  vx::fuzz::EmptyScratchDir();
-  vx::fuzz::WriteScratchFile("JOBFILE2.DAT", parts[0]);
-  vx::fuzz::WriteScratchFile("JOBFILE2.IX", parts[1]);
-  if (!parts[2].empty()) vx::fuzz::WriteScratchFile("JOBFILE2.DIA", parts[2]);
+  vx::fuzz::WriteListFiles(data, size);
 
   vx::PosixDos dos(vx::fuzz::ScratchDir());
   std::ostringstream out, err;
