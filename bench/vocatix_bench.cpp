@@ -940,6 +940,21 @@ int EditorBench(int lines) {
     for (int i = 41; i < lines; ++i)
       letter << "Line " << i << " of a long letter, written to see the word processor keep up.\r\n";
   }
+  // Opening: the letter on the screen, taking keys, while the dictionary loads beside it.
+  {
+    HeadlessRun opening(home);
+    opening.program.letterDirectory = home + "/";
+    std::vector<Clock::time_point> openWaits;
+    opening.device.OnWait([&](const vx::Screen&) { openWaits.push_back(Clock::now()); });
+    opening.device.Press({vx::key::kReturn, vx::key::kReturn, vx::key::kEsc});
+    vx::EditLetters(opening.program);
+    if (openWaits.size() == opened + 1)
+      std::printf("figure: editor_open_spell %.2f ms\n", ms(openWaits[opened - 1], openWaits[opened]));
+    else
+      whole = false;
+  }
+  // Typing as a person types, each key when the program waits: the first wait comes once the
+  // letter is shown with its spelling.
   const std::string sentence = "I would like to apply for the post you advertised last week. ";
   HeadlessRun spelt(home);
   spelt.program.letterDirectory = home + "/";
@@ -950,14 +965,15 @@ int EditorBench(int lines) {
     if (spellWaits.size() == opened + 1) status = screen.RowText(1);  // the opened letter's
   });
   spelt.device.Press({vx::key::kReturn, vx::key::kReturn});
-  spelt.device.Type(sentence);
-  spelt.device.Press({vx::key::kEsc, 'n'});
+  for (char c : sentence) spelt.device.PressAtWait(static_cast<uint8_t>(c));
+  spelt.device.PressAtWait(vx::key::kEsc);
+  spelt.device.PressAtWait('n');
   vx::EditLetters(spelt.program);
   // Waits: name prompt, pick list, the opened letter, one after each key typed, the question.
   const size_t typed = opened + sentence.size();
   const bool spelling = status.find("No dictionary") == std::string::npos;
   if (spellWaits.size() == typed + 2 && spelling) {
-    std::printf("figure: editor_open_spell %.2f ms\n", ms(spellWaits[opened - 1], spellWaits[opened]));
+    std::printf("figure: editor_spelling_shown %.2f ms\n", ms(spellWaits[opened - 1], spellWaits[opened]));
     std::printf("figure: editor_type_in_paragraph %.3f ms/key\n",
                 ms(spellWaits[opened], spellWaits[typed]) / static_cast<double>(sentence.size()));
   } else {

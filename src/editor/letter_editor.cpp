@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 #include "editor/editor_help.h"
@@ -54,10 +56,19 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-std::unique_ptr<Speller> OpenSpeller(const std::string& letterPath) {
-  const char* folder = std::getenv("VOCATIX_DICTIONARIES");
-  return Speller::Open(folder && *folder ? folder : kDictionaryFolder, UserLanguage(),
-                       FolderOf(letterPath) + kPersonalWords);
+// Loading a dictionary takes hunspell most of a tenth of a second: it is read beside the
+// editor, which shows the letter and takes keys meanwhile. Nothing to load when the folder has
+// no dictionary for the language.
+std::future<std::unique_ptr<Speller>> StartLoadingSpeller(const std::string& letterPath) {
+  const char* named = std::getenv("VOCATIX_DICTIONARIES");
+  const std::string folder = named && *named ? named : kDictionaryFolder;
+  const std::string language = UserLanguage();
+  if (DictionaryIn(folder, language).empty()) {
+    std::promise<std::unique_ptr<Speller>> none;
+    none.set_value(nullptr);
+    return none.get_future();
+  }
+  return std::async(std::launch::async, &Speller::Open, folder, language, FolderOf(letterPath) + kPersonalWords);
 }
 
 std::string Upper(std::string text) {
@@ -72,7 +83,7 @@ class LetterEditor {
         screen_(program.screen()),
         path_(std::move(path)),
         text_(std::move(lines)),
-        speller_(OpenSpeller(path_)) {}
+        loading_(StartLoadingSpeller(path_)) {}
   void Run();
 
  private:
@@ -92,6 +103,11 @@ class LetterEditor {
   void AskFindText();
   void Replace();
   void InsertField();
+  // Takes the dictionary once it is loaded (waiting for it when `wait`); false while it loads.
+  bool TakeSpeller(bool wait);
+  // Before the next key: while the dictionary loads and no key is there, waits for either,
+  // then shows the letter with its spelling.
+  void AwaitSpellerOrKey();
   void Spell();
   void NextMisspelt();
   bool Leave();
@@ -103,9 +119,10 @@ class LetterEditor {
   Screen& screen_;
   std::string path_;
   LetterText text_;
-  std::unique_ptr<Speller> speller_;  // none without a dictionary
-  size_t top_ = 0;                    // first letter line on screen row 2
-  size_t left_ = 0;                   // first column shown
+  std::future<std::unique_ptr<Speller>> loading_;  // until taken
+  std::unique_ptr<Speller> speller_;               // none without a dictionary
+  size_t top_ = 0;                                 // first letter line on screen row 2
+  size_t left_ = 0;                                // first column shown
   int64_t lastKeyAt_ = 0;
   bool marking_ = false;  // F9's mark: plain moves mark too
   std::string sought_;    // the last text found
@@ -114,9 +131,10 @@ class LetterEditor {
 
 void LetterEditor::Run() {
   screen_.SetCursorShape(CursorShape::Normal);
-  if (!speller_) note_ = "No dictionary installed: no spelling check";
+  TakeSpeller(false);  // at once when there is no dictionary: said on the first screen
   while (true) {
     Draw();
+    AwaitSpellerOrKey();
     const KeyCode key = program_.console.ReadKeyCode();
     note_.clear();
     const int64_t now = program_.clock.Milliseconds();
@@ -128,6 +146,22 @@ void LetterEditor::Run() {
   screen_.SetCursorShape(CursorShape::Hidden);
 }
 
+bool LetterEditor::TakeSpeller(bool wait) {
+  if (!loading_.valid()) return true;
+  if (!wait && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  speller_ = loading_.get();
+  if (!speller_) note_ = "No dictionary installed: no spelling check";
+  return true;
+}
+
+void LetterEditor::AwaitSpellerOrKey() {
+  while (loading_.valid() && !program_.console.KeyPressed())
+    if (loading_.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) {
+      TakeSpeller(true);
+      Draw();
+    }
+}
+
 void LetterEditor::KeepCursorInView() {
   if (text_.Row() < top_) top_ = text_.Row();
   if (text_.Row() >= top_ + kLetterRows) top_ = text_.Row() - kLetterRows + 1;
@@ -136,6 +170,7 @@ void LetterEditor::KeepCursorInView() {
 }
 
 void LetterEditor::Draw() {
+  TakeSpeller(false);
   KeepCursorInView();
   const auto& lines = text_.Lines();
   for (int r = 0; r < kLetterRows; ++r) {
@@ -473,6 +508,7 @@ void LetterEditor::InsertField() {
 // Suggestions for the word at the cursor: Return puts the one chosen in its place, or keeps
 // the word in the personal list; Esc leaves it.
 void LetterEditor::Spell() {
+  TakeSpeller(true);
   if (!speller_) {
     note_ = "No dictionary installed";
     return;
@@ -514,6 +550,7 @@ void LetterEditor::Spell() {
 
 // To the start of the next word the dictionary does not know, after the cursor.
 void LetterEditor::NextMisspelt() {
+  TakeSpeller(true);
   if (!speller_) {
     note_ = "No dictionary installed";
     return;

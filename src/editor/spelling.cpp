@@ -39,24 +39,30 @@ std::string UserLanguage() {
   return "";
 }
 
-std::unique_ptr<Speller> Speller::Open(const std::string& folder, const std::string& language,
-                                       std::string personalList) {
+std::string DictionaryIn(const std::string& folder, const std::string& language) {
   for (const std::string& tried : {language, std::string("en_US")}) {
     if (tried.empty()) continue;
     const std::string base = folder + "/" + tried;
-    if (!Exists(base + ".aff") || !Exists(base + ".dic")) continue;
-    auto handle = std::make_unique<Handle>();
-    handle->hunspell = Hunspell_create((base + ".aff").c_str(), (base + ".dic").c_str());
-    if (!handle->hunspell) continue;
-    std::unique_ptr<Speller> speller(new Speller(std::move(handle), tried, std::move(personalList)));
-    std::ifstream personal(speller->personalList_);
-    for (std::string word; std::getline(personal, word);) {
-      if (!word.empty() && word.back() == '\r') word.pop_back();
-      if (!word.empty()) Hunspell_add(speller->handle_->hunspell, word.c_str());
-    }
-    return speller;
+    if (Exists(base + ".aff") && Exists(base + ".dic")) return base;
   }
-  return nullptr;
+  return "";
+}
+
+std::unique_ptr<Speller> Speller::Open(const std::string& folder, const std::string& language,
+                                       std::string personalList) {
+  const std::string base = DictionaryIn(folder, language);
+  if (base.empty()) return nullptr;
+  auto handle = std::make_unique<Handle>();
+  handle->hunspell = Hunspell_create((base + ".aff").c_str(), (base + ".dic").c_str());
+  if (!handle->hunspell) return nullptr;
+  std::unique_ptr<Speller> speller(
+      new Speller(std::move(handle), base.substr(base.find_last_of('/') + 1), std::move(personalList)));
+  std::ifstream personal(speller->personalList_);
+  for (std::string word; std::getline(personal, word);) {
+    if (!word.empty() && word.back() == '\r') word.pop_back();
+    if (!word.empty()) Hunspell_add(speller->handle_->hunspell, word.c_str());
+  }
+  return speller;
 }
 
 Speller::Speller(std::unique_ptr<Handle> handle, std::string language, std::string personalList)

@@ -20,6 +20,11 @@ inline constexpr const char* kPersonalWords = "PERSONAL.DIC";
 // "de_DE.UTF-8"); "" when it names none.
 std::string UserLanguage();
 
+// The folder's dictionary for the language, or for en_US when it has none for that: the path
+// of its two files without ".aff" and ".dic"; "" when it has neither. Only looks at the names,
+// so it costs nothing next to loading the dictionary.
+std::string DictionaryIn(const std::string& folder, const std::string& language);
+
 class Speller {
  public:
   // The user's dictionary from the folder, with the personal list read; nothing when neither

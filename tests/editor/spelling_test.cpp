@@ -1,11 +1,16 @@
 // Spelling in the word processor: the words checked, the dictionary chosen, misspelt words in
-// their colour, F7's suggestions and personal list, F8, and a letter with no dictionary.
+// their colour, F7's suggestions and personal list, F8, a letter with no dictionary, and the
+// letter shown and typed into while the dictionary loads.
 // Tests that need the en_US dictionary (scripts/setup installs it) skip without it.
 #include "editor/spelling.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "editor/letter_editor.h"
 #include "editor/word_processor.h"
@@ -84,9 +89,14 @@ struct SpellingInTheEditor : ::testing::Test {
     t.program.letterDirectory = t.dir.path() + "/";
     ::unsetenv("VOCATIX_DICTIONARIES");
   }
+  // Keys typed as a person types them: each when the program waits, so that the letter is
+  // shown with its spelling (the dictionary loads beside the editor) before the next.
+  void Keys(std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) t.device.PressAtWait(k);
+  }
   void Open(const std::string& text) {
     t.dir.Write("EDIT.LET", text);
-    t.device.Press({key::kReturn, key::kReturn});
+    Keys({key::kReturn, key::kReturn});
   }
   // The screen when the program waits with `keysLeft` keys to come.
   void KeepScreenAt(size_t keysLeft, Screen& into) {
@@ -95,7 +105,7 @@ struct SpellingInTheEditor : ::testing::Test {
     });
   }
   std::string SaveAndRead() {
-    t.device.Press(key::kF10);
+    Keys({key::kF10});
     EditLetters(t.program);
     EXPECT_EQ(t.device.KeysLeft(), 0u) << "every key was read";
     return t.dir.Read("EDIT.LET");
@@ -110,8 +120,8 @@ TEST_F(SpellingInTheEditor, AMisspeltWordInItsColourAndF7ReplacesItFromTheSugges
     if (t.device.KeysLeft() == 2) list = screen;
   });
   Open("I am writting to you\r\n");
-  for (int i = 0; i < 6; ++i) t.device.Press(key::kRight);
-  t.device.Press({kSpell, key::kReturn});
+  for (int i = 0; i < 6; ++i) Keys({key::kRight});
+  Keys({kSpell, key::kReturn});
   EXPECT_EQ(SaveAndRead(), "I am writing to you\r\n");
   EXPECT_EQ(before.At(1, 2).attr, editor_attr::kText);
   EXPECT_EQ(before.At(4, 2).attr, editor_attr::kText);
@@ -132,8 +142,8 @@ TEST_F(SpellingInTheEditor, AddToDictionaryKeepsTheWordForTheNextRun) {
     if (t.device.KeysLeft() == 1) next = screen;   // F10 of the second
   });
   t.dir.Write("EDIT.LET", "Vocatix helps\r\n");
-  t.device.Press({key::kReturn, key::kReturn, kSpell, key::kEnd, key::kReturn, key::kF10});
-  t.device.Press({key::kReturn, key::kReturn, key::kF10});
+  Keys({key::kReturn, key::kReturn, kSpell, key::kEnd, key::kReturn, key::kF10});
+  Keys({key::kReturn, key::kReturn, key::kF10});
   EditLetters(t.program);
   EXPECT_EQ(t.dir.Read(kPersonalWords), "Vocatix\r\n");
   EditLetters(t.program);
@@ -146,8 +156,7 @@ TEST_F(SpellingInTheEditor, AddToDictionaryKeepsTheWordForTheNextRun) {
 TEST_F(SpellingInTheEditor, F8GoesToTheNextMisspeltWord) {
   NEED_ENGLISH();
   Open("Good mornig and\r\nhelo there\r\n");
-  t.device.Press({kNextMisspelt, kNextMisspelt});
-  t.device.Type("X");
+  Keys({kNextMisspelt, kNextMisspelt, 'X'});
   EXPECT_EQ(SaveAndRead(), "Good mornig and\r\nXhelo there\r\n");
 }
 
@@ -160,14 +169,49 @@ TEST_F(SpellingInTheEditor, WithoutADictionaryTheEditorSaysSoOnceAndWorks) {
     if (t.device.KeysLeft() == 2) later = screen;
   });
   Open("Hello wrld\r\n");
-  t.device.Press(key::kEnd);
-  t.device.Type("!");
-  t.device.Press(kNextMisspelt);
+  Keys({key::kEnd, '!', kNextMisspelt});
   EXPECT_EQ(SaveAndRead(), "Hello wrld!\r\n");
   ::unsetenv("VOCATIX_DICTIONARIES");
   EXPECT_NE(opened.RowText(1).find("No dictionary installed"), std::string::npos) << opened.RowText(1);
   EXPECT_EQ(later.RowText(1).find("No dictionary"), std::string::npos) << "said once: " << later.RowText(1);
   EXPECT_EQ(opened.At(7, 2).attr, editor_attr::kText) << "nothing marked misspelt";
+}
+
+// The dictionary's word list is a pipe that gives nothing until the test writes it: the
+// letter must be on the screen and take keys meanwhile, and be shown with its spelling once
+// the list has come.
+TEST_F(SpellingInTheEditor, TheLetterIsShownAndTypedIntoWhileTheDictionaryLoads) {
+  test::TempDir dictionaries;
+  dictionaries.Write("en_US.aff", "SET ISO8859-1\n");
+  const std::string words = dictionaries.path() + "/en_US.dic";
+  ASSERT_EQ(::mkfifo(words.c_str(), 0600), 0);
+  ::setenv("VOCATIX_DICTIONARIES", dictionaries.path().c_str(), 1);
+  std::thread writer;
+  Screen loading, loaded;
+  t.device.OnWait([&](const Screen& screen) {
+    if (t.device.KeysLeft() == 2) {  // "!" and F10 to come: the list not yet written
+      loading = screen;
+      writer = std::thread([&words] {
+        const int fd = ::open(words.c_str(), O_WRONLY);
+        const std::string list = "2\nHello\nworld\n";
+        if (fd >= 0) (void)!::write(fd, list.data(), list.size());
+        if (fd >= 0) ::close(fd);
+      });
+    }
+    if (t.device.KeysLeft() == 1) loaded = screen;
+  });
+  t.dir.Write("EDIT.LET", "Helo world\r\n");
+  t.device.Press({key::kReturn, key::kReturn, key::kEnd});
+  t.device.Type("!");
+  t.device.PressAtWait(key::kF10);
+  EditLetters(t.program);
+  if (writer.joinable()) writer.join();
+  ::unsetenv("VOCATIX_DICTIONARIES");
+  EXPECT_EQ(t.dir.Read("EDIT.LET"), "Helo world!\r\n");
+  EXPECT_EQ(loading.RowText(2).substr(0, 10), "Helo world") << "shown before the dictionary came";
+  EXPECT_EQ(loading.At(1, 2).attr, editor_attr::kText);
+  EXPECT_EQ(loaded.At(1, 2).attr, editor_attr::kMisspelt) << "Helo, once the dictionary came";
+  EXPECT_EQ(loaded.At(6, 2).attr, editor_attr::kText) << "world is in it";
 }
 
 }  // namespace
