@@ -364,6 +364,10 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8, size_t& unmapped) 
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {  // most text: the same byte, nothing to look up
+      out.push_back(utf8[i++]);
+      continue;
+    }
     const auto ch = NextUtf8(utf8, i);
     if (!ch) return std::nullopt;
     if (auto form = Cp437FormOf(*ch)) {

@@ -238,6 +238,11 @@ class Engine {
   [[nodiscard]] uint16_t JournalRecord(FileBlock& block, int32_t recordNumber);
   [[nodiscard]] uint16_t RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link);
   [[nodiscard]] uint16_t FlushJournal(FileBlock& block);
+  // Writes the transaction's journal records that wait in memory (and the records appended
+  // that wait in the data cache), without flushing.
+  [[nodiscard]] uint16_t WriteWaiting(FileBlock& block);
+  // The data file's waiting bytes written, then the file flushed.
+  [[nodiscard]] uint16_t FlushDataFile(FileBlock& block);
   [[nodiscard]] uint16_t CommitJournal(FileBlock& block);
   // Replays the journal; `replayed` tells whether it held any record. Any rollback ends a
   // transaction. (journal_replay.cpp)

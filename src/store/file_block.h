@@ -89,6 +89,9 @@ struct FileBlock {
   bool inUseOnDisk = false;  // the in-use byte read at open
 
   int64_t journalEnd = 1;  // where the next journal record goes
+  // A transaction's journal records not yet in the file (they end at journalEnd): they go in
+  // one write when the journal is flushed, as nothing they describe may be written before.
+  std::vector<uint8_t> journalWaiting;
   JournalOperation operation;
   bool inTransaction = false;  // the journal is emptied by CommitTransaction, not per operation
 

@@ -62,9 +62,34 @@ uint16_t Engine::OpenJournal(FileBlock& block, const std::string& path, bool jou
 }
 
 uint16_t Engine::AppendJournal(FileBlock& block, const uint8_t* bytes, size_t count) {
+  constexpr size_t kMostWaiting = size_t{1} << 20;
+  if (block.inTransaction) {
+    // Nothing a transaction's record describes is written before the journal is flushed, so
+    // the records may wait and go to the file together.
+    block.journalWaiting.insert(block.journalWaiting.end(), bytes, bytes + count);
+    block.journalEnd += static_cast<int64_t>(count);
+    return block.journalWaiting.size() < kMostWaiting ? 0 : WriteWaiting(block);
+  }
   if (const uint16_t e = files_.WriteAt(block.journalFile, block.journalEnd, bytes, count)) return e;
   block.journalEnd += static_cast<int64_t>(count);
   return 0;
+}
+
+uint16_t Engine::WriteWaiting(FileBlock& block) {
+  if (const uint16_t e = block.dataCache.WriteWaiting(files_, block.dataFile)) return e;
+  if (block.journalWaiting.empty()) return 0;
+  // Kept when the write fails: the rollback that follows needs every image, and tries again.
+  const int64_t at = block.journalEnd - static_cast<int64_t>(block.journalWaiting.size());
+  if (const uint16_t e =
+          files_.WriteAt(block.journalFile, at, block.journalWaiting.data(), block.journalWaiting.size()))
+    return e;
+  block.journalWaiting.clear();
+  return 0;
+}
+
+uint16_t Engine::FlushDataFile(FileBlock& block) {
+  if (const uint16_t e = block.dataCache.WriteWaiting(files_, block.dataFile)) return e;
+  return files_.FileFlush(block.dataFile);
 }
 
 uint16_t Engine::RecordHeaderImage(FileBlock& block, int area, const uint8_t* header, int32_t link) {
@@ -133,12 +158,14 @@ uint16_t Engine::RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link
 }
 
 uint16_t Engine::FlushJournal(FileBlock& block) {
+  if (const uint16_t e = WriteWaiting(block)) return e;
   if (const uint16_t e = files_.FileFlush(block.journalFile)) return e;
   for (PageBuffer& b : pool_) b.journaled = false;
   return 0;
 }
 
 uint16_t Engine::CommitJournal(FileBlock& block) {
+  block.journalWaiting.clear();  // the journal is cut: what waited is done with
   if (const uint16_t e = files_.FileSeek(block.journalFile, 1)) return e;
   if (const uint16_t e = files_.FileWrite(block.journalFile, nullptr, 0)) return e;
   block.journalEnd = 1;
@@ -148,7 +175,8 @@ uint16_t Engine::CommitJournal(FileBlock& block) {
 uint16_t Engine::EndJournaledOperation(FileBlock& block) { return block.inTransaction ? 0 : CommitJournal(block); }
 
 uint16_t Engine::FlushOperation(FileBlock& block, DosFile& file) {
-  return block.inTransaction ? 0 : files_.FileFlush(file);
+  if (block.inTransaction) return 0;
+  return &file == &block.dataFile ? FlushDataFile(block) : files_.FileFlush(file);
 }
 
 uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t rolledBack, int index) {

@@ -233,6 +233,14 @@ uint16_t Engine::ApplyJournalEntry(FileBlock& block, const JournalEntry& entry) 
 
 uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
   if (replayed) *replayed = false;
+  // The transaction's waiting records belong in the journal read below. Without them the
+  // files stay as they are: nothing those records describe was written, and the journal in the
+  // file takes back what was.
+  if (WriteWaiting(block) != 0) {
+    block.journalWaiting.clear();
+    block.inTransaction = false;
+    return kJournalDamaged;
+  }
   block.inTransaction = false;
   DropBlockPages(block);
   for (AreaDescriptor& a : block.areas) a.pathValid = false;
@@ -250,7 +258,7 @@ uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
   if (block.areas[0].headerDirty && WriteDataHeader(block) != 0) return kJournalDamaged;
   for (int k = 1; k <= block.indexCount; ++k)
     if (block.areas[static_cast<size_t>(k)].headerDirty && WriteIndexHeader(block, k) != 0) return kJournalDamaged;
-  if (files_.FileFlush(block.dataFile) != 0) return kJournalDamaged;
+  if (FlushDataFile(block) != 0) return kJournalDamaged;
   if (block.indexFile.IsOpen() && files_.FileFlush(block.indexFile) != 0) return kJournalDamaged;
   if (CommitJournal(block) != 0) return kJournalDamaged;
   return 0;

@@ -28,6 +28,10 @@ bool ReadCache::Open(FilePrimitives& files, DosFile& file) {
 const uint8_t* ReadCache::Peek(FilePrimitives& files, DosFile& file, int64_t position, size_t count, uint16_t& error) {
   error = 0;
   const int64_t end = position + static_cast<int64_t>(count);
+  if (!waiting_.empty() && end > waitingAt_ && position < waitingAt_ + static_cast<int64_t>(waiting_.size())) {
+    error = WriteWaiting(files, file);
+    if (error != 0) return nullptr;
+  }
   if (position < 0 || !Open(files, file)) return nullptr;
   if (end > size_) {
     // The file may have grown through another handle: ask again.
@@ -52,7 +56,29 @@ uint16_t ReadCache::Read(FilePrimitives& files, DosFile& file, int64_t position,
   return 0;
 }
 
+uint16_t ReadCache::WriteLater(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer,
+                               size_t count) {
+  constexpr size_t kMostWaiting = size_t{1} << 20;
+  const bool continues = !waiting_.empty() && position == waitingAt_ + static_cast<int64_t>(waiting_.size());
+  if (!continues || waiting_.size() + count > kMostWaiting) {
+    if (const uint16_t e = WriteWaiting(files, file)) return e;
+    waitingAt_ = position;
+  }
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  waiting_.insert(waiting_.end(), bytes, bytes + count);
+  return 0;
+}
+
+uint16_t ReadCache::WriteWaiting(FilePrimitives& files, DosFile& file) {
+  if (waiting_.empty()) return 0;
+  std::vector<uint8_t> bytes;
+  bytes.swap(waiting_);
+  return Write(files, file, waitingAt_, bytes.data(), bytes.size());
+}
+
 uint16_t ReadCache::Write(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer, size_t count) {
+  // What waits was written first: it goes first.
+  if (const uint16_t e = WriteWaiting(files, file)) return e;
   const uint16_t error = files.WriteAt(file, position, buffer, count);
   retired_.clear();
   if (position < 0) return error;

@@ -28,6 +28,15 @@ class ReadCache {
   [[nodiscard]] uint16_t Read(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count);
   [[nodiscard]] uint16_t Write(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer,
                                size_t count);
+  // A write that may wait: bytes that continue the ones waiting are kept in memory and reach
+  // the file in one write, before any other read or write through this cache touches the file
+  // and at the latest by WriteWaiting(). A transaction appends its records this way: one
+  // system call for many records instead of one each.
+  [[nodiscard]] uint16_t WriteLater(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer,
+                                    size_t count);
+  // Writes what waits; before the file is flushed, sized or closed. When the write fails the
+  // bytes are dropped (what they belonged to is undone).
+  [[nodiscard]] uint16_t WriteWaiting(FilePrimitives& files, DosFile& file);
   // Where the `count` bytes at `position` stand in memory; nothing when the window cannot show
   // them (then Read() goes to the file) or the file ends first (`error`). The pointer is good
   // until the next write through this cache.
@@ -49,6 +58,8 @@ class ReadCache {
   std::vector<std::unique_ptr<FileView>> retired_;  // earlier windows a Peek may still point into
   int64_t size_ = 0;                                // the file holds at least this many bytes
   bool tried_ = false;
+  std::vector<uint8_t> waiting_;  // bytes for the file at waitingAt_, not written yet
+  int64_t waitingAt_ = 0;
 };
 
 }  // namespace vx

@@ -86,7 +86,10 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::sp
     if (e != 0) data = before;
   }
   if (e == 0) {
-    e = WriteData(block, block.SlotPosition(0, slot), record.data(), record.size());
+    // A transaction's records past the end wait and go to the file together.
+    e = deferred ? block.dataCache.WriteLater(files_, block.dataFile, block.SlotPosition(0, slot), record.data(),
+                                              record.size())
+                 : WriteData(block, block.SlotPosition(0, slot), record.data(), record.size());
     if (e != 0) {
       if (data.reusedSlot) {
         data.freeHead = slot;
@@ -98,8 +101,7 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::sp
   }
   if (!block.journaled) return e;
   if (e == 0 && !deferred) e = WriteDataHeader(block);
-  if (e == 0)
-    e = block.operation.tookFreeSlot ? files_.FileFlush(block.dataFile) : FlushOperation(block, block.dataFile);
+  if (e == 0) e = block.operation.tookFreeSlot ? FlushDataFile(block) : FlushOperation(block, block.dataFile);
   return CompleteJournaled(block, e, kInsertRecordRolledBack);
 }
 

@@ -33,7 +33,7 @@ void Engine::CommitTransaction(FileBlock* handle) {
   uint16_t e = FlushJournal(block);
   if (e == 0) e = WriteBackBlock(block, false);
   if (e == 0 && block.areas[0].headerDirty) e = WriteDataHeader(block);
-  if (e == 0) e = files_.FileFlush(block.dataFile);
+  if (e == 0) e = FlushDataFile(block);
   if (e == 0 && block.indexFile.IsOpen()) e = files_.FileFlush(block.indexFile);
   block.inTransaction = false;
   if (e == 0) e = CommitJournal(block);

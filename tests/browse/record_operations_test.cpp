@@ -224,7 +224,7 @@ TEST_F(Operations, AListHoldingARecordWithoutANameStillBrowses) {
 
 // --- Engine failures the operations used to pass over -------------------------------------
 
-TEST_F(Operations, AKeyThatCannotBeAddedTakesItsRecordOutAgain) {
+TEST_F(Operations, AnAddWhoseKeyCannotBeWrittenTakesItsRecordOutAgain) {
   AdditionalList();
   t.device.Type("a");
   TypeAddress("Delta");
@@ -234,13 +234,12 @@ TEST_F(Operations, AKeyThatCannotBeAddedTakesItsRecordOutAgain) {
   t.device.OnWait([&](const Screen& s) {
     if (test::FindOnRow(s, 7, "The address could not be added.")) shown = s.RowText(9) + s.RowText(10) + s.RowText(14);
   });
-  // Writes: the settings file keeping the search, the new journal's head byte, the record's
-  // header image, the record, then the key's page image (the change is one transaction:
-  // nothing is flushed before its commit).
+  // Writes: the settings file keeping the search, the new journal's head byte; then the
+  // change's commit: the record, the journal's images in one write, the key's page. The page
+  // fails, after the record is on the disk and the journal flushed.
   t.dos.FailNth(DosOp::Write, 5, dos_error::kWriteFault);
   RunToEnd();
-  EXPECT_NE(shown.find("Error 10003:"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("was undone"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Error 10140:"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("vocatix-lists repair"), std::string::npos) << "undone: nothing to repair";
   t.dos.Heal();
   EXPECT_EQ(Companies("jobfile2"), (std::vector<std::string>{"Acme", "Baker", "Cobalt"})) << "no orphan record";

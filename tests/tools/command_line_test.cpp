@@ -222,23 +222,34 @@ TEST(CommandLine, RowsWithoutANameAreRefused) {
   }
 }
 
-// A journaled change undone after a failed write says why as well as that it was undone, and
-// does not send the user to repair a list that is whole.
+// A journaled import undone after a failed write says why and that nothing went in, and does
+// not send the user to repair a list that is whole.
 TEST(CommandLine, AnUndoneChangeSaysWhy) {
   test::TempDir dir;
   PosixDos posix(dir.path());
   FaultDos dos(posix);
   dir.Write("rows.csv", SampleCsv(30, 5));
-  dos.FailNth(DosOp::Write, 60, dos_error::kDiskFull);
+  // The batch's commit writes its records, its journal images, its key pages and headers,
+  // then cuts the journal: the disk fills at the last write before the cut.
+  int writes = 0;
+  {
+    test::TempDir counting;
+    PosixDos countingPosix(counting.path());
+    FaultDos counted(countingPosix);
+    counting.Write("rows.csv", SampleCsv(30, 5));
+    std::ostringstream out, err;
+    ASSERT_EQ(Import(counted, "jobfile2", counting.File("rows.csv"), {}, out, err), 0) << err.str();
+    writes = counted.Calls(DosOp::Write);
+  }
+  dos.FailNth(DosOp::Write, writes - 1, dos_error::kDiskFull);
   std::ostringstream out, err;
   EXPECT_EQ(Import(dos, "jobfile2", dir.File("rows.csv"), {}, out, err), 1);
-  EXPECT_NE(err.str().find("failed and was undone (the disk is full)"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("failed: error 10075: the disk is full; no employer was added"), std::string::npos)
+      << err.str();
   EXPECT_EQ(err.str().find("repair"), std::string::npos) << err.str();
-  // Undone whole: at most the employer's record stands without its key (the order the
-  // program adds in), which repair keys.
+  // Undone whole: the list is sound as it is.
   std::ostringstream o, e;
-  EXPECT_EQ(Repair(dos, "jobfile2", o, e), 0) << e.str();
-  EXPECT_EQ(Check(dos, "jobfile2", o, e), 0) << e.str();
+  EXPECT_EQ(Check(dos, "jobfile2", o, e), 0) << o.str() << e.str();
 }
 
 // vocatix-lists mailings: the record newest first, COMPANY narrowing it (any case).

@@ -17,7 +17,7 @@ struct ImportOptions {
   // Called after each batch added, with the number of rows the file holds.
   std::function<void(size_t added, size_t rows)> progress;
   // Rows per batch: on a journaled list each batch is one transaction, kept whole or not at all.
-  size_t batchRows = 1000;
+  size_t batchRows = 50000;
 };
 
 int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,

@@ -32,6 +32,13 @@ bool IsJournaledByDefault(const std::string& block) {
 
 namespace {
 
+// Pages the pool must write back before a batch's commit cost a flush of the journal each: the
+// import's pool holds the index pages its rows go to (a key page holds 20 or more), up to a
+// list of a million employers.
+size_t ImportPoolMemory(size_t rows) {
+  return std::clamp(rows / 20 * Engine::kBufferCost, size_t{16} << 20, size_t{64} << 20);
+}
+
 // Bad rows listed in full; beyond them only their number, so that a wrong file stays readable.
 constexpr size_t kListedBadRows = 100;
 
@@ -152,7 +159,7 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     return 1;
   }
 
-  Engine engine(dos);
+  Engine engine(dos, ImportPoolMemory(spool.Count()));
   engine.StartEngine(30000, 0);
   FileBlock* handle = nullptr;
   const bool journaled = options.journal || IsJournaledByDefault(block);

@@ -33,7 +33,11 @@ RowSpool::RowSpool() {
   if (!file_) {
     Fail(std::strerror(errno));
     ::close(fd);
+    return;
   }
+  // Rows go through in large pieces: a system call per few rows would cost more than the rows.
+  buffer_ = std::make_unique<char[]>(kBufferSize);
+  std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
 }
 
 RowSpool::~RowSpool() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "employer/employer.h"
@@ -30,6 +31,8 @@ class RowSpool {
 
  private:
   bool Fail(const std::string& what);
+  static constexpr size_t kBufferSize = size_t{1} << 20;
+  std::unique_ptr<char[]> buffer_;  // the file's buffer, freed after the destructor closes the file
   std::FILE* file_ = nullptr;
   size_t count_ = 0;
   std::string error_;
