@@ -6,7 +6,7 @@
 namespace vx {
 namespace {
 
-TEST(CommandLine, ActionsAndDirectory) {
+TEST(ProgramCommandLine, ActionsAndDirectory) {
   using A = CommandLine::Action;
   struct Case {
     std::vector<std::string> arguments;
@@ -39,7 +39,7 @@ TEST(CommandLine, ActionsAndDirectory) {
   }
 }
 
-TEST(CommandLine, UsageNamesTheDirectoryTheOptionsAndTheDataFolder) {
+TEST(ProgramCommandLine, UsageNamesTheDirectoryTheOptionsAndTheDataFolder) {
   const std::string usage = UsageText();
   for (const char* part : {"vocatix [DIR]", "--help", "--version", "VOCATIX_DATA", "VOCATIX_LPT1", "F1"})
     EXPECT_NE(usage.find(part), std::string::npos) << part;
