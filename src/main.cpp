@@ -1,11 +1,15 @@
 // Wires the real terminal, the host's files and the system clock to the program.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/operations.h"
 #include "app/vocatix.h"
 #include "host/clock.h"
@@ -14,10 +18,41 @@
 #include "screen/terminal/terminal_device.h"
 #include "ui/program.h"
 
+namespace {
+
+// The installed shipped list and manual; VOCATIX_DATA names another data folder, the manual
+// then expected in the doc folder beside it, as an unpacked package has them.
+void FindInstalledFiles(vx::Program& program) {
+  const char* data = std::getenv("VOCATIX_DATA");
+  if (data && *data) {
+    program.dataFolder = data;
+    program.manualFolder = std::string(data) + "/../doc/vocatix";
+  } else {
+    program.dataFolder = VOCATIX_DATA_DIR;
+    program.manualFolder = VOCATIX_DOC_DIR;
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "--version") {
-    std::printf("vocatix %s\n", VOCATIX_VERSION);
-    return 0;
+  const vx::CommandLine line = vx::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case vx::CommandLine::Action::Help:
+      std::fputs(vx::UsageText().c_str(), stdout);
+      return 0;
+    case vx::CommandLine::Action::Version:
+      std::printf("vocatix %s\n", VOCATIX_VERSION);
+      return 0;
+    case vx::CommandLine::Action::Error:
+      std::fprintf(stderr, "vocatix: %s\n%s", line.error.c_str(), vx::UsageText().c_str());
+      return 2;
+    case vx::CommandLine::Action::Run:
+      break;
+  }
+  if (!line.directory.empty() && ::chdir(line.directory.c_str()) != 0) {
+    std::fprintf(stderr, "vocatix: cannot run in %s: %s\n", line.directory.c_str(), std::strerror(errno));
+    return 1;
   }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "vocatix: needs a terminal: standard input and output must be a terminal\n");
@@ -35,6 +70,7 @@ int main(int argc, char** argv) {
     vx::PosixDos dos(".");
     vx::SystemClock clock;
     vx::Program program(console, dos, clock);
+    FindInstalledFiles(program);
     program.printers =
         vx::PortsFromEnvironment(dos.CurrentDirectory(), [](const char* name) { return std::getenv(name); });
     vx::InstallOperations(program);

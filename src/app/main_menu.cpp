@@ -1,6 +1,8 @@
 #include "app/main_menu.h"
 
+#include "app/main_menu_help.h"
 #include "app/main_menu_items.h"
+#include "print/manual_printout.h"
 #include "screen/menu.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
@@ -27,7 +29,12 @@ void RunMainMenu(Program& program) {
     menu.SetHighlight(program.mainMenuChoice);
     menu.Show();
     screen.SetAttrDirect(32, 16, 5, attr::kBlinkYellow);  // "ORDER" must not be missed
-    const MenuChoice choice = menu.Choose();
+    MenuChoice choice;
+    {
+      const HelpScope help(program, MainMenuHelp(),
+                           {HelpAction{'P', "P prints the manual", [&program] { PrintManual(program); }}});
+      choice = menu.Choose();
+    }
     program.mainMenuChoice = choice.key;
     menu.Remove();
     ClearWithBackground(screen);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/first_start.h"
 #include "host/text_file.h"
 #include "host/write_probe.h"
 #include "store/bytes.h"
@@ -25,6 +26,8 @@ void ShowTitleScreen(Program& program) {
   const std::string manual = "At DOS-prompt, print the manual with command:  ";
   screen.WriteAt(4, 19, manual, attr::kWhite);
   screen.WriteAt(4 + static_cast<int>(manual.size()), 19, "COPY PRINTME.DOC PRN", attr::kLightGreen);
+  const std::string copied = ProvideShippedList(program);
+  if (!copied.empty()) screen.WriteCentred(17, copied, attr::kLightGreen);
   screen.WriteCentred(21, "Hit <Return> to continue", attr::kBlinkYellow);
   WaitForReturn(program.console);
 }

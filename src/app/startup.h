@@ -11,6 +11,8 @@ namespace vx {
 struct Program;
 class Dos;
 
+// The title screen; a first start in a directory without the shipped list copies the
+// installed one in and says so on the screen's row 17.
 void ShowTitleScreen(Program& program);
 
 // Probes the current directory (ProbeWritable) until it is writable or the user gives up, then

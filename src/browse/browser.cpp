@@ -1,5 +1,6 @@
 #include "browse/browser.h"
 
+#include "browse/browse_help.h"
 #include "employer/mailing_record.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
@@ -257,6 +258,7 @@ std::unordered_map<std::string, std::string> LatestMailings(Dos& dos) {
 }
 
 void Browser::BrowseList() {
+  const HelpScope help(program_, BrowserHelp());
   Screen& screen = program_.screen();
   Console& console = program_.console;
   mailed_ = LatestMailings(program_.dos);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "browse/browse_help.h"
 #include "screen/pick_list.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
@@ -59,6 +60,7 @@ EntryForm::EntryForm(Program& program) : program_(program) {
 EntryForm::~EntryForm() = default;
 
 FormExit EntryForm::RunEntryForm() {
+  const HelpScope help(program_, EntryFormHelp());
   form_->SetCurrentField(0);
   form_->Draw();
   return form_->Run();

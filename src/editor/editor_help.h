@@ -1,16 +1,10 @@
-// The word processor's help window (F1 or Ctrl-G): every key of the editor, until Esc or Return.
+// The word processor's help window (F1 or Ctrl-G): what it does and every key of the editor.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "ui/help_window.h"
 
 namespace vx {
 
-struct Program;
-
-// The window's lines: a key and what it does.
-const std::vector<std::pair<std::string, std::string>>& EditorKeys();
-
-void ShowEditorHelp(Program& program);
+const HelpPage& EditorHelp();
 
 }  // namespace vx

@@ -7,7 +7,6 @@
 #include <future>
 #include <memory>
 
-#include "editor/editor_help.h"
 #include "editor/spelling.h"
 #include "letter/letter_fields.h"
 #include "letter/letter_file.h"
@@ -398,10 +397,6 @@ bool LetterEditor::Handle(KeyCode key) {
       break;
     case kNextMisspelt:
       NextMisspelt();
-      break;
-    case kF1:
-    case kHelp:
-      ShowEditorHelp(program_);
       break;
     case kF2:
       Save();

@@ -17,15 +17,15 @@ namespace vx {
 struct Program;
 
 namespace editor_keys {
-constexpr KeyCode kCopy = 3;         // Ctrl-C
-constexpr KeyCode kFind = 6;         // Ctrl-F
-constexpr KeyCode kHelp = 7;         // Ctrl-G, for terminals that keep F1
-constexpr KeyCode kRefill = 10;      // Ctrl-J
-constexpr KeyCode kRedo = 18;        // Ctrl-R
-constexpr KeyCode kPaste = 22;       // Ctrl-V
-constexpr KeyCode kCut = 24;         // Ctrl-X
-constexpr KeyCode kDeleteLine = 25;  // Ctrl-Y
-constexpr KeyCode kUndo = 26;        // Ctrl-Z
+constexpr KeyCode kCopy = 3;            // Ctrl-C
+constexpr KeyCode kFind = 6;            // Ctrl-F
+constexpr KeyCode kHelp = key::kCtrlG;  // as F1: the console opens the editor's help for both
+constexpr KeyCode kRefill = 10;         // Ctrl-J
+constexpr KeyCode kRedo = 18;           // Ctrl-R
+constexpr KeyCode kPaste = 22;          // Ctrl-V
+constexpr KeyCode kCut = 24;            // Ctrl-X
+constexpr KeyCode kDeleteLine = 25;     // Ctrl-Y
+constexpr KeyCode kUndo = 26;           // Ctrl-Z
 constexpr KeyCode kF1 = key::F(1);
 constexpr KeyCode kF2 = key::F(2);
 constexpr KeyCode kFindNext = key::F(3);

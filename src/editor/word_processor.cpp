@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editor/editor_help.h"
 #include "editor/letter_editor.h"
 #include "letter/letter_file.h"
 #include "screen/directory_list.h"
@@ -73,6 +74,7 @@ std::optional<ChosenLetter> ChooseLetterToEdit(Program& program) {
 }
 
 void EditLetters(Program& program) {
+  const HelpScope help(program, EditorHelp());
   program.screen().SetCursorShape(CursorShape::Hidden);
   while (true) {
     const auto chosen = ChooseLetterToEdit(program);

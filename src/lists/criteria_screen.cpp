@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lists/count_summary.h"
+#include "lists/criteria_help.h"
 #include "lists/list_files.h"
 #include "screen/form.h"
 #include "screen/menu.h"
@@ -259,6 +260,7 @@ bool CriteriaScreen::Run() {
   c_.CountAndView = false;
 
   MessageWindow window(screen_, kStandardMessageWindow, title_);
+  const HelpScope help(program_, CriteriaScreenHelp());
   Form form(program_.console, screen_.Inside(), program_.colours.entry, program_.formDoneKeys);
   form.AddChoice(FieldPlace{"Address List", 2, 2, 20, 2});
   form.AddChoice(FieldPlace{"Search Option", 2, 3, 20, 3});

@@ -73,6 +73,17 @@ const MissingMessage kAdditionalMissing{
      "floppy disk, remove the program disk", "and insert the address disk."},
     {"Hit <Return> to try again,", "<F10> to create a new file,", "or <Esc> to return to the menu."}};
 
+// Under the shipped list's not-found message: where it was looked for, and how to make one.
+void ShowWhereAndHow(Program& program) {
+  Screen& screen = program.screen();
+  const size_t room = static_cast<size_t>(screen.Inside().Width()) - 2;
+  std::string where = "It was looked for in " + program.dos.CurrentDirectory();
+  if (where.size() > room) where = "..." + where.substr(where.size() - (room - 3));
+  screen.WriteCentred(13, where, attr::kWhite);
+  screen.WriteCentred(15, "To make one from a CSV file, leave VOCATIX and type:", attr::kLightCyan);
+  screen.WriteCentred(16, "vocatix-lists import jobfile1 FILE.csv", attr::kLightGreen);
+}
+
 // Probes the disk and looks for the list's data file until both are fine or the user ends the
 // messages with another key than Return; the key that ended the last message is returned.
 bool FindList(Program& program, ListKind kind, WaitResult& key) {
@@ -87,6 +98,7 @@ bool FindList(Program& program, ListKind kind, WaitResult& key) {
         screen.WriteCentred(5 + static_cast<int>(i), missing.statement[i], attr::kWhite);
       for (size_t i = 0; i < missing.keys.size(); ++i)
         screen.WriteCentred(10 + static_cast<int>(i), missing.keys[i], attr::kYellow);
+      if (kind == ListKind::Shipped) ShowWhereAndHow(program);
       key = kind == ListKind::Shipped ? WaitForReturnOrEsc(program.console) : WaitForReturnEscOrF10(program.console);
       if (key == WaitResult::F10) return false;  // missing, and to be created
     }

@@ -8,6 +8,7 @@
 #include "lists/list_files.h"
 #include "print/label_choice.h"
 #include "print/print_control.h"
+#include "print/print_help.h"
 #include "printers/envelope_pages.h"
 #include "printers/label_sheets.h"
 #include "printers/page_renderer.h"
@@ -413,6 +414,9 @@ ReturnAddress ReadReturnAddress(Program& program) {
   return address;
 }
 
-void PrintLabelsAndEnvelopes(Program& program) { LabelJob(program).Run(); }
+void PrintLabelsAndEnvelopes(Program& program) {
+  const HelpScope help(program, LabelsHelp());
+  LabelJob(program).Run();
+}
 
 }  // namespace vx

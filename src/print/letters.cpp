@@ -6,6 +6,7 @@
 #include "print/letter_preview.h"
 #include "print/letter_setup.h"
 #include "print/print_control.h"
+#include "print/print_help.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
 
@@ -130,6 +131,9 @@ void LetterJob::Run() {
 
 }  // namespace
 
-void PrintLetters(Program& program) { LetterJob(program).Run(); }
+void PrintLetters(Program& program) {
+  const HelpScope help(program, LettersHelp());
+  LetterJob(program).Run();
+}
 
 }  // namespace vx

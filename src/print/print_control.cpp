@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lists/list_cursor.h"
+#include "print/print_help.h"
 #include "print/shortened_path.h"
 #include "ui/conventions.h"
 #include "ui/list_failure.h"
@@ -53,6 +54,7 @@ std::string FindPrinter(Program& program) {
 }
 
 bool ConfirmPrinterReady(Program& program) {
+  const HelpScope help(program, PrintingHelp());
   ShowJobScreen(program.screen(), {{3, "Please make sure that the printer is ON", attr::kWhite},
                                    {4, "and the paper is aligned correctly.", attr::kWhite},
                                    {6, "Hit <Return> to begin printing, or <Esc>", attr::kYellow},

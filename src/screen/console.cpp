@@ -18,13 +18,23 @@ uint8_t Console::ReadKey() {
   return static_cast<uint8_t>(key);
 }
 
+bool Console::OpensHelp(KeyCode key) const { return help_ && !inHelp_ && (key == key::F(1) || key == key::kCtrlG); }
+
 KeyCode Console::ReadKeyCode() {
   if (pendingScan_) return static_cast<KeyCode>(ReadKey());
-  TakeUpEndingSignal();
-  device_.Show(screen_, true);
-  const KeyCode key = device_.WaitKey();
-  TakeUpEndingSignal();  // a key typed as the program was told to end is not acted on
-  return key;
+  while (true) {
+    TakeUpEndingSignal();
+    device_.Show(screen_, true);
+    const KeyCode key = device_.WaitKey();
+    TakeUpEndingSignal();  // a key typed as the program was told to end is not acted on
+    if (!OpensHelp(key)) return key;
+    struct InHelp {
+      bool& flag;
+      ~InHelp() { flag = false; }
+    } inHelp{inHelp_};
+    inHelp_ = true;
+    help_();
+  }
 }
 
 bool Console::KeyPressed() {

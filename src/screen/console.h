@@ -4,6 +4,7 @@
 // ProgramEnding.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,13 @@ class Console {
   // Forgets the keys typed so far and not read (after a print job: keys pressed while the
   // printer held the program up must not act on the next screen).
   void DiscardTypeAhead();
+  // The help of the screen at hand: while one is set, F1 and Ctrl-G open it wherever a key is
+  // read, and the wait goes on when it closes (the help itself reads keys without it).
+  // Returns the one set before, for the caller to put back.
+  std::function<void()> SetHelp(std::function<void()> help) {
+    std::swap(help, help_);
+    return help;
+  }
   // Overwrite (false, the start) or insert: one setting for every field of every form.
   bool& InsertMode() { return insertMode_; }
 
@@ -56,6 +64,10 @@ class Console {
   Screen screen_;
   std::optional<uint8_t> pendingScan_;
   bool insertMode_ = false;
+  std::function<void()> help_;
+  bool inHelp_ = false;
+
+  bool OpensHelp(KeyCode key) const;
 };
 
 }  // namespace vx

@@ -14,6 +14,7 @@ constexpr bool IsExtended(KeyCode key) { return (key & 0x100) != 0; }
 constexpr uint8_t ScanCode(KeyCode key) { return static_cast<uint8_t>(key & 0xFF); }
 
 namespace key {
+constexpr KeyCode kCtrlG = 7;  // help, for desktop terminals that keep F1
 constexpr KeyCode kBackspace = 8;
 constexpr KeyCode kTab = 9;
 constexpr KeyCode kReturn = 13;

@@ -68,6 +68,11 @@ struct Program {
   // Main-menu items 1 to 6 (index 0 is item 1). An empty slot returns to the menu at once.
   std::array<Operation, 6> operations;
 
+  // The installed shipped list, copied into a directory that has none; "" for none.
+  std::string dataFolder;
+  // Where PRINTME.DOC is installed, when the program's directory has none.
+  std::string manualFolder;
+
   // Set when the program ends on its closing screen, which stays on the terminal.
   bool leaveScreenBehind = false;
 

@@ -329,3 +329,28 @@ TEST_F(Criteria, AListThatCannotBeClosedIsReported) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// The shipped list missing: the message as it always was, then where the program looked and
+// the command that makes a list.
+TEST(MissingShippedList, TheMessageNamesTheDirectoryAndTheImportCommand) {
+  test::TestProgram t;
+  SetUpColours(t.program);
+  t.program.engine.StartEngine(30000, 0);
+  t.device.Press(key::kF10);
+  EXPECT_THROW(GetSearchCriteria(t.program, " To PRINT the List of Employers ", AddMode::NotOffered), ScriptExhausted);
+  const Screen& s = t.device.LastWaitScreen();
+  const std::pair<int, std::string> rows[] = {{9, "The Corvanta Address List file"},
+                                              {10, "was not found.  If you are running on a"},
+                                              {14, "Hit <Return> to try again,"},
+                                              {15, "or <Esc> to return to the Main Menu."},
+                                              {17, "It was looked for in " + t.dos.CurrentDirectory()},
+                                              {19, "To make one from a CSV file, leave VOCATIX and type:"},
+                                              {20, "vocatix-lists import jobfile1 FILE.csv"}};
+  for (const auto& [row, text] : rows) EXPECT_NE(test::FindOnRow(s, row, text), 0) << row << ": " << text;
+}
+
+}  // namespace
+}  // namespace vx

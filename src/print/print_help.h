@@ -1,0 +1,13 @@
+// The help windows of the printing screens: the ready prompt every print job starts with, the
+// labels and envelopes of item 5, and the letter set-up and preview of item 4.
+#pragma once
+
+#include "ui/help_window.h"
+
+namespace vx {
+
+const HelpPage& PrintingHelp();
+const HelpPage& LabelsHelp();
+const HelpPage& LettersHelp();
+
+}  // namespace vx
