@@ -487,13 +487,27 @@ EngineTimes SqliteSide(const std::string& home, int count, const std::vector<std
 
 // SQLite importing the same CSV file: every row parsed and its sixteen fields inserted, with
 // an index on the company, in one transaction, synchronous=FULL. Seconds.
+// The column of the CSV's header row named Company: the one the index is on, as the list's is.
+int CompanyColumn(const std::string& csvPath) {
+  std::ifstream file(csvPath, std::ios::binary);
+  vx::lists::CsvReader reader(file);
+  vx::lists::CsvRow row;
+  std::string error;
+  if (reader.Next(row, error) == vx::lists::CsvReader::Result::Row)
+    for (size_t f = 0; f < row.fields.size(); ++f)
+      if (row.fields[f] == "Company") return static_cast<int>(f);
+  std::fprintf(stderr, "import: %s has no Company column\n", csvPath.c_str());
+  std::exit(1);
+}
+
 double SqliteImport(const std::string& home, const std::string& csvPath) {
+  const int company = CompanyColumn(csvPath);
   const auto start = Clock::now();
   sqlite3* db = nullptr;
   if (sqlite3_open((home + "/import.db").c_str(), &db) != SQLITE_OK) std::exit(1);
   std::string create = "PRAGMA synchronous=FULL; CREATE TABLE employer(";
   for (int f = 0; f < 16; ++f) create += (f ? ", f" : "f") + std::to_string(f) + " TEXT";
-  create += "); CREATE INDEX company ON employer(f0);";
+  create += "); CREATE INDEX company ON employer(f" + std::to_string(company) + ");";
   if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) std::exit(1);
   std::string insertSql = "INSERT INTO employer VALUES(?";
   for (int f = 1; f < 16; ++f) insertSql += ", ?";

@@ -161,13 +161,25 @@ bool HasJobFunction(const EmployerRecord& record, int jobFunction) {
   return HasJobFunction(record.JobFunctions, jobFunction);
 }
 
-std::string CompanyKey(const EmployerRecord& record, int indexNumber) {
-  if (indexNumber != kCompanyIndex) return {};
-  const std::string& source = TrimTrailingBlanks(record.Company).empty() ? record.LastName : record.Company;
-  std::string key = PadToWidth(source, kCompanyKeyLength);
+namespace {
+
+std::string CompanyKeyFrom(std::string_view company, std::string_view lastName) {
+  std::string key = PadToWidth(RangeName(company, lastName), kCompanyKeyLength);
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return key;
+}
+
+}  // namespace
+
+std::string CompanyKey(const EmployerRecord& record, int indexNumber) {
+  if (indexNumber != kCompanyIndex) return {};
+  return CompanyKeyFrom(record.Company, record.LastName);
+}
+
+std::string CompanyKeyOf(std::span<const uint8_t, kEmployerRecordSize> bytes) {
+  const SelectionFields fields = SelectionFieldsOf(bytes);
+  return CompanyKeyFrom(fields.company, fields.lastName);
 }
 
 std::string PadToWidth(std::string_view text, int width) {

@@ -116,6 +116,8 @@ bool HasJobFunction(std::string_view jobFunctions, int jobFunction);
 // when Company is blank) padded or cut to 31 characters, a-z made upper case. Empty text
 // for any other index.
 std::string CompanyKey(const EmployerRecord& record, int indexNumber);
+// The company key of an encoded record, without decoding the rest of it.
+std::string CompanyKeyOf(std::span<const uint8_t, kEmployerRecordSize> bytes);
 
 std::string PadToWidth(std::string_view text, int width);
 std::string PadWithBlocks(std::string_view text, int width);  // pads with byte 254

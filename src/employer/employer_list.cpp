@@ -64,12 +64,11 @@ class EmployerChange {
 };
 
 // The record, then its key; on failure, in a list without a journal, the record out again.
-ListResult InsertEmployer(Engine& engine, EmployerChange& change, FileBlock* list, const EmployerRecord& employer,
+ListResult InsertEmployer(Engine& engine, EmployerChange& change, FileBlock* list, const EmployerBytes& bytes,
                           int32_t& recordNumber) {
-  const EmployerBytes bytes = EncodeEmployer(employer);
   engine.InsertRecord(list, recordNumber, bytes);
   if (!engine.EngineOk) return change.Failed(Outcome(engine), [] {});
-  engine.InsertKey(list, kCompanyIndex, recordNumber, CompanyKey(employer, kCompanyIndex));
+  engine.InsertKey(list, kCompanyIndex, recordNumber, CompanyKeyOf(bytes));
   // A record whose key could not go in would be found by no walk: take it out again.
   if (!engine.EngineOk) return change.Failed(Outcome(engine), [&] { engine.RemoveRecord(list, recordNumber); });
   return {};
@@ -77,7 +76,9 @@ ListResult InsertEmployer(Engine& engine, EmployerChange& change, FileBlock* lis
 
 }  // namespace
 
-ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& employer, int32_t& recordNumber) {
+namespace {
+
+ListResult AddEncodedEmployer(Engine& engine, FileBlock* list, const EmployerBytes& employer, int32_t& recordNumber) {
   EmployerChange change(engine, list);
   if (!change.Began().ok()) return change.Began();
   if (const ListResult inserted = InsertEmployer(engine, change, list, employer, recordNumber); !inserted.ok())
@@ -85,19 +86,25 @@ ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& em
   return change.Commit();
 }
 
-ListResult AddEmployers(Engine& engine, FileBlock* list, const std::vector<EmployerRecord>& employers, size_t& added) {
+}  // namespace
+
+ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& employer, int32_t& recordNumber) {
+  return AddEncodedEmployer(engine, list, EncodeEmployer(employer), recordNumber);
+}
+
+ListResult AddEmployers(Engine& engine, FileBlock* list, const std::vector<EmployerBytes>& employers, size_t& added) {
   added = 0;
   if (!list->journaled) {
-    for (const EmployerRecord& employer : employers) {
+    for (const EmployerBytes& employer : employers) {
       int32_t number = 0;
-      if (const ListResult result = AddEmployer(engine, list, employer, number); !result.ok()) return result;
+      if (const ListResult result = AddEncodedEmployer(engine, list, employer, number); !result.ok()) return result;
       ++added;
     }
     return {};
   }
   EmployerChange change(engine, list);
   if (!change.Began().ok()) return change.Began();
-  for (const EmployerRecord& employer : employers) {
+  for (const EmployerBytes& employer : employers) {
     int32_t number = 0;
     if (const ListResult inserted = InsertEmployer(engine, change, list, employer, number); !inserted.ok())
       return inserted;

@@ -89,7 +89,7 @@ bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, size_t& unmappe
 // Rows on their way from the spool to the list, one transaction's worth.
 struct Batch {
   std::vector<int> lines;
-  std::vector<EmployerRecord> employers;
+  std::vector<EmployerBytes> employers;
 };
 
 // The next rows of the spool, at most `rows`; false when none is left (or reading failed).
@@ -100,7 +100,7 @@ bool NextBatch(RowSpool& spool, size_t rows, Batch& batch) {
   EmployerBytes bytes{};
   while (batch.lines.size() < std::max<size_t>(rows, 1) && spool.Next(line, bytes)) {
     batch.lines.push_back(line);
-    batch.employers.push_back(DecodeEmployer(bytes));
+    batch.employers.push_back(bytes);
   }
   return !batch.lines.empty();
 }
