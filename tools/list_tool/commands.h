@@ -18,6 +18,7 @@ struct ImportOptions {
   std::function<void(size_t added, size_t rows)> progress;
   // Rows per batch: on a journaled list each batch is one transaction, kept whole or not at all.
   size_t batchRows = 1000;
+  bool cut = false;  // overlong values cut to their fields (the rows listed) instead of refused
 };
 
 int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,

@@ -1,0 +1,43 @@
+// The import's options as the command line takes them: by name, anywhere after the command,
+// today's forms kept.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/command_output.h"
+#include "support/temp_dir.h"
+
+namespace vx::lists {
+namespace {
+
+struct Options : ::testing::Test {
+  test::TempDir dir;
+
+  // The tool's output and its exit code ("exit=N" on the last line), run in the directory.
+  std::string Run(const std::string& arguments) {
+    return test::CommandOutput("cd " + dir.path() + " && " + VOCATIX_LISTS_BINARY + " " + arguments +
+                               " 2>&1; echo exit=$?");
+  }
+};
+
+TEST_F(Options, ImportOptionsGoAnywhereAfterTheCommand) {
+  dir.Write("long.csv", "Company,LastName\n" + std::string(40, 'C') + ",Smith\n");
+  struct Case {
+    std::string arguments;
+    const char* said;  // part of the output, the exit code included
+  };
+  const Case cases[] = {
+      {"import a long.csv", "exit=1"},
+      {"import b long.csv --cut", "imported 1 employers into b\n"},
+      {"import c --cut long.csv --journal", "imported 1 employers into c (journaled)"},
+      {"import d long.csv --cutt", "exit=2"},
+      {"import e long.csv extra", "exit=2"},
+  };
+  for (const Case& c : cases) {
+    const std::string output = Run(c.arguments);
+    EXPECT_NE(output.find(c.said), std::string::npos) << c.arguments << "\n" << output;
+  }
+}
+
+}  // namespace
+}  // namespace vx::lists

@@ -1,0 +1,103 @@
+#include "list_tool/import_rows.h"
+
+#include <istream>
+#include <optional>
+
+#include "list_tool/csv.h"
+#include "list_tool/employer_check.h"
+#include "list_tool/employer_csv.h"
+#include "list_tool/input_file.h"
+
+namespace vx::lists {
+namespace {
+
+// Bad rows listed in full; beyond them only their number, so that a wrong file stays readable.
+constexpr size_t kListedBadRows = 100;
+
+std::string Plural(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+bool SpoolEmployers(const std::string& path, const ImportOptions& options, RowSpool& spool, ImportTally& tally,
+                    std::ostream& out, std::ostream& err) {
+  InputFile file(path);
+  if (!file.OpenError().empty()) {
+    err << "vocatix-lists: cannot read " << path << ": " << file.OpenError() << "\n";
+    return false;
+  }
+  std::istream in(&file);
+  CsvReader reader(in);
+  CsvRow row;
+  std::string error;
+  CsvReader::Result result = reader.Next(row, error);
+  if (result == CsvReader::Result::End && file.ReadError().empty()) {
+    err << "vocatix-lists: " << path << " has no header row\n";
+    return false;
+  }
+  std::optional<ColumnMap> columns;
+  if (result == CsvReader::Result::Row) columns = MapHeader(row, error);
+  size_t expected = 0;
+  if (columns)
+    for (int p : columns->position) expected = std::max(expected, static_cast<size_t>(p + 1));
+  const CheckRules rules{options.cut};
+  size_t bad = 0;
+  auto listBad = [&](int line, const std::string& what) {
+    if (bad <= kListedBadRows) err << "vocatix-lists: " << path << ", line " << line << ": " << what << "\n";
+  };
+  while (columns && (result = reader.Next(row, error)) == CsvReader::Result::Row) {
+    if (row.fields.size() != expected) {
+      ++bad;
+      listBad(row.line,
+              std::to_string(row.fields.size()) + " fields where the header names " + std::to_string(expected));
+      continue;
+    }
+    ContactRow contact;
+    contact.line = row.line;
+    for (size_t field = 0; field < kFieldCount; ++field) {
+      const int p = columns->position[field];
+      if (p < 0) continue;
+      contact.values[field] = row.fields[static_cast<size_t>(p)];
+      contact.columns[field] = kColumns[field];
+    }
+    const CheckedContact checked = CheckContact(contact, rules);
+    if (!checked.employer) {
+      ++bad;
+      for (const FieldProblem& problem : checked.problems) listBad(row.line, Described(problem));
+      continue;
+    }
+    tally.questionMarks += checked.questionMarks;
+    tally.plainForms += checked.plainForms;
+    if (!checked.cuts.empty() && ++tally.cutRows <= kListedBadRows)
+      for (const FieldProblem& cut : checked.cuts)
+        out << "vocatix-lists: " << path << ", line " << row.line << ": " << Described(cut) << "\n";
+    if (bad > 0) continue;  // nothing will be imported: the rest is only checked
+    if (!spool.Add(row.line, EncodeEmployer(*checked.employer))) {
+      err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
+      return false;
+    }
+  }
+  if (!file.ReadError().empty()) {
+    err << "vocatix-lists: reading " << path << " failed: " << file.ReadError() << "; nothing was imported\n";
+    return false;
+  }
+  if (columns && result == CsvReader::Result::End && bad == 0) return true;
+  if (!columns || result != CsvReader::Result::End) err << "vocatix-lists: " << path << ", " << error << "\n";
+  if (bad > kListedBadRows) err << "vocatix-lists: and " << bad - kListedBadRows << " more bad rows\n";
+  if (bad > 1) err << "vocatix-lists: " << bad << " rows are bad; nothing was imported\n";
+  return false;
+}
+
+std::string TallyReport(const ImportTally& tally) {
+  std::string text;
+  if (tally.questionMarks > 0)
+    text += Plural(tally.questionMarks, "character", "characters") + " with no CP437 form became \"?\"\n";
+  if (tally.plainForms > 0)
+    text += Plural(tally.plainForms, "character", "characters") +
+            " with no CP437 code took a plain form (such as \xE2\x82\xAC as EUR)\n";
+  if (tally.cutRows > 0) text += Plural(tally.cutRows, "row", "rows") + " had values cut to their fields\n";
+  return text;
+}
+
+}  // namespace vx::lists
