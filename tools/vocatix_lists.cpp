@@ -13,16 +13,18 @@
 
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
+#include "list_tool/contact_columns.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "usage: vocatix-lists COMMAND ...\n"
     "\n"
-    "  import BLOCK CSV [--journal] [--cut]\n"
+    "  import BLOCK CSV [--journal] [--cut] [--map 'Column=Field']...\n"
     "                                add the employers of a CSV file to a list, creating it if absent\n"
     "                                (jobfile2 always goes through its journal); --cut cuts values\n"
-    "                                too long for their fields instead of refusing the row\n"
+    "                                too long for their fields instead of refusing the row; --map\n"
+    "                                takes a column into a field (see the table below)\n"
     "  export BLOCK CSV              write every employer of a list, in company order, as CSV\n"
     "  check BLOCK                   verify a list's files; exit code 1 when anything is wrong\n"
     "  repair BLOCK                  roll back an unfinished change, clear the in-use flag and\n"
@@ -38,14 +40,15 @@ constexpr const char* kHelp =
     "--version shows the version.\n"
     "CSV files are UTF-8 with a header row naming the columns Locked, Salutation, FirstName,\n"
     "MiddleInitial, LastName, Title, Company, Address1, Address2, State, JobFunctions, Phone,\n"
-    "Fax, Notes1, Notes2, Notes3 in any order; a missing column is empty.\n"
+    "Fax, Notes1, Notes2, Notes3 in any order, or those of a contacts export (below); a missing\n"
+    "column is empty.\n"
     "Phones and faxes of ten digits in any common form (6175550122, (617) 555-0122,\n"
     "+1 617 555 0122, 617.555.0122) are stored as 617-555-0122. An import checks every row\n"
     "before it writes: each bad value is listed by line, column and value with the reason (the\n"
     "first 100 bad rows, then their count), and nothing is imported while any row is bad.\n";
 
 int Usage() {
-  std::cerr << kHelp;
+  std::cerr << kHelp << vx::lists::KnownColumnsHelp();
   return 2;
 }
 
@@ -106,6 +109,7 @@ int Run(int argc, char** argv) {
   import->add_option("CSV", a.file)->required();
   import->add_flag("--journal", a.import.journal);
   import->add_flag("--cut", a.import.cut);
+  import->add_option("--map", a.import.maps)->allow_extra_args(false);
   CLI::App* exporting = app.add_subcommand("export");
   exporting->add_option("BLOCK", a.block)->required();
   exporting->add_option("CSV", a.file)->required();
@@ -166,7 +170,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (first == "--help" || first == "-h" || first == "help") {
-    std::cout << kHelp;
+    std::cout << kHelp << vx::lists::KnownColumnsHelp();
     return 0;
   }
   return Run(argc, argv);

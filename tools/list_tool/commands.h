@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/dos.h"
 
@@ -18,7 +19,8 @@ struct ImportOptions {
   std::function<void(size_t added, size_t rows)> progress;
   // Rows per batch: on a journaled list each batch is one transaction, kept whole or not at all.
   size_t batchRows = 1000;
-  bool cut = false;  // overlong values cut to their fields (the rows listed) instead of refused
+  bool cut = false;               // overlong values cut to their fields (the rows listed) instead of refused
+  std::vector<std::string> maps;  // "Column=Field": a column of the file into a field, or ignored
 };
 
 int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,

@@ -3,6 +3,7 @@
 #include <istream>
 #include <optional>
 
+#include "list_tool/contact_columns.h"
 #include "list_tool/csv.h"
 #include "list_tool/employer_check.h"
 #include "list_tool/employer_csv.h"
@@ -36,32 +37,27 @@ bool SpoolEmployers(const std::string& path, const ImportOptions& options, RowSp
     err << "vocatix-lists: " << path << " has no header row\n";
     return false;
   }
-  std::optional<ColumnMap> columns;
-  if (result == CsvReader::Result::Row) columns = MapHeader(row, error);
-  size_t expected = 0;
-  if (columns)
-    for (int p : columns->position) expected = std::max(expected, static_cast<size_t>(p + 1));
+  std::optional<ColumnPlan> columns;
+  if (result == CsvReader::Result::Row) columns = PlanColumns(row, options.maps, error);
+  if (columns && !columns->unmapped.empty()) {
+    out << "vocatix-lists: " << path << ": " << Plural(columns->unmapped.size(), "column", "columns")
+        << " not imported:";
+    for (size_t i = 0; i < columns->unmapped.size(); ++i) out << (i ? ", \"" : " \"") << columns->unmapped[i] << "\"";
+    out << "\n";
+  }
   const CheckRules rules{options.cut};
   size_t bad = 0;
   auto listBad = [&](int line, const std::string& what) {
     if (bad <= kListedBadRows) err << "vocatix-lists: " << path << ", line " << line << ": " << what << "\n";
   };
   while (columns && (result = reader.Next(row, error)) == CsvReader::Result::Row) {
-    if (row.fields.size() != expected) {
+    const auto contact = ContactOf(row, *columns, error);
+    if (!contact) {
       ++bad;
-      listBad(row.line,
-              std::to_string(row.fields.size()) + " fields where the header names " + std::to_string(expected));
+      listBad(row.line, error);
       continue;
     }
-    ContactRow contact;
-    contact.line = row.line;
-    for (size_t field = 0; field < kFieldCount; ++field) {
-      const int p = columns->position[field];
-      if (p < 0) continue;
-      contact.values[field] = row.fields[static_cast<size_t>(p)];
-      contact.columns[field] = kColumns[field];
-    }
-    const CheckedContact checked = CheckContact(contact, rules);
+    const CheckedContact checked = CheckContact(*contact, rules);
     if (!checked.employer) {
       ++bad;
       for (const FieldProblem& problem : checked.problems) listBad(row.line, Described(problem));
