@@ -25,6 +25,9 @@ constexpr const char* kHelp =
     "                                (jobfile2 always goes through its journal); --cut cuts values\n"
     "                                too long for their fields instead of refusing the row; --map\n"
     "                                takes a column into a field (see the table below)\n"
+    "         [--delimiter comma|semicolon|tab] [--encoding utf-8|latin1|cp1252]\n"
+    "                                the delimiter is the one the header row holds most of unless\n"
+    "                                given; the text UTF-8 unless given\n"
     "  export BLOCK CSV              write every employer of a list, in company order, as CSV\n"
     "  check BLOCK                   verify a list's files; exit code 1 when anything is wrong\n"
     "  repair BLOCK                  roll back an unfinished change, clear the in-use flag and\n"
@@ -93,9 +96,31 @@ std::function<void(size_t, size_t)> ProgressBar() {
 
 // Today's arguments, by name: the commands and their options.
 struct Arguments {
-  std::string block, file, count, seed = "1992", company;
+  std::string block, file, count, seed = "1992", company, delimiter, encoding = "utf-8";
   vx::lists::ImportOptions import;
 };
+
+// --delimiter and --encoding into the import's options; false (said) when one names nothing known.
+bool TakeTextOptions(Arguments& a) {
+  const std::string& d = a.delimiter;
+  if (d == "," || d == "comma")
+    a.import.delimiter = ',';
+  else if (d == ";" || d == "semicolon")
+    a.import.delimiter = ';';
+  else if (d == "\t" || d == "\\t" || d == "tab")
+    a.import.delimiter = '\t';
+  else if (!d.empty()) {
+    std::cerr << "vocatix-lists: --delimiter must be comma, semicolon or tab, not \"" << d << "\"\n";
+    return false;
+  }
+  const auto encoding = vx::lists::EncodingNamed(a.encoding);
+  if (!encoding) {
+    std::cerr << "vocatix-lists: --encoding must be utf-8, latin1 or cp1252, not \"" << a.encoding << "\"\n";
+    return false;
+  }
+  a.import.encoding = *encoding;
+  return true;
+}
 
 // The tool's command line. Help and the version are answered before it, as before; anything it
 // refuses is a usage error (exit code 2).
@@ -110,6 +135,8 @@ int Run(int argc, char** argv) {
   import->add_flag("--journal", a.import.journal);
   import->add_flag("--cut", a.import.cut);
   import->add_option("--map", a.import.maps)->allow_extra_args(false);
+  import->add_option("--delimiter", a.delimiter);
+  import->add_option("--encoding", a.encoding);
   CLI::App* exporting = app.add_subcommand("export");
   exporting->add_option("BLOCK", a.block)->required();
   exporting->add_option("CSV", a.file)->required();
@@ -135,6 +162,7 @@ int Run(int argc, char** argv) {
     if (!place) return 2;
     vx::PosixDos dos(place->directory);
     if (import->parsed()) {
+      if (!TakeTextOptions(a)) return 2;
       a.import.progress = ProgressBar();
       return vx::lists::Import(dos, place->block, a.file, a.import, std::cout, std::cerr);
     }

@@ -22,6 +22,7 @@ struct Options : ::testing::Test {
 
 TEST_F(Options, ImportOptionsGoAnywhereAfterTheCommand) {
   dir.Write("long.csv", "Company,LastName\n" + std::string(40, 'C') + ",Smith\n");
+  dir.Write("semi.csv", "Firma;Extra\nCaf\xE9, Inc;x\n");
   struct Case {
     std::string arguments;
     const char* said;  // part of the output, the exit code included
@@ -32,6 +33,11 @@ TEST_F(Options, ImportOptionsGoAnywhereAfterTheCommand) {
       {"import c --cut long.csv --journal", "imported 1 employers into c (journaled)"},
       {"import d long.csv --cutt", "exit=2"},
       {"import e long.csv extra", "exit=2"},
+      {"import f semi.csv --delimiter semicolon --encoding latin1 --map Firma=Company --map Extra=",
+       "imported 1 employers into f\n"},
+      {"import g semi.csv --delimiter colon", "--delimiter must be comma, semicolon or tab, not \"colon\""},
+      {"import h semi.csv --encoding ebcdic", "--encoding must be utf-8, latin1 or cp1252, not \"ebcdic\""},
+      {"import i semi.csv --delimiter semicolon", "exit=1"},
   };
   for (const Case& c : cases) {
     const std::string output = Run(c.arguments);

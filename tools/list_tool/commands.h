@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/dos.h"
+#include "list_tool/text_encoding.h"
 
 namespace vx::lists {
 
@@ -21,6 +22,8 @@ struct ImportOptions {
   size_t batchRows = 1000;
   bool cut = false;               // overlong values cut to their fields (the rows listed) instead of refused
   std::vector<std::string> maps;  // "Column=Field": a column of the file into a field, or ignored
+  char delimiter = 0;             // ',', ';' or '\t'; 0: the one the header row shows
+  Encoding encoding = Encoding::Utf8;
 };
 
 int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,

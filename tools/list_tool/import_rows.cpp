@@ -8,12 +8,15 @@
 #include "list_tool/employer_check.h"
 #include "list_tool/employer_csv.h"
 #include "list_tool/input_file.h"
+#include "list_tool/text_encoding.h"
 
 namespace vx::lists {
 namespace {
 
 // Bad rows listed in full; beyond them only their number, so that a wrong file stays readable.
 constexpr size_t kListedBadRows = 100;
+
+constexpr std::string_view kNotUtf8 = "bytes that are not UTF-8";
 
 std::string Plural(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -29,10 +32,17 @@ bool SpoolEmployers(const std::string& path, const ImportOptions& options, RowSp
     return false;
   }
   std::istream in(&file);
-  CsvReader reader(in);
+  CsvReader reader(in, options.delimiter);
   CsvRow row;
   std::string error;
-  CsvReader::Result result = reader.Next(row, error);
+  // Another character set is read into UTF-8 a row at a time: its delimiters and quotes are ASCII.
+  auto next = [&] {
+    const CsvReader::Result got = reader.Next(row, error);
+    if (got == CsvReader::Result::Row && options.encoding != Encoding::Utf8)
+      for (std::string& field : row.fields) field = ToUtf8(field, options.encoding);
+    return got;
+  };
+  CsvReader::Result result = next();
   if (result == CsvReader::Result::End && file.ReadError().empty()) {
     err << "vocatix-lists: " << path << " has no header row\n";
     return false;
@@ -50,7 +60,8 @@ bool SpoolEmployers(const std::string& path, const ImportOptions& options, RowSp
   auto listBad = [&](int line, const std::string& what) {
     if (bad <= kListedBadRows) err << "vocatix-lists: " << path << ", line " << line << ": " << what << "\n";
   };
-  while (columns && (result = reader.Next(row, error)) == CsvReader::Result::Row) {
+  bool notUtf8 = false;
+  while (columns && (result = next()) == CsvReader::Result::Row) {
     const auto contact = ContactOf(row, *columns, error);
     if (!contact) {
       ++bad;
@@ -60,7 +71,10 @@ bool SpoolEmployers(const std::string& path, const ImportOptions& options, RowSp
     const CheckedContact checked = CheckContact(*contact, rules);
     if (!checked.employer) {
       ++bad;
-      for (const FieldProblem& problem : checked.problems) listBad(row.line, Described(problem));
+      for (const FieldProblem& problem : checked.problems) {
+        listBad(row.line, Described(problem));
+        notUtf8 = notUtf8 || problem.reason.ends_with(kNotUtf8);
+      }
       continue;
     }
     tally.questionMarks += checked.questionMarks;
@@ -82,6 +96,9 @@ bool SpoolEmployers(const std::string& path, const ImportOptions& options, RowSp
   if (!columns || result != CsvReader::Result::End) err << "vocatix-lists: " << path << ", " << error << "\n";
   if (bad > kListedBadRows) err << "vocatix-lists: and " << bad - kListedBadRows << " more bad rows\n";
   if (bad > 1) err << "vocatix-lists: " << bad << " rows are bad; nothing was imported\n";
+  if (notUtf8)
+    err << "vocatix-lists: " << path
+        << " is not UTF-8 text: try --encoding cp1252 (Windows) or --encoding latin1 (ISO 8859-1)\n";
   return false;
 }
 
