@@ -28,6 +28,9 @@ constexpr const char* kHelp =
     "         [--delimiter comma|semicolon|tab] [--encoding utf-8|latin1|cp1252]\n"
     "                                the delimiter is the one the header row holds most of unless\n"
     "                                given; the text UTF-8 unless given\n"
+    "         [--skip-duplicates]    an employer whose company, last and first name (case and\n"
+    "                                blanks aside) the list or an earlier row holds is reported,\n"
+    "                                and with this left out\n"
     "  export BLOCK CSV              write every employer of a list, in company order, as CSV\n"
     "  check BLOCK                   verify a list's files; exit code 1 when anything is wrong\n"
     "  repair BLOCK                  roll back an unfinished change, clear the in-use flag and\n"
@@ -137,6 +140,7 @@ int Run(int argc, char** argv) {
   import->add_option("--map", a.import.maps)->allow_extra_args(false);
   import->add_option("--delimiter", a.delimiter);
   import->add_option("--encoding", a.encoding);
+  import->add_flag("--skip-duplicates", a.import.skipDuplicates);
   CLI::App* exporting = app.add_subcommand("export");
   exporting->add_option("BLOCK", a.block)->required();
   exporting->add_option("CSV", a.file)->required();

@@ -38,6 +38,7 @@ TEST_F(Options, ImportOptionsGoAnywhereAfterTheCommand) {
       {"import g semi.csv --delimiter colon", "--delimiter must be comma, semicolon or tab, not \"colon\""},
       {"import h semi.csv --encoding ebcdic", "--encoding must be utf-8, latin1 or cp1252, not \"ebcdic\""},
       {"import i semi.csv --delimiter semicolon", "exit=1"},
+      {"import b long.csv --cut --skip-duplicates", "imported 0 employers into b\n"},
   };
   for (const Case& c : cases) {
     const std::string output = Run(c.arguments);

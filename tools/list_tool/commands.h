@@ -24,6 +24,7 @@ struct ImportOptions {
   std::vector<std::string> maps;  // "Column=Field": a column of the file into a field, or ignored
   char delimiter = 0;             // ',', ';' or '\t'; 0: the one the header row shows
   Encoding encoding = Encoding::Utf8;
+  bool skipDuplicates = false;  // rows whose company, last and first name are met before: left out
 };
 
 int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,

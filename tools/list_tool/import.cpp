@@ -99,7 +99,7 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     return 1;
   }
   ImportTally tally;
-  if (!SpoolEmployers(csvPath, options, spool, tally, out, err)) return 1;
+  if (!SpoolEmployers(dos, block, csvPath, options, spool, tally, out, err)) return 1;
   if (!spool.Rewind()) {
     err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
     return 1;

@@ -3,8 +3,10 @@
 #include <istream>
 #include <optional>
 
+#include "host/cp437.h"
 #include "list_tool/contact_columns.h"
 #include "list_tool/csv.h"
+#include "list_tool/duplicates.h"
 #include "list_tool/employer_check.h"
 #include "list_tool/employer_csv.h"
 #include "list_tool/input_file.h"
@@ -22,10 +24,24 @@ std::string Plural(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// An employer as a duplicate is named: company, last and first name.
+std::string Who(const EmployerRecord& employer) {
+  std::string who;
+  for (const std::string* part : {&employer.Company, &employer.LastName, &employer.FirstName})
+    if (!part->empty()) who += (who.empty() ? "" : ", ") + Cp437ToUtf8(*part);
+  return who;
+}
+
 }  // namespace
 
-bool SpoolEmployers(const std::string& path, const ImportOptions& options, RowSpool& spool, ImportTally& tally,
-                    std::ostream& out, std::ostream& err) {
+bool SpoolEmployers(Dos& dos, const std::string& block, const std::string& path, const ImportOptions& options,
+                    RowSpool& spool, ImportTally& tally, std::ostream& out, std::ostream& err) {
+  DuplicateFinder duplicates;
+  tally.skipped = options.skipDuplicates;
+  if (std::string error; !ReadListedEmployers(dos, block, duplicates, error)) {
+    err << "vocatix-lists: " << error << "\n";
+    return false;
+  }
   InputFile file(path);
   if (!file.OpenError().empty()) {
     err << "vocatix-lists: cannot read " << path << ": " << file.OpenError() << "\n";
@@ -82,6 +98,13 @@ bool SpoolEmployers(const std::string& path, const ImportOptions& options, RowSp
     if (!checked.cuts.empty() && ++tally.cutRows <= kListedBadRows)
       for (const FieldProblem& cut : checked.cuts)
         out << "vocatix-lists: " << path << ", line " << row.line << ": " << Described(cut) << "\n";
+    if (const auto first = duplicates.Seen(*checked.employer, row.line)) {
+      if (++tally.duplicates <= kListedBadRows)
+        out << "vocatix-lists: " << path << ", line " << row.line << ": " << Who(*checked.employer)
+            << (options.skipDuplicates ? " is already in " : " is a duplicate of ") << *first
+            << (options.skipDuplicates ? "; skipped\n" : "\n");
+      if (options.skipDuplicates) continue;
+    }
     if (bad > 0) continue;  // nothing will be imported: the rest is only checked
     if (!spool.Add(row.line, EncodeEmployer(*checked.employer))) {
       err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
@@ -110,6 +133,11 @@ std::string TallyReport(const ImportTally& tally) {
     text += Plural(tally.plainForms, "character", "characters") +
             " with no CP437 code took a plain form (such as \xE2\x82\xAC as EUR)\n";
   if (tally.cutRows > 0) text += Plural(tally.cutRows, "row", "rows") + " had values cut to their fields\n";
+  if (tally.duplicates > 0)
+    text +=
+        Plural(tally.duplicates, "duplicate", "duplicates") +
+        (tally.skipped ? " (company, last and first name met before) skipped\n"
+                       : " (company, last and first name met before) imported; --skip-duplicates leaves them out\n");
   return text;
 }
 
