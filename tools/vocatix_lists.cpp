@@ -31,7 +31,10 @@ constexpr const char* kHelp =
     "         [--skip-duplicates]    an employer whose company, last and first name (case and\n"
     "                                blanks aside) the list or an earlier row holds is reported,\n"
     "                                and with this left out\n"
-    "  export BLOCK CSV              write every employer of a list, in company order, as CSV\n"
+    "         [--format csv|vcard]   a .vcf (or .vcard) file is read as vCards (3.0 or 4.0)\n"
+    "  export BLOCK CSV [--vcard|--format csv|vcard]\n"
+    "                                write every employer of a list, in company order, as CSV, or\n"
+    "                                as vCard 4.0 (also for a .vcf or .vcard file)\n"
     "  check BLOCK                   verify a list's files; exit code 1 when anything is wrong\n"
     "  repair BLOCK                  roll back an unfinished change, clear the in-use flag and\n"
     "                                rebuild the index from the records\n"
@@ -99,9 +102,18 @@ std::function<void(size_t, size_t)> ProgressBar() {
 
 // Today's arguments, by name: the commands and their options.
 struct Arguments {
-  std::string block, file, count, seed = "1992", company, delimiter, encoding = "utf-8";
+  std::string block, file, count, seed = "1992", company, delimiter, encoding = "utf-8", format;
   vx::lists::ImportOptions import;
 };
+
+// --format: csv or vcard; by the file's name when not given. Nothing (said) for another word.
+std::optional<vx::lists::FileFormat> FormatNamed(const std::string& name) {
+  if (name.empty()) return vx::lists::FileFormat::ByName;
+  if (name == "csv") return vx::lists::FileFormat::Csv;
+  if (name == "vcard" || name == "vcf") return vx::lists::FileFormat::Vcard;
+  std::cerr << "vocatix-lists: --format must be csv or vcard, not \"" << name << "\"\n";
+  return std::nullopt;
+}
 
 // --delimiter and --encoding into the import's options; false (said) when one names nothing known.
 bool TakeTextOptions(Arguments& a) {
@@ -141,9 +153,13 @@ int Run(int argc, char** argv) {
   import->add_option("--delimiter", a.delimiter);
   import->add_option("--encoding", a.encoding);
   import->add_flag("--skip-duplicates", a.import.skipDuplicates);
+  import->add_option("--format", a.format);
   CLI::App* exporting = app.add_subcommand("export");
   exporting->add_option("BLOCK", a.block)->required();
   exporting->add_option("CSV", a.file)->required();
+  exporting->add_option("--format", a.format);
+  bool vcard = false;
+  exporting->add_flag("--vcard", vcard);
   CLI::App* check = app.add_subcommand("check");
   check->add_option("BLOCK", a.block)->required();
   CLI::App* repair = app.add_subcommand("repair");
@@ -166,11 +182,17 @@ int Run(int argc, char** argv) {
     if (!place) return 2;
     vx::PosixDos dos(place->directory);
     if (import->parsed()) {
-      if (!TakeTextOptions(a)) return 2;
+      const auto format = FormatNamed(a.format);
+      if (!format || !TakeTextOptions(a)) return 2;
+      a.import.format = *format;
       a.import.progress = ProgressBar();
       return vx::lists::Import(dos, place->block, a.file, a.import, std::cout, std::cerr);
     }
-    if (exporting->parsed()) return vx::lists::Export(dos, place->block, a.file, std::cout, std::cerr);
+    if (exporting->parsed()) {
+      if (vcard) a.format = "vcard";
+      const auto format = FormatNamed(a.format);
+      return format ? vx::lists::Export(dos, place->block, a.file, *format, std::cout, std::cerr) : 2;
+    }
     if (check->parsed()) return vx::lists::Check(dos, place->block, std::cout, std::cerr);
     return vx::lists::Repair(dos, place->block, std::cout, std::cerr);
   }

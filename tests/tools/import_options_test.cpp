@@ -23,6 +23,7 @@ struct Options : ::testing::Test {
 TEST_F(Options, ImportOptionsGoAnywhereAfterTheCommand) {
   dir.Write("long.csv", "Company,LastName\n" + std::string(40, 'C') + ",Smith\n");
   dir.Write("semi.csv", "Firma;Extra\nCaf\xE9, Inc;x\n");
+  dir.Write("card.vcf", "BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann\nORG:Acme\nEND:VCARD\n");
   struct Case {
     std::string arguments;
     const char* said;  // part of the output, the exit code included
@@ -39,6 +40,14 @@ TEST_F(Options, ImportOptionsGoAnywhereAfterTheCommand) {
       {"import h semi.csv --encoding ebcdic", "--encoding must be utf-8, latin1 or cp1252, not \"ebcdic\""},
       {"import i semi.csv --delimiter semicolon", "exit=1"},
       {"import b long.csv --cut --skip-duplicates", "imported 0 employers into b\n"},
+      {"import j card.vcf", "imported 1 employers into j\n"},
+      {"import k - --format vcard < card.vcf", "imported 1 employers into k\n"},
+      {"import l card.vcf --format csv", "exit=1"},
+      {"import m card.vcf --format pdf", "--format must be csv or vcard, not \"pdf\""},
+      {"export j - --vcard", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann Lee\r\n"},
+      {"export j - --format vcard", "N:Lee;Ann;;;\r\nORG:Acme\r\nEND:VCARD\r\nexported 1 employers to standard output"},
+      {"export j out.vcf && head -c 11 out.vcf", "BEGIN:VCARD"},
+      {"export j -", "Locked,Salutation"},
   };
   for (const Case& c : cases) {
     const std::string output = Run(c.arguments);

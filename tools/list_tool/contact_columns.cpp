@@ -272,7 +272,7 @@ std::optional<ContactRow> ContactOf(const CsvRow& row, const ColumnPlan& plan, s
   for (size_t f = 0; f < kFieldCount; ++f) Take(contact, f, FirstFilled(row, plan, plan.fields[f]));
   if (contact.values[kMiddleInitialField].empty()) {
     const Picked middle = FirstFilled(row, plan, plan.middleName);
-    Take(contact, kMiddleInitialField, {middle.value.substr(0, 1), middle.column});
+    Take(contact, kMiddleInitialField, {FirstCharacter(middle.value), middle.column});
   }
   TakePhones(row, plan, contact);
   Picked city = FirstFilled(row, plan, plan.city), zip = FirstFilled(row, plan, plan.zip);

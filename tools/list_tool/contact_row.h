@@ -34,4 +34,11 @@ struct ContactRow {
   std::array<std::string, kFieldCount> columns;  // where each value came from; empty: nowhere
 };
 
+// The first character of UTF-8 text (an initial), whole however many bytes it takes.
+inline std::string FirstCharacter(const std::string& utf8) {
+  size_t end = utf8.empty() ? 0 : 1;
+  while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+  return utf8.substr(0, end);
+}
+
 }  // namespace vx::lists

@@ -1,6 +1,7 @@
 #include "list_tool/import_rows.h"
 
 #include <istream>
+#include <iterator>
 #include <optional>
 
 #include "host/cp437.h"
@@ -9,8 +10,10 @@
 #include "list_tool/duplicates.h"
 #include "list_tool/employer_check.h"
 #include "list_tool/employer_csv.h"
+#include "list_tool/file_format.h"
 #include "list_tool/input_file.h"
 #include "list_tool/text_encoding.h"
+#include "list_tool/vcard.h"
 
 namespace vx::lists {
 namespace {
@@ -32,21 +35,87 @@ std::string Who(const EmployerRecord& employer) {
   return who;
 }
 
-}  // namespace
+// The contacts of a file on their way to the spool: each checked, the duplicates found, the
+// bad ones listed (while any is bad, the rest are only checked).
+class Intake {
+ public:
+  Intake(const std::string& path, const ImportOptions& options, RowSpool& spool, ImportTally& tally, std::ostream& out,
+         std::ostream& err)
+      : path_(path), options_(options), spool_(spool), tally_(tally), out_(out), err_(err) {}
 
-bool SpoolEmployers(Dos& dos, const std::string& block, const std::string& path, const ImportOptions& options,
-                    RowSpool& spool, ImportTally& tally, std::ostream& out, std::ostream& err) {
-  DuplicateFinder duplicates;
-  tally.skipped = options.skipDuplicates;
-  if (std::string error; !ReadListedEmployers(dos, block, duplicates, error)) {
-    err << "vocatix-lists: " << error << "\n";
+  void ListUnread(const std::vector<std::string>& names, const char* one, const char* many) {
+    if (names.empty()) return;
+    out_ << "vocatix-lists: " << path_ << ": " << Plural(names.size(), one, many) << " not imported:";
+    for (size_t i = 0; i < names.size(); ++i) out_ << (i ? ", \"" : " \"") << names[i] << "\"";
+    out_ << "\n";
+  }
+
+  void Bad(int line, const std::string& what) {
+    if (++bad_ <= kListedBadRows) List(err_, line, what);
+  }
+
+  // False when the spool fails (said).
+  bool Take(const ContactRow& contact) {
+    const CheckedContact checked = CheckContact(contact, CheckRules{options_.cut});
+    if (!checked.employer) {
+      if (++bad_ <= kListedBadRows)
+        for (const FieldProblem& problem : checked.problems) List(err_, contact.line, Described(problem));
+      for (const FieldProblem& problem : checked.problems) notUtf8_ = notUtf8_ || problem.reason.ends_with(kNotUtf8);
+      return true;
+    }
+    tally_.questionMarks += checked.questionMarks;
+    tally_.plainForms += checked.plainForms;
+    if (!checked.cuts.empty() && ++tally_.cutRows <= kListedBadRows)
+      for (const FieldProblem& cut : checked.cuts) List(out_, contact.line, Described(cut));
+    if (const auto first = duplicates_.Seen(*checked.employer, contact.line)) {
+      const bool skip = options_.skipDuplicates;
+      if (++tally_.duplicates <= kListedBadRows)
+        List(out_, contact.line,
+             Who(*checked.employer) + (skip ? " is already in " : " is a duplicate of ") + *first +
+                 (skip ? "; skipped" : ""));
+      if (skip) return true;
+    }
+    if (bad_ > 0 || spool_.Add(contact.line, EncodeEmployer(*checked.employer))) return true;
+    err_ << "vocatix-lists: " << spool_.Error() << "; nothing was imported\n";
     return false;
   }
-  InputFile file(path);
-  if (!file.OpenError().empty()) {
-    err << "vocatix-lists: cannot read " << path << ": " << file.OpenError() << "\n";
+
+  // True when every contact was good; else the count and advice follow the list.
+  bool Finish() {
+    if (bad_ == 0) return true;
+    if (bad_ > kListedBadRows) err_ << "vocatix-lists: and " << bad_ - kListedBadRows << " more bad rows\n";
+    if (bad_ > 1) err_ << "vocatix-lists: " << bad_ << " rows are bad; nothing was imported\n";
+    if (notUtf8_)
+      err_ << "vocatix-lists: " << path_
+           << " is not UTF-8 text: try --encoding cp1252 (Windows) or --encoding latin1 (ISO 8859-1)\n";
     return false;
   }
+
+  DuplicateFinder& Duplicates() { return duplicates_; }
+
+ private:
+  void List(std::ostream& to, int line, const std::string& what) {
+    to << "vocatix-lists: " << path_ << ", line " << line << ": " << what << "\n";
+  }
+  const std::string& path_;
+  const ImportOptions& options_;
+  RowSpool& spool_;
+  ImportTally& tally_;
+  std::ostream &out_, &err_;
+  DuplicateFinder duplicates_;
+  size_t bad_ = 0;
+  bool notUtf8_ = false;
+};
+
+bool ReadFailed(const InputFile& file, const std::string& path, std::ostream& err) {
+  if (file.ReadError().empty()) return false;
+  err << "vocatix-lists: reading " << path << " failed: " << file.ReadError() << "; nothing was imported\n";
+  return true;
+}
+
+// CSV: a header row, then a contact a row, read one row at a time.
+bool SpoolCsv(InputFile& file, const std::string& path, const ImportOptions& options, Intake& intake,
+              std::ostream& err) {
   std::istream in(&file);
   CsvReader reader(in, options.delimiter);
   CsvRow row;
@@ -65,64 +134,57 @@ bool SpoolEmployers(Dos& dos, const std::string& block, const std::string& path,
   }
   std::optional<ColumnPlan> columns;
   if (result == CsvReader::Result::Row) columns = PlanColumns(row, options.maps, error);
-  if (columns && !columns->unmapped.empty()) {
-    out << "vocatix-lists: " << path << ": " << Plural(columns->unmapped.size(), "column", "columns")
-        << " not imported:";
-    for (size_t i = 0; i < columns->unmapped.size(); ++i) out << (i ? ", \"" : " \"") << columns->unmapped[i] << "\"";
-    out << "\n";
-  }
-  const CheckRules rules{options.cut};
-  size_t bad = 0;
-  auto listBad = [&](int line, const std::string& what) {
-    if (bad <= kListedBadRows) err << "vocatix-lists: " << path << ", line " << line << ": " << what << "\n";
-  };
-  bool notUtf8 = false;
+  if (columns) intake.ListUnread(columns->unmapped, "column", "columns");
   while (columns && (result = next()) == CsvReader::Result::Row) {
-    const auto contact = ContactOf(row, *columns, error);
-    if (!contact) {
-      ++bad;
-      listBad(row.line, error);
-      continue;
-    }
-    const CheckedContact checked = CheckContact(*contact, rules);
-    if (!checked.employer) {
-      ++bad;
-      for (const FieldProblem& problem : checked.problems) {
-        listBad(row.line, Described(problem));
-        notUtf8 = notUtf8 || problem.reason.ends_with(kNotUtf8);
-      }
-      continue;
-    }
-    tally.questionMarks += checked.questionMarks;
-    tally.plainForms += checked.plainForms;
-    if (!checked.cuts.empty() && ++tally.cutRows <= kListedBadRows)
-      for (const FieldProblem& cut : checked.cuts)
-        out << "vocatix-lists: " << path << ", line " << row.line << ": " << Described(cut) << "\n";
-    if (const auto first = duplicates.Seen(*checked.employer, row.line)) {
-      if (++tally.duplicates <= kListedBadRows)
-        out << "vocatix-lists: " << path << ", line " << row.line << ": " << Who(*checked.employer)
-            << (options.skipDuplicates ? " is already in " : " is a duplicate of ") << *first
-            << (options.skipDuplicates ? "; skipped\n" : "\n");
-      if (options.skipDuplicates) continue;
-    }
-    if (bad > 0) continue;  // nothing will be imported: the rest is only checked
-    if (!spool.Add(row.line, EncodeEmployer(*checked.employer))) {
-      err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
-      return false;
+    if (const auto contact = ContactOf(row, *columns, error)) {
+      if (!intake.Take(*contact)) return false;
+    } else {
+      intake.Bad(row.line, error);
     }
   }
-  if (!file.ReadError().empty()) {
-    err << "vocatix-lists: reading " << path << " failed: " << file.ReadError() << "; nothing was imported\n";
+  if (ReadFailed(file, path, err)) return false;
+  if (!columns || result != CsvReader::Result::End) {
+    err << "vocatix-lists: " << path << ", " << error << "\n";
+    intake.Finish();
     return false;
   }
-  if (columns && result == CsvReader::Result::End && bad == 0) return true;
-  if (!columns || result != CsvReader::Result::End) err << "vocatix-lists: " << path << ", " << error << "\n";
-  if (bad > kListedBadRows) err << "vocatix-lists: and " << bad - kListedBadRows << " more bad rows\n";
-  if (bad > 1) err << "vocatix-lists: " << bad << " rows are bad; nothing was imported\n";
-  if (notUtf8)
-    err << "vocatix-lists: " << path
-        << " is not UTF-8 text: try --encoding cp1252 (Windows) or --encoding latin1 (ISO 8859-1)\n";
-  return false;
+  return intake.Finish();
+}
+
+// vCard: the whole text (a file of cards is small), every card a contact.
+bool SpoolVcards(InputFile& file, const std::string& path, const ImportOptions& options, Intake& intake,
+                 std::ostream& err) {
+  const std::string text{std::istreambuf_iterator<char>(&file), std::istreambuf_iterator<char>()};
+  if (ReadFailed(file, path, err)) return false;
+  const VcardFile cards = ReadVcards(text, options.encoding);
+  if (cards.contacts.empty() && cards.errors.empty()) {
+    err << "vocatix-lists: " << path << " holds no vCard (BEGIN:VCARD ... END:VCARD)\n";
+    return false;
+  }
+  intake.ListUnread(cards.unread, "property", "properties");
+  for (const std::string& problem : cards.errors) err << "vocatix-lists: " << path << ", " << problem << "\n";
+  for (const ContactRow& contact : cards.contacts)
+    if (!intake.Take(contact)) return false;
+  return intake.Finish() && cards.errors.empty();
+}
+
+}  // namespace
+
+bool SpoolEmployers(Dos& dos, const std::string& block, const std::string& path, const ImportOptions& options,
+                    RowSpool& spool, ImportTally& tally, std::ostream& out, std::ostream& err) {
+  tally.skipped = options.skipDuplicates;
+  Intake intake(path, options, spool, tally, out, err);
+  if (std::string error; !ReadListedEmployers(dos, block, intake.Duplicates(), error)) {
+    err << "vocatix-lists: " << error << "\n";
+    return false;
+  }
+  InputFile file(path);
+  if (!file.OpenError().empty()) {
+    err << "vocatix-lists: cannot read " << path << ": " << file.OpenError() << "\n";
+    return false;
+  }
+  if (FormatOf(path, options.format) == FileFormat::Vcard) return SpoolVcards(file, path, options, intake, err);
+  return SpoolCsv(file, path, options, intake, err);
 }
 
 std::string TallyReport(const ImportTally& tally) {
