@@ -59,6 +59,9 @@ const char* const kVersion21 =
     "TEL;CELL:312-555-0143\r\n"
     "END:VCARD\r\n";
 
+// 4.0 asks only for FN: without N, it names the person.
+const char* const kNameless = "BEGIN:VCARD\nVERSION:4.0\nFN:Cy  Park\nORG:Corvanta Freight\nEND:VCARD\n";
+
 struct Vcards : ::testing::Test {
   test::TempDir dir;
   PosixDos dos{dir.path()};
@@ -97,12 +100,15 @@ TEST_F(Vcards, CardsOfEachVersionGoInFieldByField) {
        kVersion21,
        {"0", "", "Bo", "", "Roe", "", "Z\xC3\xA9ro Freight", "", "", "", "", "312-555-0143", "312-555-0142", "", "",
         ""}},
+      {"4.0 without N",
+       kNameless,
+       {"0", "", "Cy", "", "Park", "", "Corvanta Freight", "", "", "", "", "", "", "", "", ""}},
   };
   ImportOptions cut;
   cut.cut = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
-    const std::string block = std::string("v") + c.version[0];
+    const std::string block = "v" + std::to_string(&c - cases);
     dir.Write(block + ".vcf", c.text);
     Import(block, block + ".vcf", cut);
     const auto rows = Csv(block);

@@ -209,17 +209,26 @@ class CardReader {
       const int rank = (HasType(p, "WORK") ? 3 : 1) + (fax || HasType(p, "VOICE") || p.types.empty() ? 1 : 0);
       Picked& into = fax ? fax_ : phone_;
       if (rank > into.rank) into = {rank, number};
+    } else if (p.name == "FN") {
+      fullName_ = Joined(parts);
     } else if (p.name == "X-VOCATIX-LOCKED") {
       Set(kLockedField, Joined(parts), p.name);
     } else if (p.name == "X-VOCATIX-JOB-FUNCTIONS") {
       Set(kJobFunctionsField, Joined(parts), p.name);
     } else {
-      return p.name == "BEGIN" || p.name == "END" || p.name == "VERSION" || p.name == "FN";
+      return p.name == "BEGIN" || p.name == "END" || p.name == "VERSION";
     }
     return true;
   }
 
   void Finish() {
+    // A card without N (4.0 allows it) is named by FN: its last word the last name.
+    if (contact_.columns[kLastNameField].empty() && contact_.columns[kFirstNameField].empty() && !fullName_.empty()) {
+      const size_t space = fullName_.find_last_of(' ');
+      Set(kLastNameField, space == std::string::npos ? fullName_ : fullName_.substr(space + 1), "FN");
+      if (space != std::string::npos)
+        Set(kFirstNameField, fullName_.substr(0, fullName_.find_last_not_of(' ', space) + 1), "FN");
+    }
     Set(kPhoneField, phone_.value, "TEL");
     Set(kFaxField, fax_.value, "TEL (fax)");
     if (addressRank_ == 0) return;
@@ -252,6 +261,7 @@ class CardReader {
   ContactRow& contact_;
   Encoding encoding_;
   std::vector<std::string> address_;
+  std::string fullName_;
   int addressRank_ = 0;
   Picked phone_, fax_;
 };
