@@ -215,5 +215,38 @@ TEST(ContactColumns, MapTakesOtherColumnsAndTheRestAreListedOnce) {
   }
 }
 
+// LinkedIn's file opens with a few lines of notes above its header row: they are passed over.
+// A file whose first rows name no known column still takes its first row as the header.
+TEST(ContactColumns, NotesAboveTheHeaderRowArePassedOver) {
+  test::TempDir dir;
+  PosixDos dos(dir.path());
+  dir.Write("Connections.csv", std::string("Notes:\r\n\"When exporting your connection data, some email addresses, "
+                                           "as the settings say, may be missing.\"\r\n\r\n") +
+                                   kLinkedIn + "\r\nBo,Roe,https://example.com/in/bo,,Baker,Lead,02 Nov 2026\r\n");
+  ImportOptions options;
+  options.maps = {"Connected On=Notes1"};
+  std::ostringstream out, err;
+  ASSERT_EQ(Import(dos, "list", dir.File("Connections.csv"), options, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("the header row is line 4; the lines above it are left out"), std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("imported 1 employers"), std::string::npos);
+  ASSERT_EQ(Export(dos, "list", dir.File("out.csv"), out, err), 0);
+  std::string error;
+  const auto rows = ParseCsv(dir.Read("out.csv"), error);
+  ASSERT_TRUE(rows && rows->size() == 2);
+  EXPECT_EQ((*rows)[1].fields, (std::vector<std::string>{"0", "", "Bo", "", "Roe", "Lead", "Baker", "", "", "", "", "",
+                                                         "", "02 Nov 2026", "", ""}));
+
+  dir.Write("plain.csv", "Colour,Size\nred,Acme\nblue,Beta\n");
+  options.maps = {"Size=Company"};
+  std::ostringstream o, e;
+  ASSERT_EQ(Import(dos, "plain", dir.File("plain.csv"), options, o, e), 0) << e.str();
+  EXPECT_NE(o.str().find("imported 2 employers"), std::string::npos) << o.str();
+  dir.Write("unknown.csv", "Colour\nred\nblue\ngreen\nwhite\nblack\n");
+  EXPECT_EQ(Import(dos, "unknown", dir.File("unknown.csv"), {}, o, e), 1);
+  EXPECT_NE(e.str().find("line 2: the row has no Company, FirstName or LastName"), std::string::npos) << e.str();
+  EXPECT_NE(e.str().find("5 rows are bad"), std::string::npos) << e.str();
+}
+
 }  // namespace
 }  // namespace vx::lists

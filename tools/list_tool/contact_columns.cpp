@@ -330,7 +330,8 @@ std::string KnownColumnsHelp() {
          "  Locked, JobFunctions, Notes2, Notes3: their own names only.\n"
          "Any other column (E-mail Address, Web Page, ...) is listed once and ignored;\n"
          "--map 'Column=Field' (repeatable) takes it into a field, City, ZIP or MiddleName, and\n"
-         "--map 'Column=' ignores one.\n";
+         "--map 'Column=' ignores one. Up to three lines of notes above the header row (LinkedIn\n"
+         "writes them) are passed over.\n";
 }
 
 }  // namespace vx::lists

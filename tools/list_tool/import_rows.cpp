@@ -21,6 +21,9 @@ namespace {
 // Bad rows listed in full; beyond them only their number, so that a wrong file stays readable.
 constexpr size_t kListedBadRows = 100;
 
+// Lines of notes an export may put above its header row.
+constexpr size_t kRowsAboveHeader = 3;
+
 constexpr std::string_view kNotUtf8 = "bytes that are not UTF-8";
 
 std::string Plural(size_t n, const char* one, const char* many) {
@@ -114,7 +117,7 @@ bool ReadFailed(const InputFile& file, const std::string& path, std::ostream& er
 }
 
 // CSV: a header row, then a contact a row, read one row at a time.
-bool SpoolCsv(InputFile& file, const std::string& path, const ImportOptions& options, Intake& intake,
+bool SpoolCsv(InputFile& file, const std::string& path, const ImportOptions& options, Intake& intake, std::ostream& out,
               std::ostream& err) {
   std::istream in(&file);
   CsvReader reader(in, options.delimiter);
@@ -132,16 +135,37 @@ bool SpoolCsv(InputFile& file, const std::string& path, const ImportOptions& opt
     err << "vocatix-lists: " << path << " has no header row\n";
     return false;
   }
+  // Some exports (LinkedIn's) put a few lines of notes above the header row: rows that name no
+  // column an import knows are passed over, and read as the header and rows after all when no
+  // such header follows them.
+  std::vector<CsvRow> above;
   std::optional<ColumnPlan> columns;
-  if (result == CsvReader::Result::Row) columns = PlanColumns(row, options.maps, error);
-  if (columns) intake.ListUnread(columns->unmapped, "column", "columns");
-  while (columns && (result = next()) == CsvReader::Result::Row) {
-    if (const auto contact = ContactOf(row, *columns, error)) {
-      if (!intake.Take(*contact)) return false;
-    } else {
-      intake.Bad(row.line, error);
-    }
+  bool found = false;
+  for (; result == CsvReader::Result::Row; result = next()) {
+    columns = PlanColumns(row, options.maps, error);
+    found = columns && columns->unmapped.size() < row.fields.size();
+    if (found || above.size() == kRowsAboveHeader) break;
+    above.push_back(row);
   }
+  if (found && !above.empty()) {
+    out << "vocatix-lists: " << path << ": the header row is line " << row.line
+        << "; the lines above it are left out\n";
+    above.clear();
+  } else if (!found && !above.empty()) {
+    if (result == CsvReader::Result::Row) above.push_back(row);
+    columns = PlanColumns(above.front(), options.maps, error);
+    above.erase(above.begin());
+  }
+  if (columns) intake.ListUnread(columns->unmapped, "column", "columns");
+  auto take = [&](const CsvRow& r) {
+    if (const auto contact = ContactOf(r, *columns, error)) return intake.Take(*contact);
+    intake.Bad(r.line, error);
+    return true;
+  };
+  for (size_t i = 0; columns && i < above.size(); ++i)
+    if (!take(above[i])) return false;
+  while (columns && result == CsvReader::Result::Row && (result = next()) == CsvReader::Result::Row)
+    if (!take(row)) return false;
   if (ReadFailed(file, path, err)) return false;
   if (!columns || result != CsvReader::Result::End) {
     err << "vocatix-lists: " << path << ", " << error << "\n";
@@ -184,7 +208,7 @@ bool SpoolEmployers(Dos& dos, const std::string& block, const std::string& path,
     return false;
   }
   if (FormatOf(path, options.format) == FileFormat::Vcard) return SpoolVcards(file, path, options, intake, err);
-  return SpoolCsv(file, path, options, intake, err);
+  return SpoolCsv(file, path, options, intake, out, err);
 }
 
 std::string TallyReport(const ImportTally& tally) {
