@@ -1,6 +1,7 @@
 // vocatix-lists: the companion command line for list files.
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -12,15 +13,28 @@
 
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
+#include "list_tool/contact_columns.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "usage: vocatix-lists COMMAND ...\n"
     "\n"
-    "  import BLOCK CSV [--journal]  add the employers of a CSV file to a list, creating it if absent\n"
-    "                                (jobfile2 always goes through its journal)\n"
-    "  export BLOCK CSV              write every employer of a list, in company order, as CSV\n"
+    "  import BLOCK CSV [--journal] [--cut] [--map 'Column=Field']...\n"
+    "                                add the employers of a CSV file to a list, creating it if absent\n"
+    "                                (jobfile2 always goes through its journal); --cut cuts values\n"
+    "                                too long for their fields instead of refusing the row; --map\n"
+    "                                takes a column into a field (see the table below)\n"
+    "         [--delimiter comma|semicolon|tab] [--encoding utf-8|latin1|cp1252]\n"
+    "                                the delimiter is the one the header row holds most of unless\n"
+    "                                given; the text UTF-8 unless given\n"
+    "         [--skip-duplicates]    an employer whose company, last and first name (case and\n"
+    "                                blanks aside) the list or an earlier row holds is reported,\n"
+    "                                and with this left out\n"
+    "         [--format csv|vcard]   a .vcf (or .vcard) file is read as vCards (3.0 or 4.0)\n"
+    "  export BLOCK CSV [--vcard|--format csv|vcard]\n"
+    "                                write every employer of a list, in company order, as CSV, or\n"
+    "                                as vCard 4.0 (also for a .vcf or .vcard file)\n"
     "  check BLOCK                   verify a list's files; exit code 1 when anything is wrong\n"
     "  repair BLOCK                  roll back an unfinished change, clear the in-use flag and\n"
     "                                rebuild the index from the records\n"
@@ -35,10 +49,15 @@ constexpr const char* kHelp =
     "--version shows the version.\n"
     "CSV files are UTF-8 with a header row naming the columns Locked, Salutation, FirstName,\n"
     "MiddleInitial, LastName, Title, Company, Address1, Address2, State, JobFunctions, Phone,\n"
-    "Fax, Notes1, Notes2, Notes3 in any order; a missing column is empty.\n";
+    "Fax, Notes1, Notes2, Notes3 in any order, or those of a contacts export (below); a missing\n"
+    "column is empty.\n"
+    "Phones and faxes of ten digits in any common form (6175550122, (617) 555-0122,\n"
+    "+1 617 555 0122, 617.555.0122) are stored as 617-555-0122. An import checks every row\n"
+    "before it writes: each bad value is listed by line, column and value with the reason (the\n"
+    "first 100 bad rows, then their count), and nothing is imported while any row is bad.\n";
 
 int Usage() {
-  std::cerr << kHelp;
+  std::cerr << kHelp << vx::lists::KnownColumnsHelp();
   return 2;
 }
 
@@ -81,59 +100,132 @@ std::function<void(size_t, size_t)> ProgressBar() {
   };
 }
 
+// Today's arguments, by name: the commands and their options.
+struct Arguments {
+  std::string block, file, count, seed = "1992", company, delimiter, encoding = "utf-8", format;
+  vx::lists::ImportOptions import;
+};
+
+// --format: csv or vcard; by the file's name when not given. Nothing (said) for another word.
+std::optional<vx::lists::FileFormat> FormatNamed(const std::string& name) {
+  if (name.empty()) return vx::lists::FileFormat::ByName;
+  if (name == "csv") return vx::lists::FileFormat::Csv;
+  if (name == "vcard" || name == "vcf") return vx::lists::FileFormat::Vcard;
+  std::cerr << "vocatix-lists: --format must be csv or vcard, not \"" << name << "\"\n";
+  return std::nullopt;
+}
+
+// --delimiter and --encoding into the import's options; false (said) when one names nothing known.
+bool TakeTextOptions(Arguments& a) {
+  const std::string& d = a.delimiter;
+  if (d == "," || d == "comma")
+    a.import.delimiter = ',';
+  else if (d == ";" || d == "semicolon")
+    a.import.delimiter = ';';
+  else if (d == "\t" || d == "\\t" || d == "tab")
+    a.import.delimiter = '\t';
+  else if (!d.empty()) {
+    std::cerr << "vocatix-lists: --delimiter must be comma, semicolon or tab, not \"" << d << "\"\n";
+    return false;
+  }
+  const auto encoding = vx::lists::EncodingNamed(a.encoding);
+  if (!encoding) {
+    std::cerr << "vocatix-lists: --encoding must be utf-8, latin1 or cp1252, not \"" << a.encoding << "\"\n";
+    return false;
+  }
+  a.import.encoding = *encoding;
+  return true;
+}
+
+// The tool's command line. Help and the version are answered before it, as before; anything it
+// refuses is a usage error (exit code 2).
+int Run(int argc, char** argv) {
+  CLI::App app("vocatix-lists", "vocatix-lists");
+  app.set_help_flag();
+  app.require_subcommand(1, 1);
+  Arguments a;
+  CLI::App* import = app.add_subcommand("import");
+  import->add_option("BLOCK", a.block)->required();
+  import->add_option("CSV", a.file)->required();
+  import->add_flag("--journal", a.import.journal);
+  import->add_flag("--cut", a.import.cut);
+  import->add_option("--map", a.import.maps)->allow_extra_args(false);
+  import->add_option("--delimiter", a.delimiter);
+  import->add_option("--encoding", a.encoding);
+  import->add_flag("--skip-duplicates", a.import.skipDuplicates);
+  import->add_option("--format", a.format);
+  CLI::App* exporting = app.add_subcommand("export");
+  exporting->add_option("BLOCK", a.block)->required();
+  exporting->add_option("CSV", a.file)->required();
+  exporting->add_option("--format", a.format);
+  bool vcard = false;
+  exporting->add_flag("--vcard", vcard);
+  CLI::App* check = app.add_subcommand("check");
+  check->add_option("BLOCK", a.block)->required();
+  CLI::App* repair = app.add_subcommand("repair");
+  repair->add_option("BLOCK", a.block)->required();
+  CLI::App* sample = app.add_subcommand("sample");
+  sample->add_option("N", a.count)->required();
+  sample->add_option("CSV", a.file)->required();
+  sample->add_option("--seed", a.seed);
+  CLI::App* mailings = app.add_subcommand("mailings");
+  mailings->add_option("COMPANY", a.company);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    std::cerr << "vocatix-lists: unknown command or wrong arguments: " << command << " (" << e.what() << ")\n\n";
+    return Usage();
+  }
+  if (import->parsed() || exporting->parsed() || check->parsed() || repair->parsed()) {
+    const auto place = PlaceOf(a.block);
+    if (!place) return 2;
+    vx::PosixDos dos(place->directory);
+    if (import->parsed()) {
+      const auto format = FormatNamed(a.format);
+      if (!format || !TakeTextOptions(a)) return 2;
+      a.import.format = *format;
+      a.import.progress = ProgressBar();
+      return vx::lists::Import(dos, place->block, a.file, a.import, std::cout, std::cerr);
+    }
+    if (exporting->parsed()) {
+      if (vcard) a.format = "vcard";
+      const auto format = FormatNamed(a.format);
+      return format ? vx::lists::Export(dos, place->block, a.file, *format, std::cout, std::cerr) : 2;
+    }
+    if (check->parsed()) return vx::lists::Check(dos, place->block, std::cout, std::cerr);
+    return vx::lists::Repair(dos, place->block, std::cout, std::cerr);
+  }
+  if (mailings->parsed()) {
+    vx::PosixDos dos(".");
+    return vx::lists::Mailings(dos, a.company, std::cout, std::cerr);
+  }
+  char* end = nullptr;
+  const long count = std::strtol(a.count.c_str(), &end, 10);
+  if (a.count.empty() || *end != 0 || count < 0 || count > 10000000) {
+    std::cerr << "vocatix-lists: N must be a number of employers, not \"" << a.count << "\"\n";
+    return 2;
+  }
+  const unsigned long seed = std::strtoul(a.seed.c_str(), &end, 10);
+  if (a.seed.empty() || *end != 0 || a.seed[0] == '-' || seed > 0xFFFFFFFFul) {
+    std::cerr << "vocatix-lists: the seed must be a number from 0 to 4294967295, not \"" << a.seed << "\"\n";
+    return 2;
+  }
+  return vx::lists::Sample(static_cast<int>(count), static_cast<uint32_t>(seed), a.file, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage();
-  if (args[0] == "--version") {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first.empty()) return Usage();
+  if (first == "--version") {
     std::cout << "vocatix-lists " << VOCATIX_VERSION << "\n";
     return 0;
   }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    std::cout << kHelp;
+  if (first == "--help" || first == "-h" || first == "help") {
+    std::cout << kHelp << vx::lists::KnownColumnsHelp();
     return 0;
   }
-  const std::string& command = args[0];
-  const bool listCommand =
-      (command == "import" && (args.size() == 3 || (args.size() == 4 && args[3] == "--journal"))) ||
-      (command == "export" && args.size() == 3) || ((command == "check" || command == "repair") && args.size() == 2);
-  if (listCommand) {
-    const auto place = PlaceOf(args[1]);
-    if (!place) return 2;
-    vx::PosixDos dos(place->directory);
-    if (command == "import") {
-      vx::lists::ImportOptions options;
-      options.journal = args.size() == 4;
-      options.progress = ProgressBar();
-      return vx::lists::Import(dos, place->block, args[2], options, std::cout, std::cerr);
-    }
-    if (command == "export") return vx::lists::Export(dos, place->block, args[2], std::cout, std::cerr);
-    if (command == "check") return vx::lists::Check(dos, place->block, std::cout, std::cerr);
-    return vx::lists::Repair(dos, place->block, std::cout, std::cerr);
-  }
-  if (command == "mailings" && args.size() <= 2) {
-    vx::PosixDos dos(".");
-    return vx::lists::Mailings(dos, args.size() == 2 ? args[1] : "", std::cout, std::cerr);
-  }
-  if (command == "sample" && (args.size() == 3 || (args.size() == 5 && args[3] == "--seed"))) {
-    char* end = nullptr;
-    const long count = std::strtol(args[1].c_str(), &end, 10);
-    if (*end != 0 || count < 0 || count > 10000000) {
-      std::cerr << "vocatix-lists: N must be a number of employers, not \"" << args[1] << "\"\n";
-      return 2;
-    }
-    unsigned long seed = 1992;
-    if (args.size() == 5) {
-      const std::string& text = args[4];
-      seed = std::strtoul(text.c_str(), &end, 10);
-      if (text.empty() || *end != 0 || text[0] == '-' || seed > 0xFFFFFFFFul) {
-        std::cerr << "vocatix-lists: the seed must be a number from 0 to 4294967295, not \"" << text << "\"\n";
-        return 2;
-      }
-    }
-    return vx::lists::Sample(static_cast<int>(count), static_cast<uint32_t>(seed), args[2], std::cout, std::cerr);
-  }
-  std::cerr << "vocatix-lists: unknown command or wrong arguments: " << command << "\n\n";
-  return Usage();
+  return Run(argc, argv);
 }

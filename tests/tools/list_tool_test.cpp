@@ -263,11 +263,14 @@ TEST_F(ListTool, CheckFindsDamageAndRepairMendsWhatItCan) {
   damaged("page 1 is damaged");
 }
 
-// Characters CP437 cannot hold are never dropped unnoticed: the import says how many became "?".
+// Characters CP437 cannot hold are never dropped unnoticed: the import says how many became "?"
+// and how many took a plain form.
 TEST_F(ListTool, ImportCountsTheCharactersThatBecameQuestionMarks) {
   dir.Write("names.csv", "Company,LastName\n\xD0\x96uk,\xE6\x9D\xB1\nCaf\xC3\xA9 \xE2\x82\xAC,Smith\n");
   ASSERT_EQ(Run(Import(dos, "list", Path("names.csv"), {}, out, err)), 0);
-  EXPECT_EQ(out.str(), "imported 2 employers into list\n2 characters with no CP437 form became \"?\"\n");
+  EXPECT_EQ(out.str(),
+            "imported 2 employers into list\n2 characters with no CP437 form became \"?\"\n"
+            "1 character with no CP437 code took a plain form (such as \xE2\x82\xAC as EUR)\n");
 }
 
 // A header that gives another record length or other indexes is not a list of employers:

@@ -18,6 +18,7 @@
 #include "list_tool/list_check.h"
 #include "list_tool/list_lock.h"
 #include "list_tool/messages.h"
+#include "list_tool/vcard.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
@@ -91,6 +92,12 @@ bool IsFileOfList(Dos& dos, const BlockFileNames& names, const std::string& targ
 }  // namespace
 
 int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err) {
+  return Export(dos, block, csvPath, FileFormat::Csv, out, err);
+}
+
+int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileFormat format, std::ostream& out,
+           std::ostream& err) {
+  const bool vcard = FormatOf(csvPath, format) == FileFormat::Vcard;
   if (IsFileOfList(dos, FileNamesOf(block), csvPath)) {
     err << "vocatix-lists: " << csvPath << " is a file of the list " << block << "; export to another file\n";
     return 1;
@@ -102,7 +109,7 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::
     err << "vocatix-lists: " << OpenFailure(block, opened) << "\n";
     return 1;
   }
-  std::string text = CsvLine(std::vector<std::string>(kColumns.begin(), kColumns.end()));
+  std::string text = vcard ? std::string() : CsvLine(std::vector<std::string>(kColumns.begin(), kColumns.end()));
   // The walk must find every employer once: the entries are checked against the index's
   // own count, the records in use and the free slots.
   // Slots are marked by number (the engine refuses numbers outside 1..allocated).
@@ -136,7 +143,8 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::
     else {
       seen[static_cast<size_t>(number)] = true;
       ++count;
-      text += CsvLine(EmployerToFields(DecodeEmployer(bytes)));
+      const EmployerRecord employer = DecodeEmployer(bytes);
+      text += vcard ? VcardOf(employer) : CsvLine(EmployerToFields(employer));
     }
   }
   if (problem.empty() && (static_cast<int32_t>(count) != entries || static_cast<int32_t>(count) != inUse))

@@ -7,8 +7,11 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/dos.h"
+#include "list_tool/file_format.h"
+#include "list_tool/text_encoding.h"
 
 namespace vx::lists {
 
@@ -18,11 +21,20 @@ struct ImportOptions {
   std::function<void(size_t added, size_t rows)> progress;
   // Rows per batch: on a journaled list each batch is one transaction, kept whole or not at all.
   size_t batchRows = 50000;
+  bool cut = false;               // overlong values cut to their fields (the rows listed) instead of refused
+  std::vector<std::string> maps;  // "Column=Field": a column of the file into a field, or ignored
+  char delimiter = 0;             // ',', ';' or '\t'; 0: the one the header row shows
+  Encoding encoding = Encoding::Utf8;
+  FileFormat format = FileFormat::ByName;
+  bool skipDuplicates = false;  // rows whose company, last and first name are met before: left out
 };
 
 int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,
            std::ostream& out, std::ostream& err);
 int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err);
+// The same as CSV or as vCard 4.0 (by the file's name unless `format` says).
+int Export(Dos& dos, const std::string& block, const std::string& path, FileFormat format, std::ostream& out,
+           std::ostream& err);
 int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err);
 int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err);
 // The mailing record (mailings.csv of the directory), newest first; only the mailings to

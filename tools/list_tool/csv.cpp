@@ -7,7 +7,7 @@
 
 namespace vx::lists {
 
-CsvReader::CsvReader(std::istream& in) : in_(*in.rdbuf()) {
+CsvReader::CsvReader(std::istream& in, char delimiter) : in_(*in.rdbuf()), delimiter_(delimiter) {
   // A byte-order mark says UTF-8 (skipped) or UTF-16 (refused at the first row).
   if (in_.sgetc() == 0xEF) {
     in_.sbumpc();
@@ -15,6 +15,33 @@ CsvReader::CsvReader(std::istream& in) : in_(*in.rdbuf()) {
   } else if (in_.sgetc() == 0xFF || in_.sgetc() == 0xFE) {
     notUtf8_ = true;
   }
+  if (delimiter_ == kFindDelimiter) FindDelimiter();
+}
+
+void CsvReader::FindDelimiter() {
+  size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (int c; (c = in_.sbumpc()) != std::char_traits<char>::eof();) {
+    header_.push_back(static_cast<char>(c));
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n') break;
+    commas += c == ',';
+    semicolons += c == ';';
+    tabs += c == '\t';
+  }
+  delimiter_ = semicolons > commas && semicolons >= tabs ? ';' : tabs > commas && tabs > semicolons ? '\t' : ',';
+}
+
+// The next byte, the header's read-ahead first.
+int CsvReader::Bump() {
+  if (headerAt_ < header_.size()) return static_cast<unsigned char>(header_[headerAt_++]);
+  return in_.sbumpc();
+}
+
+int CsvReader::Peek() {
+  if (headerAt_ < header_.size()) return static_cast<unsigned char>(header_[headerAt_]);
+  return in_.sgetc();
 }
 
 CsvReader::Result CsvReader::Fail(std::string& error, int line, const std::string& what) {
@@ -34,18 +61,18 @@ CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
     std::string field;
     bool fieldStarted = false, any = false;
     while (true) {
-      int c = in_.sbumpc();
+      int c = Bump();
       if (c == 0) return Fail(error, line_, "a NUL byte: the file is not UTF-8 text (UTF-16?); save it as UTF-8");
       if (c == '"' && !fieldStarted) {
         fieldStarted = any = true;
         const int opened = line_;
         while (true) {
-          c = in_.sbumpc();
+          c = Bump();
           if (c == kEof) return Fail(error, opened, "a quoted field is not closed");
           if (c == 0) return Fail(error, line_, "a NUL byte: the file is not UTF-8 text (UTF-16?); save it as UTF-8");
           if (c == '"') {
-            if (in_.sgetc() == '"') {
-              in_.sbumpc();
+            if (Peek() == '"') {
+              Bump();
               field.push_back('"');
               continue;
             }
@@ -54,12 +81,12 @@ CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
           if (c == '\n') ++line_;
           field.push_back(static_cast<char>(c));
         }
-        const int next = in_.sgetc();
-        if (next != kEof && next != ',' && next != '\r' && next != '\n')
+        const int next = Peek();
+        if (next != kEof && next != delimiter_ && next != '\r' && next != '\n')
           return Fail(error, line_, "text after a closing quote");
         continue;
       }
-      if (c == ',') {
+      if (c == delimiter_) {
         row.fields.push_back(std::move(field));
         field.clear();
         fieldStarted = false;
@@ -67,7 +94,7 @@ CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
         continue;
       }
       if (c == '\r' || c == '\n' || c == kEof) {
-        if (c == '\r' && in_.sgetc() == '\n') in_.sbumpc();
+        if (c == '\r' && Peek() == '\n') Bump();
         if (c != kEof) ++line_;
         if (c == kEof && !any && !fieldStarted) return Result::End;
         row.fields.push_back(std::move(field));

@@ -1,4 +1,5 @@
-// CSV as RFC 4180 has it: comma-separated fields, quoted with double quotes when they hold a
+// CSV as RFC 4180 has it: comma-separated fields (or semicolon- or tab-separated ones, as
+// spreadsheets in many countries write them), quoted with double quotes when they hold a
 // comma, a quote or a line end, quotes doubled inside; CR LF or LF line ends. Text is UTF-8
 // outside and CP437 inside.
 #pragma once
@@ -18,16 +19,25 @@ struct CsvRow {
 
 // Reads rows one at a time, so that a file of any size costs one row of memory. Blank lines
 // carry no row; a byte-order mark of UTF-8 is skipped, one of UTF-16 (or a NUL byte) is
-// refused, as the file is not UTF-8.
+// refused, as the file is not UTF-8. The delimiter is given, or (kFindDelimiter) the one of
+// comma, semicolon and tab that the header row holds most of, comma on a tie.
 class CsvReader {
  public:
-  explicit CsvReader(std::istream& in);
+  static constexpr char kFindDelimiter = 0;
+  explicit CsvReader(std::istream& in, char delimiter = ',');
+  char Delimiter() const { return delimiter_; }
   enum class Result { Row, End, Error };
   Result Next(CsvRow& row, std::string& error);
 
  private:
   Result Fail(std::string& error, int line, const std::string& what);
+  void FindDelimiter();
+  int Bump();
+  int Peek();
   std::streambuf& in_;
+  char delimiter_;
+  std::string header_;  // the header row's bytes, read ahead to find the delimiter
+  size_t headerAt_ = 0;
   int line_ = 1;
   bool notUtf8_ = false;
 };

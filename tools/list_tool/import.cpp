@@ -15,7 +15,7 @@
 #include "list_tool/commands.h"
 #include "list_tool/csv.h"
 #include "list_tool/employer_csv.h"
-#include "list_tool/input_file.h"
+#include "list_tool/import_rows.h"
 #include "list_tool/list_lock.h"
 #include "list_tool/messages.h"
 #include "list_tool/row_spool.h"
@@ -37,53 +37,6 @@ namespace {
 // list of a million employers.
 size_t ImportPoolMemory(size_t rows) {
   return std::clamp(rows / 20 * Engine::kBufferCost, size_t{16} << 20, size_t{64} << 20);
-}
-
-// Bad rows listed in full; beyond them only their number, so that a wrong file stays readable.
-constexpr size_t kListedBadRows = 100;
-
-// Every row of the CSV file, checked, into the spool. False (with the messages written) when
-// any row is bad (every one is listed, up to kListedBadRows), when the file cannot be read as
-// CSV, or when the file or the spool fails.
-bool SpoolEmployers(const std::string& csvPath, RowSpool& spool, size_t& unmapped, std::ostream& err) {
-  InputFile file(csvPath);
-  if (!file.OpenError().empty()) {
-    err << "vocatix-lists: cannot read " << csvPath << ": " << file.OpenError() << "\n";
-    return false;
-  }
-  std::istream in(&file);
-  CsvReader reader(in);
-  CsvRow row;
-  std::string error;
-  CsvReader::Result result = reader.Next(row, error);
-  if (result == CsvReader::Result::End && file.ReadError().empty()) {
-    err << "vocatix-lists: " << csvPath << " has no header row\n";
-    return false;
-  }
-  std::optional<ColumnMap> columns;
-  if (result == CsvReader::Result::Row) columns = MapHeader(row, error);
-  size_t bad = 0;
-  while (columns && (result = reader.Next(row, error)) == CsvReader::Result::Row) {
-    const auto employer = RowToEmployer(row, *columns, error, &unmapped);
-    if (!employer) {
-      if (++bad <= kListedBadRows) err << "vocatix-lists: " << csvPath << ", " << error << "\n";
-      continue;
-    }
-    if (bad > 0) continue;  // nothing will be imported: the rest is only checked
-    if (!spool.Add(row.line, EncodeEmployer(*employer))) {
-      err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
-      return false;
-    }
-  }
-  if (!file.ReadError().empty()) {
-    err << "vocatix-lists: reading " << csvPath << " failed: " << file.ReadError() << "; nothing was imported\n";
-    return false;
-  }
-  if (columns && result == CsvReader::Result::End && bad == 0) return true;
-  if (!columns || result != CsvReader::Result::End) err << "vocatix-lists: " << csvPath << ", " << error << "\n";
-  if (bad > kListedBadRows) err << "vocatix-lists: and " << bad - kListedBadRows << " more bad rows\n";
-  if (bad > 1) err << "vocatix-lists: " << bad << " rows are bad; nothing was imported\n";
-  return false;
 }
 
 // Rows on their way from the spool to the list, one transaction's worth.
@@ -152,8 +105,8 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
     return 1;
   }
-  size_t unmapped = 0;
-  if (!SpoolEmployers(csvPath, spool, unmapped, err)) return 1;
+  ImportTally tally;
+  if (!SpoolEmployers(dos, block, csvPath, options, spool, tally, out, err)) return 1;
   if (!spool.Rewind()) {
     err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
     return 1;
@@ -198,8 +151,7 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     return 1;
   }
   out << "imported " << added << " employers into " << block << (journaled ? " (journaled)" : "") << "\n";
-  if (unmapped > 0)
-    out << unmapped << (unmapped == 1 ? " character" : " characters") << " with no CP437 form became \"?\"\n";
+  out << TallyReport(tally);
   return 0;
 }
 

@@ -1,0 +1,43 @@
+// The header rows of the common contact exports read onto the employer's fields: the program's
+// own sixteen columns, and those of the Google Contacts, Outlook, LinkedIn Connections and
+// Thunderbird address book CSV files (the table is in contact_columns.cpp and in --help), with
+// the user's own --map on top. Columns nothing maps are listed and ignored.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "list_tool/contact_row.h"
+#include "list_tool/csv.h"
+
+namespace vx::lists {
+
+// How each field of a row is found, made from the header once.
+struct ColumnPlan {
+  struct Group;  // a numbered, labelled set of columns ("Phone 1 - Label", "Phone 1 - Value")
+  // Per field, the columns that may give it, best first: the first that is not empty does.
+  std::vector<std::vector<int>> fields = std::vector<std::vector<int>>(kFieldCount);
+  std::vector<int> city, zip, middleName;  // joined into Address 2; the initial taken
+  std::vector<Group> phones, addresses;
+  std::vector<std::string> header;
+  std::vector<std::string> unmapped;  // the columns ignored, in header order
+};
+
+struct ColumnPlan::Group {
+  int label = -1;
+  int value = -1, street = -1, city = -1, region = -1, zip = -1;
+};
+
+// The plan for a header row; `maps` holds "Column=Field" texts (Field one of the sixteen
+// columns, City, ZIP or MiddleName, or empty to ignore the column). Nothing, with `error`
+// set, for a map that names no column or no field and for a column named twice.
+std::optional<ColumnPlan> PlanColumns(const CsvRow& header, const std::vector<std::string>& maps, std::string& error);
+
+// One row by the plan; nothing, with `error` set, when its number of fields is not the header's.
+std::optional<ContactRow> ContactOf(const CsvRow& row, const ColumnPlan& plan, std::string& error);
+
+// The table of known column names, as --help shows it.
+std::string KnownColumnsHelp();
+
+}  // namespace vx::lists

@@ -1,0 +1,44 @@
+// One contact as a file gives it, before it is checked: the employer's sixteen fields as UTF-8
+// text, each with the column it came from, so that a problem can name what the user sees.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace vx::lists {
+
+// The fields in the order of kColumns (the export's columns).
+enum ContactField : size_t {
+  kLockedField,
+  kSalutationField,
+  kFirstNameField,
+  kMiddleInitialField,
+  kLastNameField,
+  kTitleField,
+  kCompanyField,
+  kAddress1Field,
+  kAddress2Field,
+  kStateField,
+  kJobFunctionsField,
+  kPhoneField,
+  kFaxField,
+  kNotes1Field,
+  kNotes2Field,
+  kNotes3Field,
+  kFieldCount
+};
+
+struct ContactRow {
+  int line = 0;  // where the contact starts in its file (1-based)
+  std::array<std::string, kFieldCount> values;
+  std::array<std::string, kFieldCount> columns;  // where each value came from; empty: nowhere
+};
+
+// The first character of UTF-8 text (an initial), whole however many bytes it takes.
+inline std::string FirstCharacter(const std::string& utf8) {
+  size_t end = utf8.empty() ? 0 : 1;
+  while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+  return utf8.substr(0, end);
+}
+
+}  // namespace vx::lists

@@ -1,0 +1,230 @@
+#include "list_tool/import_rows.h"
+
+#include <istream>
+#include <iterator>
+#include <optional>
+
+#include "host/cp437.h"
+#include "list_tool/contact_columns.h"
+#include "list_tool/csv.h"
+#include "list_tool/duplicates.h"
+#include "list_tool/employer_check.h"
+#include "list_tool/employer_csv.h"
+#include "list_tool/file_format.h"
+#include "list_tool/input_file.h"
+#include "list_tool/text_encoding.h"
+#include "list_tool/vcard.h"
+
+namespace vx::lists {
+namespace {
+
+// Bad rows listed in full; beyond them only their number, so that a wrong file stays readable.
+constexpr size_t kListedBadRows = 100;
+
+// Lines of notes an export may put above its header row.
+constexpr size_t kRowsAboveHeader = 3;
+
+constexpr std::string_view kNotUtf8 = "bytes that are not UTF-8";
+
+std::string Plural(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// An employer as a duplicate is named: company, last and first name.
+std::string Who(const EmployerRecord& employer) {
+  std::string who;
+  for (const std::string* part : {&employer.Company, &employer.LastName, &employer.FirstName})
+    if (!part->empty()) who += (who.empty() ? "" : ", ") + Cp437ToUtf8(*part);
+  return who;
+}
+
+// The contacts of a file on their way to the spool: each checked, the duplicates found, the
+// bad ones listed (while any is bad, the rest are only checked).
+class Intake {
+ public:
+  Intake(const std::string& path, const ImportOptions& options, RowSpool& spool, ImportTally& tally, std::ostream& out,
+         std::ostream& err)
+      : path_(path), options_(options), spool_(spool), tally_(tally), out_(out), err_(err) {}
+
+  void ListUnread(const std::vector<std::string>& names, const char* one, const char* many) {
+    if (names.empty()) return;
+    out_ << "vocatix-lists: " << path_ << ": " << Plural(names.size(), one, many) << " not imported:";
+    for (size_t i = 0; i < names.size(); ++i) out_ << (i ? ", \"" : " \"") << names[i] << "\"";
+    out_ << "\n";
+  }
+
+  void Bad(int line, const std::string& what) {
+    if (++bad_ <= kListedBadRows) List(err_, line, what);
+  }
+
+  // False when the spool fails (said).
+  bool Take(const ContactRow& contact) {
+    const CheckedContact checked = CheckContact(contact, CheckRules{options_.cut});
+    if (!checked.employer) {
+      if (++bad_ <= kListedBadRows)
+        for (const FieldProblem& problem : checked.problems) List(err_, contact.line, Described(problem));
+      for (const FieldProblem& problem : checked.problems) notUtf8_ = notUtf8_ || problem.reason.ends_with(kNotUtf8);
+      return true;
+    }
+    tally_.questionMarks += checked.questionMarks;
+    tally_.plainForms += checked.plainForms;
+    if (!checked.cuts.empty() && ++tally_.cutRows <= kListedBadRows)
+      for (const FieldProblem& cut : checked.cuts) List(out_, contact.line, Described(cut));
+    if (const auto first = duplicates_.Seen(*checked.employer, contact.line)) {
+      const bool skip = options_.skipDuplicates;
+      if (++tally_.duplicates <= kListedBadRows)
+        List(out_, contact.line,
+             Who(*checked.employer) + (skip ? " is already in " : " is a duplicate of ") + *first +
+                 (skip ? "; skipped" : ""));
+      if (skip) return true;
+    }
+    if (bad_ > 0 || spool_.Add(contact.line, EncodeEmployer(*checked.employer))) return true;
+    err_ << "vocatix-lists: " << spool_.Error() << "; nothing was imported\n";
+    return false;
+  }
+
+  // True when every contact was good; else the count and advice follow the list.
+  bool Finish() {
+    if (bad_ == 0) return true;
+    if (bad_ > kListedBadRows) err_ << "vocatix-lists: and " << bad_ - kListedBadRows << " more bad rows\n";
+    if (bad_ > 1) err_ << "vocatix-lists: " << bad_ << " rows are bad; nothing was imported\n";
+    if (notUtf8_)
+      err_ << "vocatix-lists: " << path_
+           << " is not UTF-8 text: try --encoding cp1252 (Windows) or --encoding latin1 (ISO 8859-1)\n";
+    return false;
+  }
+
+  DuplicateFinder& Duplicates() { return duplicates_; }
+
+ private:
+  void List(std::ostream& to, int line, const std::string& what) {
+    to << "vocatix-lists: " << path_ << ", line " << line << ": " << what << "\n";
+  }
+  const std::string& path_;
+  const ImportOptions& options_;
+  RowSpool& spool_;
+  ImportTally& tally_;
+  std::ostream &out_, &err_;
+  DuplicateFinder duplicates_;
+  size_t bad_ = 0;
+  bool notUtf8_ = false;
+};
+
+bool ReadFailed(const InputFile& file, const std::string& path, std::ostream& err) {
+  if (file.ReadError().empty()) return false;
+  err << "vocatix-lists: reading " << path << " failed: " << file.ReadError() << "; nothing was imported\n";
+  return true;
+}
+
+// CSV: a header row, then a contact a row, read one row at a time.
+bool SpoolCsv(InputFile& file, const std::string& path, const ImportOptions& options, Intake& intake, std::ostream& out,
+              std::ostream& err) {
+  std::istream in(&file);
+  CsvReader reader(in, options.delimiter);
+  CsvRow row;
+  std::string error;
+  // Another character set is read into UTF-8 a row at a time: its delimiters and quotes are ASCII.
+  auto next = [&] {
+    const CsvReader::Result got = reader.Next(row, error);
+    if (got == CsvReader::Result::Row && options.encoding != Encoding::Utf8)
+      for (std::string& field : row.fields) field = ToUtf8(field, options.encoding);
+    return got;
+  };
+  CsvReader::Result result = next();
+  if (result == CsvReader::Result::End && file.ReadError().empty()) {
+    err << "vocatix-lists: " << path << " has no header row\n";
+    return false;
+  }
+  // Some exports (LinkedIn's) put a few lines of notes above the header row: rows that name no
+  // column an import knows are passed over, and read as the header and rows after all when no
+  // such header follows them.
+  std::vector<CsvRow> above;
+  std::optional<ColumnPlan> columns;
+  bool found = false;
+  for (; result == CsvReader::Result::Row; result = next()) {
+    columns = PlanColumns(row, options.maps, error);
+    found = columns && columns->unmapped.size() < row.fields.size();
+    if (found || above.size() == kRowsAboveHeader) break;
+    above.push_back(row);
+  }
+  if (found && !above.empty()) {
+    out << "vocatix-lists: " << path << ": the header row is line " << row.line
+        << "; the lines above it are left out\n";
+    above.clear();
+  } else if (!found && !above.empty()) {
+    if (result == CsvReader::Result::Row) above.push_back(row);
+    columns = PlanColumns(above.front(), options.maps, error);
+    above.erase(above.begin());
+  }
+  if (columns) intake.ListUnread(columns->unmapped, "column", "columns");
+  auto take = [&](const CsvRow& r) {
+    if (const auto contact = ContactOf(r, *columns, error)) return intake.Take(*contact);
+    intake.Bad(r.line, error);
+    return true;
+  };
+  for (size_t i = 0; columns && i < above.size(); ++i)
+    if (!take(above[i])) return false;
+  while (columns && result == CsvReader::Result::Row && (result = next()) == CsvReader::Result::Row)
+    if (!take(row)) return false;
+  if (ReadFailed(file, path, err)) return false;
+  if (!columns || result != CsvReader::Result::End) {
+    err << "vocatix-lists: " << path << ", " << error << "\n";
+    intake.Finish();
+    return false;
+  }
+  return intake.Finish();
+}
+
+// vCard: the whole text (a file of cards is small), every card a contact.
+bool SpoolVcards(InputFile& file, const std::string& path, const ImportOptions& options, Intake& intake,
+                 std::ostream& err) {
+  const std::string text{std::istreambuf_iterator<char>(&file), std::istreambuf_iterator<char>()};
+  if (ReadFailed(file, path, err)) return false;
+  const VcardFile cards = ReadVcards(text, options.encoding);
+  if (cards.contacts.empty() && cards.errors.empty()) {
+    err << "vocatix-lists: " << path << " holds no vCard (BEGIN:VCARD ... END:VCARD)\n";
+    return false;
+  }
+  intake.ListUnread(cards.unread, "property", "properties");
+  for (const std::string& problem : cards.errors) err << "vocatix-lists: " << path << ", " << problem << "\n";
+  for (const ContactRow& contact : cards.contacts)
+    if (!intake.Take(contact)) return false;
+  return intake.Finish() && cards.errors.empty();
+}
+
+}  // namespace
+
+bool SpoolEmployers(Dos& dos, const std::string& block, const std::string& path, const ImportOptions& options,
+                    RowSpool& spool, ImportTally& tally, std::ostream& out, std::ostream& err) {
+  tally.skipped = options.skipDuplicates;
+  Intake intake(path, options, spool, tally, out, err);
+  if (std::string error; !ReadListedEmployers(dos, block, intake.Duplicates(), error)) {
+    err << "vocatix-lists: " << error << "\n";
+    return false;
+  }
+  InputFile file(path);
+  if (!file.OpenError().empty()) {
+    err << "vocatix-lists: cannot read " << path << ": " << file.OpenError() << "\n";
+    return false;
+  }
+  if (FormatOf(path, options.format) == FileFormat::Vcard) return SpoolVcards(file, path, options, intake, err);
+  return SpoolCsv(file, path, options, intake, out, err);
+}
+
+std::string TallyReport(const ImportTally& tally) {
+  std::string text;
+  if (tally.questionMarks > 0)
+    text += Plural(tally.questionMarks, "character", "characters") + " with no CP437 form became \"?\"\n";
+  if (tally.plainForms > 0)
+    text += Plural(tally.plainForms, "character", "characters") +
+            " with no CP437 code took a plain form (such as \xE2\x82\xAC as EUR)\n";
+  if (tally.cutRows > 0) text += Plural(tally.cutRows, "row", "rows") + " had values cut to their fields\n";
+  if (tally.duplicates > 0)
+    text +=
+        Plural(tally.duplicates, "duplicate", "duplicates") +
+        (tally.skipped ? " (company, last and first name met before) skipped\n"
+                       : " (company, last and first name met before) imported; --skip-duplicates leaves them out\n");
+  return text;
+}
+
+}  // namespace vx::lists

@@ -1,0 +1,32 @@
+// The reading side of an import: the file read once, front to back, every contact checked, and
+// the employers of a file without a bad row waiting in a spool for the list.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "list_tool/commands.h"
+#include "list_tool/row_spool.h"
+
+namespace vx::lists {
+
+// What the reading did to the file's text, for the import's report.
+struct ImportTally {
+  size_t questionMarks = 0;  // characters with no CP437 form, now "?"
+  size_t plainForms = 0;     // characters CP437 lacks, given their plain form
+  size_t cutRows = 0;        // rows with a value cut to its field (--cut)
+  size_t duplicates = 0;     // rows equal to an employer of the list or an earlier row
+  bool skipped = false;      // and left out (--skip-duplicates)
+};
+
+// Every contact of the file, checked, into the spool; duplicates of the list's employers
+// (`block`, read first) and of earlier rows listed, and left out with --skip-duplicates. False (with the messages
+// written) when any row is bad (every one listed, the first hundred in full), when the file cannot be read, or when the
+// spool fails.
+bool SpoolEmployers(Dos& dos, const std::string& block, const std::string& path, const ImportOptions& options,
+                    RowSpool& spool, ImportTally& tally, std::ostream& out, std::ostream& err);
+
+// The report's lines on the text: what became "?", what took a plain form, which rows were cut.
+std::string TallyReport(const ImportTally& tally);
+
+}  // namespace vx::lists

@@ -1,0 +1,15 @@
+// Telephone numbers as people write them, stored as the entry form stores them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vx::lists {
+
+// "6175550122", "(617) 555-0122", "+1 617 555 0122", "617.555.0122" and the like as
+// "617-555-0122", the form's picture 999-999-9999; a value already in that picture (blanks
+// where no digit was typed) as it stands; "" for "". Nothing for anything else.
+std::optional<std::string> PhoneAsEntered(std::string_view text);
+
+}  // namespace vx::lists
