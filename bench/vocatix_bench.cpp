@@ -46,6 +46,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -54,6 +55,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -85,6 +87,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
 
 double MicrosSince(Clock::time_point start, int count) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / count;
@@ -535,12 +542,12 @@ double SqliteImport(const std::string& home, const std::string& csvPath) {
   return SecondsSince(start);
 }
 
-int ImportBench(int rows) {
-  const std::string home = ScratchDirectory();
-  {
-    std::ostringstream out, err;
-    if (vx::lists::Sample(rows, 1992, home + "/rows.csv", out, err) != 0) return 1;
-  }
+// One journaled import of the CSV into a new jobfile2, in a child process: its seconds and
+// peak resident memory; nothing when it failed.
+std::optional<std::pair<double, double>> ImportOnce(const std::string& home) {
+  std::filesystem::remove(home + "/jobfile2.DAT");
+  std::filesystem::remove(home + "/jobfile2.IX");
+  std::filesystem::remove(home + "/jobfile2.DIA");
   const auto start = Clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
@@ -552,12 +559,35 @@ int ImportBench(int rows) {
   struct rusage usage {};
   ::wait4(child, &status, 0, &usage);
   const double seconds = SecondsSince(start);
-  const bool imported = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  const double sqlite = imported ? SqliteImport(home, home + "/rows.csv") : 0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return std::make_pair(seconds, static_cast<double>(usage.ru_maxrss) / 1024.0);
+}
+
+// Both sides three times, taking turns, so that a busy moment of the disk falls on one run of
+// one side and not on the figure: the medians are compared.
+int ImportBench(int rows) {
+  const std::string home = ScratchDirectory();
+  {
+    std::ostringstream out, err;
+    if (vx::lists::Sample(rows, 1992, home + "/rows.csv", out, err) != 0) return 1;
+  }
+  std::vector<double> ours, theirs;
+  double peak = 0;
+  for (int run = 0; run < 3; ++run) {
+    const auto imported = ImportOnce(home);
+    if (!imported) {
+      std::filesystem::remove_all(home);
+      return 1;
+    }
+    ours.push_back(imported->first);
+    peak = std::max(peak, imported->second);
+    std::filesystem::remove(home + "/import.db");
+    theirs.push_back(SqliteImport(home, home + "/rows.csv"));
+  }
   std::filesystem::remove_all(home);
-  if (!imported) return 1;
+  const double seconds = Median(ours), sqlite = Median(theirs);
   std::printf("figure: import_journaled rows=%d seconds=%.2f per_row_us=%.1f peak_rss_mib=%.1f\n", rows, seconds,
-              seconds * 1e6 / rows, static_cast<double>(usage.ru_maxrss) / 1024.0);
+              seconds * 1e6 / rows, peak);
   std::printf("figure: import_vs_sqlite vocatix=%.2f sqlite=%.2f ratio=%.2f\n", seconds, sqlite, seconds / sqlite);
   return 0;
 }

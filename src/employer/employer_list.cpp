@@ -92,10 +92,12 @@ ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& em
   return AddEncodedEmployer(engine, list, EncodeEmployer(employer), recordNumber);
 }
 
-ListResult AddEmployers(Engine& engine, FileBlock* list, const std::vector<EmployerBytes>& employers, size_t& added) {
+ListResult AddEmployers(Engine& engine, FileBlock* list, const std::function<bool(EmployerBytes&)>& next,
+                        size_t& added) {
   added = 0;
+  EmployerBytes employer{};
   if (!list->journaled) {
-    for (const EmployerBytes& employer : employers) {
+    while (next(employer)) {
       int32_t number = 0;
       if (const ListResult result = AddEncodedEmployer(engine, list, employer, number); !result.ok()) return result;
       ++added;
@@ -104,13 +106,14 @@ ListResult AddEmployers(Engine& engine, FileBlock* list, const std::vector<Emplo
   }
   EmployerChange change(engine, list);
   if (!change.Began().ok()) return change.Began();
-  for (const EmployerBytes& employer : employers) {
+  size_t taken = 0;
+  for (; next(employer); ++taken) {
     int32_t number = 0;
     if (const ListResult inserted = InsertEmployer(engine, change, list, employer, number); !inserted.ok())
       return inserted;
   }
   const ListResult committed = change.Commit();
-  if (committed.ok()) added = employers.size();
+  if (committed.ok()) added = taken;
   return committed;
 }
 

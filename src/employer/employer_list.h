@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,10 @@ ListResult AddEmployer(Engine& engine, FileBlock* list, const EmployerRecord& em
 // committed with one set of flushes, so that a crash or a failure leaves all of them or none.
 // A list without a journal takes them one by one; `added` counts those that went in (on a
 // journaled list all or, after a failure, none).
-// They come encoded: an import has them so, and decoding each would cost more than storing it.
-ListResult AddEmployers(Engine& engine, FileBlock* list, const std::vector<EmployerBytes>& employers, size_t& added);
+// They come encoded, one at a time from `next` (false when none is left): an import has them so,
+// and neither decoding them nor holding a batch of them in memory would pay.
+ListResult AddEmployers(Engine& engine, FileBlock* list, const std::function<bool(EmployerBytes&)>& next,
+                        size_t& added);
 // Writes the record; moves its entry when the company key changed (old key out, new key in;
 // should a step fail, record and entry are as they were).
 ListResult ChangeEmployer(Engine& engine, FileBlock* list, int32_t recordNumber, const EmployerRecord& before,

@@ -42,18 +42,7 @@ void PrintManual(Program& program) {
     WaitForReturn(program.console);
     return;
   }
-  if (!ConfirmPrinterReady(program)) return;
-  const std::string device = FindPrinter(program);
-  if (device.empty()) {
-    ReportNoPrinter(program);
-    return;
-  }
-  screen.ClearWindow();
-  screen.WriteCentred(6, "Printing...", attr::kBlinkWhite);
-  PrinterChannel channel;
-  if (OpenPrinterChannel(program, channel, device, "manual")) channel.Write(ManualForPrinter(text));
-  ClosePrinterChannel(program, channel);
-  if (channel.Failed()) ReportPrintFailure(program, channel);
+  PrintOnePiece(program, "manual", [&text] { return ManualForPrinter(text); });
 }
 
 }  // namespace vx

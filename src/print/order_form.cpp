@@ -91,19 +91,8 @@ void PrintOrderForm(Program& program) {
   Screen& screen = program.screen();
   MessageWindow window(screen, kJobWindow);
   screen.SetCursorShape(CursorShape::Hidden);
-  if (!ConfirmPrinterReady(program)) return;
-  const std::string device = FindPrinter(program);
-  if (device.empty()) {
-    ReportNoPrinter(program);
-    return;
-  }
-  screen.ClearWindow();
-  screen.WriteCentred(6, "Printing...", attr::kBlinkWhite);
-  PrinterChannel channel;
-  if (OpenPrinterChannel(program, channel, device, "order-form"))
-    channel.Write(OrderFormPage(program.ReferenceNumber, program.clock.Today()));
-  ClosePrinterChannel(program, channel);
-  if (channel.Failed()) ReportPrintFailure(program, channel);
+  PrintOnePiece(program, "order-form",
+                [&program] { return OrderFormPage(program.ReferenceNumber, program.clock.Today()); });
 }
 
 }  // namespace vx

@@ -195,6 +195,22 @@ void ReportPrintFailure(Program& program, const PrinterChannel& channel) {
   WaitReturnOrEsc(program.console);
 }
 
+void PrintOnePiece(Program& program, const std::string& kind, const std::function<std::string()>& piece) {
+  Screen& screen = program.screen();
+  if (!ConfirmPrinterReady(program)) return;
+  const std::string device = FindPrinter(program);
+  if (device.empty()) {
+    ReportNoPrinter(program);
+    return;
+  }
+  screen.ClearWindow();
+  screen.WriteCentred(6, "Printing...", attr::kBlinkWhite);
+  PrinterChannel channel;
+  if (OpenPrinterChannel(program, channel, device, kind)) channel.Write(piece());
+  ClosePrinterChannel(program, channel);
+  if (channel.Failed()) ReportPrintFailure(program, channel);
+}
+
 WalkResult PrintWalk(Program& program, PrinterChannel& channel,
                      const std::function<bool(const EmployerRecord&)>& action, bool skipLocked) {
   // The whole index, the range tested on each key: a key is polled at every entry.

@@ -134,6 +134,11 @@ Mailing MailingNow(Program& program, const PrinterChannel& channel, const Employ
 // Return or Esc.
 void ReportPrintFailure(Program& program, const PrinterChannel& channel);
 
+// A job of one piece (the order form, the manual), in the job's window: the ready prompt, the
+// printer found, "Printing...", the bytes `piece` makes sent as the job `kind`, the job closed
+// and a failure reported.
+void PrintOnePiece(Program& program, const std::string& kind, const std::function<std::string()>& piece);
+
 enum class WalkEnd { Completed, Cancelled, WriteFailed, EngineFailed };
 
 struct WalkResult {

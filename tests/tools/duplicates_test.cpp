@@ -1,7 +1,10 @@
 // An employer already in the list, or met earlier in the file, by company, last and first name
 // (case and blanks aside): reported, and left out when asked.
+#include "list_tool/duplicates.h"
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -66,6 +69,26 @@ TEST_F(Duplicates, AreLeftOutWithSkipDuplicates) {
   EXPECT_EQ(list.find("as line 3"), std::string::npos);
   EXPECT_EQ(list.find("the list's"), std::string::npos);
   EXPECT_NE(list.find("other name"), std::string::npos);
+}
+
+// Thousands of employers: the finder's table grows many times over, and still knows each one
+// it has met, by the line it was first met on, and no other.
+TEST(DuplicateFinder, KnowsEveryEmployerMetThroughItsGrowth) {
+  DuplicateFinder finder;
+  const auto employer = [](int n) {
+    EmployerRecord e;
+    e.Company = "Company " + std::to_string(n);
+    e.LastName = "Lee";
+    e.FirstName = "Ann";
+    return e;
+  };
+  EmployerRecord listed = employer(-1);
+  finder.AddListed(listed);
+  for (int n = 0; n < 5000; ++n) ASSERT_EQ(finder.Seen(employer(n), n + 2), std::nullopt) << n;
+  for (int n : {0, 511, 512, 1023, 4999}) EXPECT_EQ(finder.Seen(employer(n), 9000), "line " + std::to_string(n + 2));
+  listed.Company = "COMPANY  -1";
+  EXPECT_EQ(finder.Seen(listed, 9001), "the list");
+  EXPECT_EQ(finder.Seen(employer(5000), 9002), std::nullopt);
 }
 
 }  // namespace

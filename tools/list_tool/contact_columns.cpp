@@ -269,7 +269,14 @@ std::optional<ContactRow> ContactOf(const CsvRow& row, const ColumnPlan& plan, s
   }
   ContactRow contact;
   contact.line = row.line;
-  for (size_t f = 0; f < kFieldCount; ++f) Take(contact, f, FirstFilled(row, plan, plan.fields[f]));
+  // Straight from the row: every row goes through here, and a Picked would copy each value twice.
+  for (size_t f = 0; f < kFieldCount; ++f)
+    for (int c : plan.fields[f])
+      if (!row.fields[static_cast<size_t>(c)].empty()) {
+        contact.values[f] = row.fields[static_cast<size_t>(c)];
+        contact.columns[f] = plan.header[static_cast<size_t>(c)];
+        break;
+      }
   if (contact.values[kMiddleInitialField].empty()) {
     const Picked middle = FirstFilled(row, plan, plan.middleName);
     Take(contact, kMiddleInitialField, {FirstCharacter(middle.value), middle.column});

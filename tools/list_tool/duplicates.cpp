@@ -1,5 +1,8 @@
 #include "list_tool/duplicates.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "employer/employer_list.h"
 #include "list_tool/messages.h"
 #include "store/engine.h"
@@ -17,12 +20,40 @@ std::string DuplicateKey(const EmployerRecord& employer) {
   return key;
 }
 
-void DuplicateFinder::AddListed(const EmployerRecord& employer) { first_.emplace(DuplicateKey(employer), 0); }
+std::optional<int> DuplicateFinder::Remember(const std::string& key, int line) {
+  if ((met_.size() + 1) * 2 > slots_.size()) Grow();
+  const uint64_t hash = std::hash<std::string>{}(key);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.met == 0) {
+      met_.push_back(Met{hash, keys_.size(), key.size(), line});
+      slot = Slot{hash, static_cast<uint32_t>(met_.size())};
+      keys_ += key;
+      return std::nullopt;
+    }
+    if (slot.hash != hash) continue;
+    const Met& met = met_[slot.met - 1];
+    if (std::string_view(keys_).substr(met.at, met.size) == key) return met.line;
+  }
+}
+
+void DuplicateFinder::Grow() {
+  slots_.assign(std::max<size_t>(1024, slots_.size() * 2), Slot{});
+  const size_t mask = slots_.size() - 1;
+  for (size_t n = 0; n < met_.size(); ++n) {
+    size_t i = met_[n].hash & mask;
+    while (slots_[i].met != 0) i = (i + 1) & mask;
+    slots_[i] = Slot{met_[n].hash, static_cast<uint32_t>(n + 1)};
+  }
+}
+
+void DuplicateFinder::AddListed(const EmployerRecord& employer) { Remember(DuplicateKey(employer), 0); }
 
 std::optional<std::string> DuplicateFinder::Seen(const EmployerRecord& employer, int line) {
-  const auto [at, added] = first_.emplace(DuplicateKey(employer), line);
-  if (added) return std::nullopt;
-  return at->second == 0 ? std::string("the list") : "line " + std::to_string(at->second);
+  const std::optional<int> first = Remember(DuplicateKey(employer), line);
+  if (!first) return std::nullopt;
+  return *first == 0 ? std::string("the list") : "line " + std::to_string(*first);
 }
 
 bool ReadListedEmployers(Dos& dos, const std::string& block, DuplicateFinder& finder, std::string& error) {

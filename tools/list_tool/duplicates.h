@@ -2,9 +2,10 @@
 // an import finds those it would add twice, against the list and against its own earlier rows.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "employer/employer.h"
 #include "host/dos.h"
@@ -20,7 +21,27 @@ class DuplicateFinder {
   std::optional<std::string> Seen(const EmployerRecord& employer, int line);
 
  private:
-  std::unordered_map<std::string, int> first_;  // key -> line; 0: in the list
+  // The line the key was first met on (0: in the list), or nothing when it is new, which is
+  // then remembered with `line`.
+  std::optional<int> Remember(const std::string& key, int line);
+
+  void Grow();
+
+  // Keys one after another in one string, found through their hashes in a table of open
+  // addressing: a map of strings would cost an allocation and a string hash each, and an import
+  // checks every row.
+  struct Met {
+    uint64_t hash = 0;
+    size_t at = 0, size = 0;
+    int line = 0;
+  };
+  std::string keys_;
+  struct Slot {
+    uint64_t hash = 0;  // the key's, so that a slot of another key is passed without a look at met_
+    uint32_t met = 0;   // 1 + an index of met_; 0: empty
+  };
+  std::vector<Met> met_;     // in the order met
+  std::vector<Slot> slots_;  // a power of two of them, at most half used
 };
 
 // The company, last name and first name in lower case without blanks.

@@ -1,6 +1,7 @@
 #include "list_tool/employer_check.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/cp437.h"
 #include "list_tool/employer_csv.h"
@@ -112,7 +113,7 @@ CheckedContact CheckContact(const ContactRow& row, const CheckRules& rules) {
       checked.cuts.push_back({row.columns[f.field], row.values[f.field],
                               Name(f.field) + " cut to " + std::to_string(f.capacity) + " characters"});
     }
-    record.*f.member = *text;
+    record.*f.member = std::move(*text);
   }
   if (!record.Salutation.empty() &&
       std::find(Salutations.begin(), Salutations.end(), record.Salutation) == Salutations.end())
@@ -131,7 +132,7 @@ CheckedContact CheckContact(const ContactRow& row, const CheckRules& rules) {
   if (checked.problems.empty() && !HasName(record))
     checked.problems.push_back(
         {"", "", "the row has no Company, FirstName or LastName: an employer needs one of them"});
-  if (checked.problems.empty()) checked.employer = record;
+  if (checked.problems.empty()) checked.employer = std::move(record);
   return checked;
 }
 

@@ -36,26 +36,7 @@ namespace {
 // import's pool holds the index pages its rows go to (a key page holds 20 or more), up to a
 // list of a million employers.
 size_t ImportPoolMemory(size_t rows) {
-  return std::clamp(rows / 20 * Engine::kBufferCost, size_t{16} << 20, size_t{64} << 20);
-}
-
-// Rows on their way from the spool to the list, one transaction's worth.
-struct Batch {
-  std::vector<int> lines;
-  std::vector<EmployerBytes> employers;
-};
-
-// The next rows of the spool, at most `rows`; false when none is left (or reading failed).
-bool NextBatch(RowSpool& spool, size_t rows, Batch& batch) {
-  batch.lines.clear();
-  batch.employers.clear();
-  int line = 0;
-  EmployerBytes bytes{};
-  while (batch.lines.size() < std::max<size_t>(rows, 1) && spool.Next(line, bytes)) {
-    batch.lines.push_back(line);
-    batch.employers.push_back(bytes);
-  }
-  return !batch.lines.empty();
+  return std::clamp(rows / 20 * Engine::kBufferCost, Engine::kDefaultFreeMemory, size_t{64} << 20);
 }
 
 // What an interrupted import left in the list: the rows from the file's first, in order.
@@ -120,24 +101,38 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   size_t added = 0;
   int firstLine = 0, lastLine = 0;
   bool failed = false;
-  Batch batch;
-  while (NextBatch(spool, options.batchRows, batch)) {
+  std::vector<int> lines;  // of the batch's rows
+  const size_t batchRows = std::max<size_t>(options.batchRows, 1);
+  lines.reserve(std::min(batchRows, spool.Count()));
+  // The next row of the batch from the spool, its line noted; false when the batch is whole
+  // or the spool at its end.
+  const auto next = [&](EmployerBytes& bytes) {
+    int line = 0;
+    if (lines.size() == batchRows || !spool.Next(line, bytes)) return false;
+    lines.push_back(line);
+    return true;
+  };
+  for (size_t taken = 0; taken < spool.Count() && spool.Error().empty(); taken += lines.size()) {
+    lines.clear();
     size_t batchAdded = 0;
-    const ListResult result = AddEmployers(engine, handle, batch.employers, batchAdded);
+    const ListResult result = AddEmployers(engine, handle, next, batchAdded);
     if (batchAdded > 0) {
-      if (added == 0) firstLine = batch.lines.front();
-      lastLine = batch.lines[batchAdded - 1];
+      if (added == 0) firstLine = lines.front();
+      lastLine = lines[batchAdded - 1];
       added += batchAdded;
     }
     if (!result.ok()) {
+      // The report names the whole batch that was undone: the rest of its rows are looked up.
+      for (EmployerBytes bytes{}; journaled && next(bytes);) {
+      }
       err << "vocatix-lists: adding the employer" << (journaled ? "s of lines " : " of line ")
-          << batch.lines[journaled ? 0 : batchAdded]
-          << (journaled ? " to " + std::to_string(batch.lines.back()) : std::string())
+          << lines[journaled ? 0 : batchAdded] << (journaled ? " to " + std::to_string(lines.back()) : std::string())
           << " failed: " << ErrorMessage(result.error, result.cause) << "; " << RowsIn(added, firstLine, lastLine)
           << "\n";
       failed = true;
       break;
     }
+    if (lines.empty()) break;  // the spool gave no row: its error is told below
     if (options.progress) options.progress(added, spool.Count());
   }
   if (!failed && !spool.Error().empty()) {
