@@ -102,8 +102,8 @@ class LetterEditor {
   void AskFindText();
   void Replace();
   void InsertField();
-  // Takes the dictionary once it is loaded (waiting for it when `wait`); false while it loads.
-  bool TakeSpeller(bool wait);
+  // Takes the dictionary once it is loaded (waiting for it when `wait`).
+  void TakeSpeller(bool wait);
   // Before the next key: while the dictionary loads and no key is there, waits for either,
   // then shows the letter with its spelling.
   void AwaitSpellerOrKey();
@@ -145,12 +145,11 @@ void LetterEditor::Run() {
   screen_.SetCursorShape(CursorShape::Hidden);
 }
 
-bool LetterEditor::TakeSpeller(bool wait) {
-  if (!loading_.valid()) return true;
-  if (!wait && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+void LetterEditor::TakeSpeller(bool wait) {
+  if (!loading_.valid()) return;
+  if (!wait && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   speller_ = loading_.get();
   if (!speller_) note_ = "No dictionary installed: no spelling check";
-  return true;
 }
 
 void LetterEditor::AwaitSpellerOrKey() {

@@ -74,10 +74,6 @@ ListResult InsertEmployer(Engine& engine, EmployerChange& change, FileBlock* lis
   return {};
 }
 
-}  // namespace
-
-namespace {
-
 ListResult AddEncodedEmployer(Engine& engine, FileBlock* list, const EmployerBytes& employer, int32_t& recordNumber) {
   EmployerChange change(engine, list);
   if (!change.Began().ok()) return change.Began();

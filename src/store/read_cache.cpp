@@ -71,14 +71,18 @@ uint16_t ReadCache::WriteLater(FilePrimitives& files, DosFile& file, int64_t pos
 
 uint16_t ReadCache::WriteWaiting(FilePrimitives& files, DosFile& file) {
   if (waiting_.empty()) return 0;
-  std::vector<uint8_t> bytes;
-  bytes.swap(waiting_);
-  return Write(files, file, waitingAt_, bytes.data(), bytes.size());
+  const uint16_t error = WriteNow(files, file, waitingAt_, waiting_.data(), waiting_.size());
+  waiting_.clear();  // its memory kept for the next records
+  return error;
 }
 
 uint16_t ReadCache::Write(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer, size_t count) {
   // What waits was written first: it goes first.
   if (const uint16_t e = WriteWaiting(files, file)) return e;
+  return WriteNow(files, file, position, buffer, count);
+}
+
+uint16_t ReadCache::WriteNow(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer, size_t count) {
   const uint16_t error = files.WriteAt(file, position, buffer, count);
   retired_.clear();
   if (position < 0) return error;

@@ -52,6 +52,8 @@ class ReadCache {
  private:
   bool Open(FilePrimitives& files, DosFile& file);
   bool Remap(FilePrimitives& files, DosFile& file);
+  // The write itself, keeping the known size up to date.
+  uint16_t WriteNow(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer, size_t count);
 
   int64_t room_;
   std::unique_ptr<FileView> view_;

@@ -33,8 +33,8 @@ bool IsJournaledByDefault(const std::string& block) {
 namespace {
 
 // Pages the pool must write back before a batch's commit cost a flush of the journal each: the
-// import's pool holds the index pages its rows go to (a key page holds 20 or more), up to a
-// list of a million employers.
+// import's pool holds the index pages its rows go to (a key page holds 20 or more), up to
+// 64 MiB, the pages of about half a million.
 size_t ImportPoolMemory(size_t rows) {
   return std::clamp(rows / 20 * Engine::kBufferCost, Engine::kDefaultFreeMemory, size_t{64} << 20);
 }
@@ -123,8 +123,8 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     }
     if (!result.ok()) {
       // The report names the whole batch that was undone: the rest of its rows are looked up.
-      for (EmployerBytes bytes{}; journaled && next(bytes);) {
-      }
+      EmployerBytes rest{};
+      while (journaled && next(rest)) continue;
       err << "vocatix-lists: adding the employer" << (journaled ? "s of lines " : " of line ")
           << lines[journaled ? 0 : batchAdded] << (journaled ? " to " + std::to_string(lines.back()) : std::string())
           << " failed: " << ErrorMessage(result.error, result.cause) << "; " << RowsIn(added, firstLine, lastLine)
