@@ -140,8 +140,11 @@ const std::array<std::string_view, kJobFunctionCount> JobFunctionNames = {
 const std::array<std::string_view, kSalutationCount> Salutations = {"Mr", "Ms", "Dr", "Sr"};
 
 int StateNumberOf(std::string_view state) {
-  for (int i = 0; i < kStateCount; ++i)
-    if (StateCodes[static_cast<size_t>(i)] == state) return i + 1;
+  if (state.size() != 2) return 0;  // every code is two letters: the loop compares them as such
+  for (int i = 0; i < kStateCount; ++i) {
+    const std::string_view code = StateCodes[static_cast<size_t>(i)];
+    if (code[0] == state[0] && code[1] == state[1]) return i + 1;
+  }
   return 0;
 }
 

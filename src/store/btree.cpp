@@ -159,7 +159,7 @@ uint16_t Engine::DoInsertKey(FileBlock& block, int index, int32_t recordNumber, 
   AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
   if (static_cast<int>(key.size()) > a.keyLength) return kKeyTooLong;
   if (const uint16_t e = MarkModified(block)) return e;
-  BeginJournalOperation(block, index);
+  BeginJournalOperation(block, index, true);
   a.pathValid = false;
 
   IndexItem entry;
@@ -355,7 +355,7 @@ uint16_t Engine::Repair(FileBlock& block, int index, int32_t parent, int c, bool
 uint16_t Engine::DoRemoveKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key) {
   AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
   if (const uint16_t e = MarkModified(block)) return e;
-  BeginJournalOperation(block, index);
+  BeginJournalOperation(block, index, false);
   a.pathValid = false;
   uint16_t e = RecordIndexHeaderOnce(block, index, -2);
 

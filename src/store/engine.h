@@ -256,7 +256,8 @@ class Engine {
   // Ends an operation on a journaled block: commit after success, else roll back. An undone
   // operation reports `rolledBack`, or what stopped it when that is 0.
   [[nodiscard]] uint16_t CompleteJournaled(FileBlock& block, uint16_t error, uint16_t rolledBack, int index = -1);
-  void BeginJournalOperation(FileBlock& block, int index);
+  // `inserting`: the operation adds a record or a key, and so frees nothing.
+  void BeginJournalOperation(FileBlock& block, int index, bool inserting);
   // Ends the journal's part of a successful operation: the journal is emptied, unless a
   // transaction keeps it for its commit.
   [[nodiscard]] uint16_t EndJournaledOperation(FileBlock& block);

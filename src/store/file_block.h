@@ -62,6 +62,8 @@ struct JournalOperation {
   std::set<std::pair<int, int32_t>> recordedPages;  // (index, page) already imaged
   std::set<int32_t> recordedRecords;                // records already imaged
   bool headerRecorded = false;
+  bool inserting = false;                // adds a record or key: frees no slot
+  std::vector<int32_t> imagedAllocated;  // by area: its count in the transaction's last image, -1: none
   std::array<uint8_t, kIndexHeaderSize> headerCopy{};
   int pagesTaken = 0;  // new pages allocated so far
   // A slot or page came from the free list: the operation's header must reach the disk

@@ -4,7 +4,9 @@
 //  1. Each operation (InsertRecord, RemoveRecord, WriteRecord, InsertKey, RemoveKey) records
 //     every header, page and record it changes, once, with its contents from before the
 //     operation; inside a transaction a page or record is recorded once for the whole
-//     transaction, a header once per operation (each can restore one overwritten free link).
+//     transaction, a header once per operation (each can restore one overwritten free link),
+//     except an insert's that takes no free slot while the area has grown little since the
+//     transaction's last image of it.
 //  2. A record reaches the journal file, and the journal is flushed, before the thing it
 //     describes is written: pages through the write-ahead rule of the pool (and before a freed
 //     or reused page's link is written), headers because they are written only at the
@@ -93,6 +95,21 @@ uint16_t Engine::FlushDataFile(FileBlock& block) {
 }
 
 uint16_t Engine::RecordHeaderImage(FileBlock& block, int area, const uint8_t* header, int32_t link) {
+  JournalOperation& op = block.operation;
+  if (block.inTransaction) {
+    const auto at = static_cast<size_t>(area);
+    if (op.imagedAllocated.size() <= at) op.imagedAllocated.resize(at + 1, -1);
+    // An insert that takes no slot from a free list leaves the free head as it found it: its
+    // image would restore nothing the transaction's earlier image of the area does not (the
+    // earliest is the one left), and the link check reads the same without it. An image is
+    // still taken before the area can have grown by more than one operation may append since
+    // the last (kMaxDepth + 1 slots or pages), the growth a rollback allows between images.
+    const int32_t allocated = GetI32(header + field_at::kAllocated);
+    const int32_t mostAppended = area == 0 ? 1 : kMaxDepth + 1;
+    const int32_t last = op.imagedAllocated[at];
+    if (op.inserting && link == kNoLink && last >= 0 && allocated <= last + kMaxDepth + 1 - mostAppended) return 0;
+    op.imagedAllocated[at] = allocated;
+  }
   std::array<uint8_t, kHeaderImageSize> record{};
   PutU16(record.data(), kHeaderImage);
   PutU16(record.data() + 2, static_cast<uint16_t>(area));
@@ -121,13 +138,14 @@ uint16_t Engine::RecordPageImage(FileBlock& block, PageBuffer& buffer) {
   return 0;
 }
 
-void Engine::BeginJournalOperation(FileBlock& block, int index) {
+void Engine::BeginJournalOperation(FileBlock& block, int index, bool inserting) {
   JournalOperation& op = block.operation;
   if (!block.inTransaction) {
     op.recordedPages.clear();
     op.recordedRecords.clear();
   }
   op.headerRecorded = false;
+  op.inserting = inserting;
   op.pagesTaken = 0;
   op.tookFreeSlot = false;
   EncodeAreaHeader(block, index, op.headerCopy.data());

@@ -68,7 +68,7 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::sp
   const AreaDescriptor before = data;
   std::array<uint8_t, kIndexHeaderSize> image{};
   if (block.journaled) {
-    BeginJournalOperation(block, 0);
+    BeginJournalOperation(block, 0, true);
     EncodeAreaHeader(block, 0, image.data());
   }
 
@@ -110,7 +110,7 @@ uint16_t Engine::DoRemoveRecord(FileBlock& block, int32_t recordNumber) {
   uint16_t e = 0;
   if (block.journaled) {
     // The freed slot's first bytes become the free-list link: the record is imaged whole.
-    BeginJournalOperation(block, 0);
+    BeginJournalOperation(block, 0, false);
     std::array<uint8_t, kIndexHeaderSize> image{};
     EncodeAreaHeader(block, 0, image.data());
     e = RecordHeaderImage(block, 0, image.data(), -2);
@@ -127,7 +127,7 @@ uint16_t Engine::DoRemoveRecord(FileBlock& block, int32_t recordNumber) {
 uint16_t Engine::DoWriteRecord(FileBlock& block, int32_t recordNumber, std::span<const uint8_t> record) {
   const int64_t at = block.SlotPosition(0, recordNumber);
   if (!block.journaled) return WriteData(block, at, record.data(), record.size());
-  BeginJournalOperation(block, 0);
+  BeginJournalOperation(block, 0, false);
   uint16_t e = JournalRecord(block, recordNumber);
   if (e == 0) e = FlushJournal(block);
   if (e == 0) e = WriteData(block, at, record.data(), record.size());

@@ -19,6 +19,7 @@ void Engine::BeginTransaction(FileBlock* handle) {
   block.inTransaction = true;
   block.operation.recordedPages.clear();
   block.operation.recordedRecords.clear();
+  block.operation.imagedAllocated.clear();
   Finish(0);
 }
 

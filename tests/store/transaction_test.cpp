@@ -136,6 +136,42 @@ TEST_F(Transaction, SeveralOperationsAreKeptOrUndoneWhole) {
   EXPECT_EQ(Take(block), before);
 }
 
+// A batch of appending inserts images a header only every few records or new pages, not once
+// for each; an insert that reuses a freed slot, and a removal, still image theirs (each puts
+// back a link). Undone, the transaction leaves the block as it was.
+TEST_F(Transaction, AppendsImageFewHeadersAndAreStillUndone) {
+  ASSERT_NO_FATAL_FAILURE(Build());
+  const Snapshot before = Take(block);
+  const int32_t indexPages = block->areas[1].allocatedCount;
+  engine->BeginTransaction(block);
+  Insert(block, "A000");                                                        // into record 4's freed slot
+  for (int i = 0; i < 150; ++i) Insert(block, "B" + std::to_string(1000 + i));  // appended, pages split
+  engine->RemoveRecord(block, 7);  // flushes the journal: its link is overwritten now
+  ASSERT_TRUE(engine->EngineOk) << Error();
+  ASSERT_GT(block->areas[1].allocatedCount, 1) << "the keys took new pages";
+
+  const std::string dia = dir.Read("list.DIA");
+  std::map<int, int> headerImages;  // by area
+  const auto* bytes = reinterpret_cast<const uint8_t*>(dia.data());
+  for (size_t at = 1; at < dia.size();) {
+    const uint16_t code = GetU16(bytes + at);
+    if (code == 1000) ++headerImages[GetU16(bytes + at + 2)];
+    const size_t size = code == 1000 ? 34 : code == 3000 ? 6 + 32 : 6 + code * (10 + 9) + 8;
+    ASSERT_LE(at + size, dia.size()) << "a whole record at " << at;
+    at += size;
+  }
+  // (An image per operation would make 152 data and 151 index header images.)
+  EXPECT_LE(headerImages[0], 2 + 150 / 8) << "the reusing insert's, the removal's, one per 8 appended or more";
+  EXPECT_GE(headerImages[0], 2);
+  EXPECT_LE(headerImages[1], 1 + block->areas[1].allocatedCount - indexPages) << "one per page appended at most";
+
+  engine->CloseBlock(block);
+  Reopen();
+  ASSERT_TRUE(engine->EngineOk) << Error();
+  EXPECT_EQ(Take(block), before);
+  EXPECT_EQ(test::CheckIndex(*engine, block, 1, dir.path()), "");
+}
+
 // A crash in the middle of a transaction: the files as they were on the disk then, the
 // journal as it stood. The next open takes every operation back; a journal that does not fit
 // the files is refused and changes nothing.

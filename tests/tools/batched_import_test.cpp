@@ -1,6 +1,7 @@
 // An import into a journaled list goes in batches, each one transaction: a kill or a power cut
 // leaves the list as it was or with whole batches more, and a batch costs one set of flushes
-// however many employers it holds.
+// however many employers it holds. A batch takes at least kBatch rows, and as many as the
+// list holds when it begins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,13 +70,18 @@ struct BatchedImport : ::testing::Test {
     for (const char* f : kListFiles) std::remove(dir.File(f).c_str());
     for (const auto& [name, bytes] : files) dir.Write(name, bytes);
   }
+  // Where the batches of `rows` rows end, imported into a list of `listed` employers.
+  static std::vector<size_t> BatchEnds(size_t listed, size_t rows) {
+    std::vector<size_t> ends;
+    for (size_t k = 0; k < rows;) ends.push_back(k = std::min(rows, k + std::max(kBatch, listed + k)));
+    return ends;
+  }
   // How many of the file's rows (in file order) the list holds beside `before`: a whole
   // number of batches or all of them, else -1.
   static int BatchesIn(const std::vector<std::string>& listed, const std::vector<std::string>& before,
                        const std::string& csv, size_t rows) {
-    std::vector<size_t> whole;
-    for (size_t k = 0; k < rows; k += kBatch) whole.push_back(k);
-    whole.push_back(rows);
+    std::vector<size_t> whole = BatchEnds(before.size(), rows);
+    whole.insert(whole.begin(), 0);
     for (size_t k : whole) {
       std::vector<std::string> expected = ExportLines(csv, k);
       expected.insert(expected.end(), before.begin(), before.end());
@@ -98,6 +104,36 @@ TEST_F(BatchedImport, ABatchCostsTheSameFlushesWhateverItsSize) {
     flushes[rows] = counted.Calls(DosOp::Commit);
   }
   EXPECT_EQ(flushes[40], flushes[4]) << "one set of flushes for the batch, not some per employer";
+}
+
+TEST_F(BatchedImport, BatchesGrowWithTheList) {
+  struct Case {
+    int listed, rows;
+    std::vector<size_t> ends;  // the rows added after each batch
+  };
+  const Case cases[] = {
+      {0, 10, {3, 6, 10}},  // 3, then as many as the list holds
+      {0, 2, {2}},          // fewer rows than the smallest batch
+      {4, 10, {4, 10}},     // the list's 4 from the first batch on
+      {20, 10, {10}},       // a list larger than the file: one batch
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.listed) + " employers listed, " + std::to_string(c.rows) + " rows");
+    ASSERT_EQ(BatchEnds(c.listed, c.rows), c.ends) << "the tests' own reckoning";
+    RestoreList({});
+    std::ostringstream out, err;
+    if (c.listed > 0) {
+      dir.Write("before.csv", SampleCsv(c.listed, 21));
+      ASSERT_EQ(Import(dos, "jobfile2", dir.File("before.csv"), {}, out, err), 0) << err.str();
+    }
+    dir.Write("rows.csv", SampleCsv(c.rows, 22));
+    ImportOptions options;
+    options.batchRows = kBatch;
+    std::vector<size_t> ends;
+    options.progress = [&](size_t added, size_t) { ends.push_back(added); };
+    ASSERT_EQ(Import(dos, "jobfile2", dir.File("rows.csv"), options, out, err), 0) << err.str();
+    EXPECT_EQ(ends, c.ends);
+  }
 }
 
 TEST_F(BatchedImport, TheReportSaysWhichRowsWentInWhenABatchFails) {
@@ -124,7 +160,7 @@ TEST_F(BatchedImport, TheReportSaysWhichRowsWentInWhenABatchFails) {
   options.batchRows = kBatch;
   std::ostringstream out, err;
   EXPECT_EQ(Import(failing, "jobfile2", dir.File("rows.csv"), options, out, err), 1);
-  EXPECT_NE(err.str().find("adding the employers of lines 8 to 10 failed"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("adding the employers of lines 8 to 11 failed"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("6 employers (lines 2 to 7) went in before it"), std::string::npos) << err.str();
   Reopen();
   EXPECT_EQ(Listed(), ExportLines(csv, 6));

@@ -334,7 +334,7 @@ TEST_F(ListTool, AJournaledImportKilledAtEveryWriteOrFlushLeavesAWholePrefix) {
       PosixDos childPosix(dir.path());
       FaultDos childDos(childPosix);
       test::KillAtChange(childDos, n);
-      ImportOptions oneByOne;  // batches of one employer: every prefix is a whole one
+      ImportOptions oneByOne;  // the smallest batches: one employer, then as many as are in
       oneByOne.batchRows = 1;
       return Import(childDos, "jobfile2", dir.File("sample.csv"), oneByOne, o, e);
     });

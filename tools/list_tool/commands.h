@@ -19,7 +19,8 @@ struct ImportOptions {
   bool journal = false;  // jobfile2 is always journaled
   // Called after each batch added, with the number of rows the file holds.
   std::function<void(size_t added, size_t rows)> progress;
-  // Rows per batch: on a journaled list each batch is one transaction, kept whole or not at all.
+  // Rows of the smallest batch (a batch takes as many as the list holds, when more): on a
+  // journaled list each batch is one transaction, kept whole or not at all.
   size_t batchRows = 50000;
   bool cut = false;               // overlong values cut to their fields (the rows listed) instead of refused
   std::vector<std::string> maps;  // "Column=Field": a column of the file into a field, or ignored

@@ -262,13 +262,16 @@ void Take(ContactRow& contact, size_t field, const Picked& picked) {
 
 }  // namespace
 
-std::optional<ContactRow> ContactOf(const CsvRow& row, const ColumnPlan& plan, std::string& error) {
+bool ContactOf(const CsvRow& row, const ColumnPlan& plan, ContactRow& contact, std::string& error) {
   if (row.fields.size() != plan.header.size()) {
     error = std::to_string(row.fields.size()) + " fields where the header names " + std::to_string(plan.header.size());
-    return std::nullopt;
+    return false;
   }
-  ContactRow contact;
   contact.line = row.line;
+  for (size_t f = 0; f < kFieldCount; ++f) {
+    contact.values[f].clear();
+    contact.columns[f].clear();
+  }
   // Straight from the row: every row goes through here, and a Picked would copy each value twice.
   for (size_t f = 0; f < kFieldCount; ++f)
     for (int c : plan.fields[f])
@@ -304,7 +307,7 @@ std::optional<ContactRow> ContactOf(const CsvRow& row, const ColumnPlan& plan, s
       if (!part->value.empty()) from += (from.empty() ? "" : " + ") + part->column;
     Take(contact, kAddress2Field, {line, from});
   }
-  return contact;
+  return true;
 }
 
 std::string KnownColumnsHelp() {

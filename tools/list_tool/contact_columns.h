@@ -34,8 +34,10 @@ struct ColumnPlan::Group {
 // set, for a map that names no column or no field and for a column named twice.
 std::optional<ColumnPlan> PlanColumns(const CsvRow& header, const std::vector<std::string>& maps, std::string& error);
 
-// One row by the plan; nothing, with `error` set, when its number of fields is not the header's.
-std::optional<ContactRow> ContactOf(const CsvRow& row, const ColumnPlan& plan, std::string& error);
+// One row by the plan, into `contact` (written over whole: one contact serves a file's rows
+// without an allocation per value); false, with `error` set, when its number of fields is not
+// the header's.
+bool ContactOf(const CsvRow& row, const ColumnPlan& plan, ContactRow& contact, std::string& error);
 
 // The table of known column names, as --help shows it.
 std::string KnownColumnsHelp();

@@ -57,8 +57,16 @@ CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
   }
   while (true) {  // blank lines carry no row
     row.line = line_;
-    row.fields.clear();
-    std::string field;
+    // The row's strings are written over, not made anew: a file of many rows then costs no
+    // allocation per field once the first rows have sized them.
+    size_t count = 0;
+    const auto nextField = [&]() -> std::string& {
+      if (count == row.fields.size()) row.fields.emplace_back();
+      std::string& f = row.fields[count++];
+      f.clear();
+      return f;
+    };
+    std::string* field = &nextField();
     bool fieldStarted = false, any = false;
     while (true) {
       int c = Bump();
@@ -73,13 +81,13 @@ CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
           if (c == '"') {
             if (Peek() == '"') {
               Bump();
-              field.push_back('"');
+              field->push_back('"');
               continue;
             }
             break;
           }
           if (c == '\n') ++line_;
-          field.push_back(static_cast<char>(c));
+          field->push_back(static_cast<char>(c));
         }
         const int next = Peek();
         if (next != kEof && next != delimiter_ && next != '\r' && next != '\n')
@@ -87,8 +95,7 @@ CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
         continue;
       }
       if (c == delimiter_) {
-        row.fields.push_back(std::move(field));
-        field.clear();
+        field = &nextField();
         fieldStarted = false;
         any = true;
         continue;
@@ -96,8 +103,8 @@ CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
       if (c == '\r' || c == '\n' || c == kEof) {
         if (c == '\r' && Peek() == '\n') Bump();
         if (c != kEof) ++line_;
+        row.fields.resize(count);
         if (c == kEof && !any && !fieldStarted) return Result::End;
-        row.fields.push_back(std::move(field));
         if (row.fields.size() == 1 && row.fields[0].empty()) {
           if (c == kEof) return Result::End;
           break;  // a blank line
@@ -106,7 +113,7 @@ CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
       }
       if (c == '"') return Fail(error, line_, "a quote inside an unquoted field");
       fieldStarted = any = true;
-      field.push_back(static_cast<char>(c));
+      field->push_back(static_cast<char>(c));
     }
   }
 }

@@ -12,6 +12,7 @@ namespace vx::lists {
 
 std::string DuplicateKey(const EmployerRecord& employer) {
   std::string key;
+  key.reserve(employer.Company.size() + employer.LastName.size() + employer.FirstName.size() + 3);
   for (const std::string* part : {&employer.Company, &employer.LastName, &employer.FirstName}) {
     for (char c : *part)
       if (c != ' ' && c != '\t') key.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));

@@ -1,6 +1,8 @@
 #include "list_tool/employer_check.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "host/cp437.h"
@@ -35,6 +37,13 @@ constexpr TextField kTextFields[] = {
 };
 
 std::string Name(size_t field) { return std::string(kColumns[field]); }
+
+// Plain ASCII on one line, as nearly every field is: its bytes are the list's, as they stand.
+bool IsPlainLine(std::string_view utf8) {
+  for (const char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n') return false;
+  return true;
+}
 
 // Characters of valid UTF-8 that code page 437 has no byte for (each takes the one conversion).
 size_t OutsideCp437(std::string_view utf8) {
@@ -84,15 +93,21 @@ CheckedContact CheckContact(const ContactRow& row, const CheckRules& rules) {
   else if (!locked.empty() && locked != "0")
     problem(kLockedField, "Locked must be 0 or 1, not \"" + locked + "\"");
   for (const TextField& f : kTextFields) {
-    std::string bad;
-    size_t unmapped = 0;
-    auto text = FieldToCp437(row.values[f.field], bad, unmapped);
-    if (!text) {
-      problem(f.field, Name(f.field) + " holds " + bad);
-      continue;
+    const std::string& value = row.values[f.field];
+    std::optional<std::string> text;
+    if (IsPlainLine(value)) {
+      text = value;
+    } else {
+      std::string bad;
+      size_t unmapped = 0;
+      text = FieldToCp437(value, bad, unmapped);
+      if (!text) {
+        problem(f.field, Name(f.field) + " holds " + bad);
+        continue;
+      }
+      checked.questionMarks += unmapped;
+      checked.plainForms += OutsideCp437(value) - unmapped;
     }
-    checked.questionMarks += unmapped;
-    checked.plainForms += OutsideCp437(row.values[f.field]) - unmapped;
     if (f.field == kPhoneField || f.field == kFaxField) {
       const auto phone = PhoneAsEntered(*text);
       if (!phone) {

@@ -39,6 +39,14 @@ size_t ImportPoolMemory(size_t rows) {
   return std::clamp(rows / 20 * Engine::kBufferCost, Engine::kDefaultFreeMemory, size_t{64} << 20);
 }
 
+// Rows of the next batch: at least `smallest`, and at least as many as the list holds. Each
+// batch images and rewrites the key pages its rows go to, nearly all of the index when the
+// keys come in no order; batches that grow with the list keep that work in step with the rows
+// imported, where batches of one size would make it grow with the square of the import.
+size_t BatchRows(size_t smallest, int32_t listed) {
+  return std::max({smallest, static_cast<size_t>(std::max(listed, 0)), size_t{1}});
+}
+
 // What an interrupted import left in the list: the rows from the file's first, in order.
 std::string RowsIn(size_t added, int firstLine, int lastLine) {
   if (added == 0) return "no employer was added";
@@ -102,8 +110,7 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   int firstLine = 0, lastLine = 0;
   bool failed = false;
   std::vector<int> lines;  // of the batch's rows
-  const size_t batchRows = std::max<size_t>(options.batchRows, 1);
-  lines.reserve(std::min(batchRows, spool.Count()));
+  size_t batchRows = 0;
   // The next row of the batch from the spool, its line noted; false when the batch is whole
   // or the spool at its end.
   const auto next = [&](EmployerBytes& bytes) {
@@ -114,6 +121,7 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   };
   for (size_t taken = 0; taken < spool.Count() && spool.Error().empty(); taken += lines.size()) {
     lines.clear();
+    batchRows = BatchRows(options.batchRows, engine.CountRecords(handle));
     size_t batchAdded = 0;
     const ListResult result = AddEmployers(engine, handle, next, batchAdded);
     if (batchAdded > 0) {

@@ -157,8 +157,9 @@ bool SpoolCsv(InputFile& file, const std::string& path, const ImportOptions& opt
     above.erase(above.begin());
   }
   if (columns) intake.ListUnread(columns->unmapped, "column", "columns");
+  ContactRow contact;
   auto take = [&](const CsvRow& r) {
-    if (const auto contact = ContactOf(r, *columns, error)) return intake.Take(*contact);
+    if (ContactOf(r, *columns, contact, error)) return intake.Take(contact);
     intake.Bad(r.line, error);
     return true;
   };
