@@ -138,17 +138,21 @@ TEST_F(Transaction, SeveralOperationsAreKeptOrUndoneWhole) {
 
 // A batch of appending inserts images a header only every few records or new pages, not once
 // for each; an insert that reuses a freed slot, and a removal, still image theirs (each puts
-// back a link). Undone, the transaction leaves the block as it was.
+// back a link). Undone, the transaction leaves the block as it was: the removals' images come
+// after dozens of appended records and pages, which the rollback takes only in steps between
+// images.
 TEST_F(Transaction, AppendsImageFewHeadersAndAreStillUndone) {
   ASSERT_NO_FATAL_FAILURE(Build());
   const Snapshot before = Take(block);
   const int32_t indexPages = block->areas[1].allocatedCount;
   engine->BeginTransaction(block);
-  Insert(block, "A000");                                                        // into record 4's freed slot
-  for (int i = 0; i < 150; ++i) Insert(block, "B" + std::to_string(1000 + i));  // appended, pages split
+  Insert(block, "A000");  // into record 4's freed slot
+  constexpr int kAppended = 2000;
+  for (int i = 0; i < kAppended; ++i) Insert(block, "B" + std::to_string(10000 + i));  // pages split
+  engine->RemoveKey(block, 1, 7, "K106");
   engine->RemoveRecord(block, 7);  // flushes the journal: its link is overwritten now
   ASSERT_TRUE(engine->EngineOk) << Error();
-  ASSERT_GT(block->areas[1].allocatedCount, 1) << "the keys took new pages";
+  ASSERT_GT(block->areas[1].allocatedCount, indexPages + 2 * 9) << "the keys took many new pages";
 
   const std::string dia = dir.Read("list.DIA");
   std::map<int, int> headerImages;  // by area
@@ -160,10 +164,11 @@ TEST_F(Transaction, AppendsImageFewHeadersAndAreStillUndone) {
     ASSERT_LE(at + size, dia.size()) << "a whole record at " << at;
     at += size;
   }
-  // (An image per operation would make 152 data and 151 index header images.)
-  EXPECT_LE(headerImages[0], 2 + 150 / 8) << "the reusing insert's, the removal's, one per 8 appended or more";
+  // (An image per operation would make 2002 data and 2002 index header images.)
+  EXPECT_LE(headerImages[0], 2 + kAppended / 8) << "the reusing insert's, the removal's, about one per 9 appended";
   EXPECT_GE(headerImages[0], 2);
-  EXPECT_LE(headerImages[1], 1 + block->areas[1].allocatedCount - indexPages) << "one per page appended at most";
+  EXPECT_LE(headerImages[1], 2 + block->areas[1].allocatedCount - indexPages)
+      << "the first insert's, the removal's, one per page appended at most";
 
   engine->CloseBlock(block);
   Reopen();
