@@ -5,7 +5,6 @@
 
 #include "lists/list_cursor.h"
 #include "print/print_control.h"
-#include "print/print_help.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
 
@@ -127,7 +126,6 @@ bool Preview::Run() {
 bool PreviewLetters(Program& program, const LetterSettings& letter) { return Preview(program, letter).Run(); }
 
 bool ConfirmLettersReady(Program& program, const LetterSettings& letter) {
-  const HelpScope help(program, LettersHelp());
   while (true) {
     ShowJobScreen(program.screen(), {{3, "Please make sure that the printer is ON", attr::kWhite},
                                      {4, "and the paper is aligned correctly.", attr::kWhite},
