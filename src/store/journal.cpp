@@ -18,7 +18,8 @@
 //     operation or transaction.
 //  4. RollBack checks every record against the files before it changes anything, then applies
 //     them last first, so that the earliest image of each thing is the one left; it writes the
-//     restored headers and flushes the data and index files before the journal is emptied.
+//     restored headers, cuts the data file after the restored count's last slot, and flushes
+//     the data and index files before the journal is emptied.
 #include <algorithm>
 #include <array>
 #include <vector>

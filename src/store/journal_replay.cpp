@@ -258,6 +258,12 @@ uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
   if (block.areas[0].headerDirty && WriteDataHeader(block) != 0) return kJournalDamaged;
   for (int k = 1; k <= block.indexCount; ++k)
     if (block.areas[static_cast<size_t>(k)].headerDirty && WriteIndexHeader(block, k) != 0) return kJournalDamaged;
+  // Slots past the restored count hold what the undone change appended: cut, so that a reader
+  // that goes by the file's size (repair does) cannot take them back for records.
+  const int64_t end = block.SlotPosition(0, block.areas[0].allocatedCount + 1);
+  int64_t size = 0;
+  if (files_.FileSizeOf(block.dataFile, size) != 0) return kJournalDamaged;
+  if (size > end && WriteData(block, end, nullptr, 0) != 0) return kJournalDamaged;
   if (FlushDataFile(block) != 0) return kJournalDamaged;
   if (block.indexFile.IsOpen() && files_.FileFlush(block.indexFile) != 0) return kJournalDamaged;
   if (CommitJournal(block) != 0) return kJournalDamaged;

@@ -164,6 +164,11 @@ TEST_F(BatchedImport, TheReportSaysWhichRowsWentInWhenABatchFails) {
   EXPECT_NE(err.str().find("6 employers (lines 2 to 7) went in before it"), std::string::npos) << err.str();
   Reopen();
   EXPECT_EQ(Listed(), ExportLines(csv, 6));
+  // The undone batch's records are gone from the data file too: a repair, which goes by the
+  // file's size, does not bring them back.
+  std::ostringstream repairOut, repairErr;
+  ASSERT_EQ(Repair(dos, "jobfile2", repairOut, repairErr), 0) << repairErr.str();
+  EXPECT_EQ(Listed(), ExportLines(csv, 6)) << repairOut.str();
 }
 
 // A child process imports in batches of three and ends itself at the n-th write or flush, for
