@@ -1,5 +1,6 @@
 #include "employer/mailing_record.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "employer/employer.h"
@@ -10,7 +11,18 @@ namespace vx {
 namespace {
 
 constexpr std::string_view kHeader = "When,What,List,Company,Name,Letter,Output";
+// The file is read in pieces of this size; a line longer than the longest one kept is no mailing.
+constexpr size_t kReadPiece = 1 << 20;
+constexpr size_t kLongestLine = 64 * 1024;
 
+// A mailing is one line of the file: a line break in a field is written as a blank.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
+// The one place a field is written as a CSV cell.
 std::string CsvField(const std::string& cp437) {
   const std::string text = Cp437ToUtf8(cp437);
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -87,7 +99,7 @@ std::string MailingLine(const Mailing& m) {
   for (const std::string* field : {&m.when, &m.what, &m.list, &m.company, &m.name, &m.letter, &m.output}) {
     if (!first) line += ',';  // an empty field keeps its place
     first = false;
-    line += CsvField(*field);
+    line += CsvField(OneLine(*field));
   }
   return line;
 }
@@ -121,7 +133,7 @@ std::string AppendMailings(Dos& dos, const std::vector<Mailing>& mailings) {
     // first, so that the new lines stay lines of their own.
     char last = '\n';
     if (end.value > 0 && dos.Seek(file, end.value - 1, SeekOrigin::Start).ok() && dos.Read(file, &last, 1).ok() &&
-        last != '\n')
+        last != '\n' && last != '\r')
       batch = "\r\n";
     (void)dos.Seek(file, end.value, SeekOrigin::Start);
     for (const Mailing& m : mailings) batch += MailingLine(m) + "\r\n";
@@ -139,23 +151,76 @@ std::string AppendMailings(Dos& dos, const std::vector<Mailing>& mailings) {
   return why;
 }
 
+MailingReading ForEachMailing(Dos& dos, int64_t from, const std::function<void(Mailing&)>& each) {
+  MailingReading reading;
+  reading.end = from;
+  const auto opened = dos.Open(kMailingsFile, OpenMode::ReadOnly);
+  if (!opened.ok()) {
+    if (opened.error != dos_error::kFileNotFound) reading.why = DosErrorText(opened.error);
+    return reading;
+  }
+  const DosHandle file = opened.value;
+  auto take = [&](std::string_view line) {
+    if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // a byte-order mark a spreadsheet added
+    if (line.empty() || line == kHeader) return;
+    if (auto mailing = ParseMailingLine(line))
+      each(*mailing);
+    else
+      ++reading.passedOver;
+  };
+  std::string piece(kReadPiece, '\0');
+  std::string line;  // begun in an earlier piece
+  bool overlong = false;
+  if (from > 0) {
+    if (const auto at = dos.Seek(file, from, SeekOrigin::Start); !at.ok()) reading.why = DosErrorText(at.error);
+  }
+  while (reading.why.empty()) {
+    const auto got = dos.Read(file, piece.data(), piece.size());
+    if (!got.ok()) {
+      reading.why = DosErrorText(got.error);
+      break;
+    }
+    if (got.value == 0) break;
+    reading.end += static_cast<int64_t>(got.value);
+    const std::string_view bytes(piece.data(), got.value);
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t stop = std::min(bytes.find_first_of("\r\n", at), bytes.size());
+      const std::string_view part = bytes.substr(at, stop - at);
+      overlong |= line.size() + part.size() > kLongestLine;
+      if (stop == bytes.size()) {  // the line goes on in the next piece
+        if (!overlong) line.append(part);
+        break;
+      }
+      if (overlong)
+        ++reading.passedOver;
+      else if (line.empty())
+        take(part);
+      else
+        take(line.append(part));
+      line.clear();
+      overlong = false;
+      at = stop + 1;
+    }
+  }
+  if (overlong)
+    ++reading.passedOver;
+  else
+    take(line);  // a last line without its end
+  dos.Close(file);
+  return reading;
+}
+
 std::vector<Mailing> ReadMailings(Dos& dos, std::string& why) {
   std::vector<Mailing> mailings;
-  std::string bytes;
-  why.clear();
-  if (const uint16_t error = ReadFileBytes(dos, kMailingsFile, bytes); error != 0) {
-    if (error != dos_error::kFileNotFound) why = DosErrorText(error);
-    return mailings;
-  }
-  for (size_t at = 0; at < bytes.size();) {
-    size_t end = bytes.find('\n', at);
-    if (end == std::string::npos) end = bytes.size();
-    std::string_view line(bytes.data() + at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (auto mailing = ParseMailingLine(line)) mailings.push_back(std::move(*mailing));
-    at = end + 1;
-  }
+  why = ForEachMailing(dos, 0, [&](Mailing& m) { mailings.push_back(std::move(m)); }).why;
   return mailings;
+}
+
+std::string MailingText(const Mailing& m) {
+  std::string text = m.when + "  " + m.what + "  " + m.company;
+  if (!m.name.empty()) text += ", " + m.name;
+  if (!m.letter.empty()) text += "  " + m.letter;
+  return text + "  -> " + m.output;
 }
 
 }  // namespace vx
