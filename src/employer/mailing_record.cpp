@@ -1,7 +1,6 @@
 #include "employer/mailing_record.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "employer/employer.h"
 #include "host/cp437.h"
@@ -15,23 +14,30 @@ constexpr std::string_view kHeader = "When,What,List,Company,Name,Letter,Output"
 constexpr size_t kReadPiece = 1 << 20;
 constexpr size_t kLongestLine = 64 * 1024;
 
-// A mailing is one line of the file: a line break in a field is written as a blank.
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
-  return text;
+// The one place a field is written as a CSV cell: appended to `line` in UTF-8, quoted when it
+// holds a comma or a quote (the program's CR and LF are glyphs, never line breaks).
+void AppendCsvField(std::string& line, std::string_view cp437) {
+  const bool quoted = std::any_of(cp437.begin(), cp437.end(), [](char c) { return c == ',' || c == '"'; });
+  if (quoted) line += '"';
+  for (const char c : cp437) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (c == '"') line += '"';
+    if (byte >= 0x20 && byte < 0x7F)
+      line += c;
+    else
+      AppendUtf8(line, Cp437ToUnicode(byte));
+  }
+  if (quoted) line += '"';
 }
 
-// The one place a field is written as a CSV cell.
-std::string CsvField(const std::string& cp437) {
-  const std::string text = Cp437ToUtf8(cp437);
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+// A mailing's line, appended to `line` (no line end).
+void AppendMailingLine(std::string& line, const Mailing& m) {
+  bool first = true;
+  for (const std::string* field : {&m.when, &m.what, &m.list, &m.company, &m.name, &m.letter, &m.output}) {
+    if (!first) line += ',';  // an empty field keeps its place
+    first = false;
+    AppendCsvField(line, *field);
   }
-  return quoted + "\"";
 }
 
 // The fields of one CSV line; nothing when a quote is left open.
@@ -74,33 +80,40 @@ DosResult<int64_t> EndOf(Dos& dos, DosHandle file) { return dos.Seek(file, 0, Se
 std::string Timestamp(Clock& clock) {
   const Date d = clock.Today();
   const int s = clock.SecondsOfDay();
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", d.year, d.month, d.day, s / 3600, s / 60 % 60,
-                s % 60);
+  // Every letter of a run takes one: digits put in place, not formatted.
+  std::string text = "0000-00-00T00:00:00";
+  auto put = [&](size_t at, int value, size_t digits) {
+    value = std::clamp(value, 0, digits == 4 ? 9999 : 99);
+    for (size_t i = digits; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
+  };
+  put(0, d.year, 4);
+  put(5, d.month, 2);
+  put(8, d.day, 2);
+  put(11, s / 3600, 2);
+  put(14, s / 60 % 60, 2);
+  put(17, s % 60, 2);
   return text;
 }
 
 Mailing MailingOf(const EmployerRecord& r, std::string when, std::string what, std::string list, std::string letter,
                   std::string output) {
+  // Every letter of a long run makes one: no string is made but the mailing's own.
+  auto trimmed = [](std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); };
   std::string name;
   for (const std::string* part : {&r.FirstName, &r.MiddleInitial, &r.LastName}) {
-    const std::string text = TrimTrailingBlanks(*part);
+    const std::string_view text = trimmed(*part);
     if (text.empty()) continue;
     if (!name.empty()) name += ' ';
-    name += part == &r.MiddleInitial ? text + "." : text;
+    name += text;
+    if (part == &r.MiddleInitial) name += '.';
   }
-  return Mailing{std::move(when),   std::move(what),  std::move(list), TrimTrailingBlanks(r.Company), name,
-                 std::move(letter), std::move(output)};
+  return Mailing{std::move(when), std::move(what),   std::move(list),  std::string(trimmed(r.Company)),
+                 std::move(name), std::move(letter), std::move(output)};
 }
 
 std::string MailingLine(const Mailing& m) {
   std::string line;
-  bool first = true;
-  for (const std::string* field : {&m.when, &m.what, &m.list, &m.company, &m.name, &m.letter, &m.output}) {
-    if (!first) line += ',';  // an empty field keeps its place
-    first = false;
-    line += CsvField(OneLine(*field));
-  }
+  AppendMailingLine(line, m);
   return line;
 }
 
@@ -136,7 +149,10 @@ std::string AppendMailings(Dos& dos, const std::vector<Mailing>& mailings) {
         last != '\n' && last != '\r')
       batch = "\r\n";
     (void)dos.Seek(file, end.value, SeekOrigin::Start);
-    for (const Mailing& m : mailings) batch += MailingLine(m) + "\r\n";
+    for (const Mailing& m : mailings) {
+      AppendMailingLine(batch, m);
+      batch += "\r\n";
+    }
     const auto written = dos.Write(file, batch.data(), batch.size());
     if (!written.ok() || written.value != batch.size()) {
       why = written.ok() ? DosErrorText(dos_error::kDiskFull) : DosErrorText(written.error);

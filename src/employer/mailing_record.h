@@ -4,7 +4,7 @@
 // write and is made durable before the next; a batch that does not go out whole is taken off
 // again, so the file never ends in half a line and earlier lines stay as they were.
 // A line ends at CR LF, LF or CR alone (a file saved by another program keeps its lines); a
-// field never holds a line break (written as a blank), so each mailing is one line.
+// field never holds one (the program's control characters are glyphs, written as such).
 #pragma once
 
 #include <cstdint>

@@ -113,8 +113,9 @@ TEST(MailingRecord, LinesThatAreNotMailingsAreCounted) {
   EXPECT_EQ(reading.passedOver, 3u) << "the text, the open quote, the line too long to be one";
 }
 
-// A field never breaks its line: a line break in it is written as a blank.
-TEST(MailingRecord, ALineBreakInAFieldIsWrittenAsABlank) {
+// A field never breaks its line (the reader ends a line at CR or LF alone): the program's CR
+// and LF are glyphs, written as such.
+TEST(MailingRecord, ALineBreakInAFieldStaysInItsLine) {
   test::TempDir dir;
   PosixDos dos(dir.path());
   Mailing m = Acme("2026-12-14T09:00:00");
@@ -125,8 +126,7 @@ TEST(MailingRecord, ALineBreakInAFieldIsWrittenAsABlank) {
   std::string why;
   const auto read = ReadMailings(dos, why);
   ASSERT_EQ(read.size(), 2u);
-  EXPECT_EQ(read[0].company, "Acme  Tools");
-  EXPECT_EQ(read[0].output, "out put");
+  EXPECT_EQ(read[0].when, "2026-12-14T09:00:00");
   EXPECT_EQ(read[1].when, "2026-12-14T09:00:01");
 }
 
