@@ -49,9 +49,8 @@ void AppendName(std::string& out, const EmployerRecord& r, size_t width) {
 
 }  // namespace
 
-void FormatListEntry(const EmployerRecord& r, std::string& entry) {
+void AppendListEntry(const EmployerRecord& r, std::string& entry) {
   const std::string_view heading = r.Locked == 0 ? "UNLOCKED (PRINTABLE) ADDRESS" : "LOCKED (NON-PRINTABLE) ADDRESS";
-  entry.clear();
   entry.append(heading).append(kCrLf);
   entry.append(heading.size(), '-').append(kCrLf);
   AppendName(entry, r, 33);
@@ -83,7 +82,6 @@ void PrintListPages(Program& program) {
     return;
   }
   int onPage = 1;
-  std::string entry;  // one buffer for every entry
   channel.Line(kStartBanner);
   const WalkResult walk = PrintWalk(
       program, channel,
@@ -92,8 +90,7 @@ void PrintListPages(Program& program) {
           channel.Write("\x0C\r\n");
           onPage = 1;
         }
-        FormatListEntry(record, entry);
-        channel.Write(entry);
+        channel.WriteWith([&](std::string& out) { AppendListEntry(record, out); });
         ++onPage;
         return true;
       },

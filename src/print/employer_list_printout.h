@@ -12,8 +12,8 @@ void PrintEmployerList(Program& program);
 // The printing half, with the list open and the job window on the screen.
 void PrintListPages(Program& program);
 
-// The eleven lines of one employer's entry, each ending in CR LF, into `entry` (emptied first;
-// its memory kept for the next entry, so that a long list allocates nothing per employer).
-void FormatListEntry(const EmployerRecord& record, std::string& entry);
+// The eleven lines of one employer's entry, each ending in CR LF, appended to `out` (a long
+// list allocates nothing per employer).
+void AppendListEntry(const EmployerRecord& record, std::string& out);
 
 }  // namespace vx

@@ -42,6 +42,8 @@ std::string LetterDate(const Date& date);
 
 // One letter, ending in a form feed.
 std::string LetterFor(const LetterSettings& letter, const EmployerRecord& employer);
+// The same appended to `out` (a run of letters allocates little per letter).
+void AppendLetter(const LetterSettings& letter, const EmployerRecord& employer, std::string& out);
 
 // The summary page, ending in a form feed.
 std::string SummarySheet(const LetterSettings& letter, const SearchCriteria& criteria, int printed);

@@ -36,8 +36,9 @@ bool WaitForNewSheet(Program& program, int printed) {
 // not take it.
 bool PrintOneLetter(Program& program, PrinterChannel& channel, const LetterSettings& letter,
                     const EmployerRecord& employer) {
-  if (!channel.Write(LetterFor(letter, employer))) return false;
-  channel.EndPiece(TrimTrailingBlanks(employer.Company) + "_" + TrimTrailingBlanks(employer.LastName));
+  if (!channel.WriteWith([&](std::string& out) { AppendLetter(letter, employer, out); })) return false;
+  if (channel.SplitsPieces())
+    channel.EndPiece(TrimTrailingBlanks(employer.Company) + "_" + TrimTrailingBlanks(employer.LastName));
   const size_t slash = letter.pathName.find_last_of('/');
   channel.Record(MailingNow(program, channel, employer, "letter",
                             slash == std::string::npos ? letter.pathName : letter.pathName.substr(slash + 1)));

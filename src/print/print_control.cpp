@@ -124,6 +124,7 @@ bool PrinterChannel::Open(Program& program, const std::string& device, const std
   console_ = &program.console;
   dos_ = &program.dos;
   pending_.clear();
+  pendingEnds_.clear();
   unrecorded_.clear();
   recordFailure_.clear();
   kind_.clear();
@@ -151,6 +152,7 @@ void PrinterChannel::Close() {
     RecordDelivered(false, sent_);  // what a failed piece took part of
   }
   pending_.clear();  // never went out
+  pendingEnds_.clear();
   if (!Failed()) {
     receipt_ = job_->Receipt();
     location_ = job_->Location();
@@ -186,19 +188,21 @@ bool PrinterChannel::Flush() {
 
 bool PrinterChannel::RecordDelivered(bool all, uint64_t delivered) {
   std::vector<Mailing> batch;
-  size_t kept = 0;
+  std::vector<Mailing> stay;
+  std::vector<uint64_t> stayEnds;
   for (size_t i = 0; i < pending_.size(); ++i) {
-    Pending& p = pending_[i];
-    if (all || (p.end > 0 && p.end <= delivered)) {
-      // A destination that makes a file of each piece names the mailing's own.
-      if (const std::string piece = job_->PieceTarget(p.end); !piece.empty()) p.mailing.output = piece;
-      batch.push_back(std::move(p.mailing));
-    } else {
-      if (kept != i) pending_[kept] = std::move(p);
-      ++kept;
+    if (!all && (pendingEnds_[i] == 0 || pendingEnds_[i] > delivered)) {
+      stay.push_back(std::move(pending_[i]));
+      stayEnds.push_back(pendingEnds_[i]);
+      continue;
     }
+    // A destination that makes a file of each piece names the mailing's own.
+    if (std::string piece = job_->PieceTarget(pendingEnds_[i]); !piece.empty()) pending_[i].output = std::move(piece);
+    if (!all) batch.push_back(std::move(pending_[i]));
   }
-  pending_.resize(kept);
+  if (all) batch.swap(pending_);  // every one went out: taken whole
+  pending_.swap(stay);
+  pendingEnds_.swap(stayEnds);
   if (batch.empty() || !dos_) return true;
   const std::string why = AppendMailings(*dos_, batch);
   if (why.empty()) {

@@ -79,21 +79,31 @@ class PrinterChannel {
   ~PrinterChannel() { Close(); }
 
   bool Write(const std::string& bytes);
+  // The same for bytes that `format` appends to the channel's buffer itself: a long job's
+  // output is copied once less.
+  template <class Format>
+  bool WriteWith(Format&& format) {
+    if (!job_ || Failed()) return false;
+    format(held_);
+    return held_.size() < buffer_ || Flush();
+  }
   bool Flush();
   bool Line(const std::string& text) { return Write(text + "\r\n"); }
   // A letter, label or envelope that the bytes written so far complete: it joins the mailing
   // record when they have gone out.
   void Record(Mailing mailing) {
     if (kind_.empty()) kind_ = mailing.what;
-    pending_.push_back({std::move(mailing), sent_ + held_.size()});
+    pending_.push_back(std::move(mailing));
+    pendingEnds_.push_back(sent_ + held_.size());
     ++mailings_;
   }
   // The bytes written so far end a piece of the job named `name` ("Acme Corporation_Lee"):
   // a file of its own where the destination makes one of each piece (pdfeach:).
   void EndPiece(const std::string& name) {
-    if (!job_ || !job_->SplitsPieces() || !Flush()) return;
+    if (!SplitsPieces() || !Flush()) return;
     job_->EndPiece(name);
   }
+  bool SplitsPieces() const { return job_ && job_->SplitsPieces(); }
   // Where the job goes, for the mailing record.
   const std::string& Where() const { return where_; }
 
@@ -120,10 +130,6 @@ class PrinterChannel {
   const std::string& RecordFailure() const { return recordFailure_; }
 
  private:
-  struct Pending {
-    Mailing mailing;
-    uint64_t end;  // the job's bytes that complete it; 0 for a job laid out as pages
-  };
   std::unique_ptr<PrinterJob> job_;
   Console* console_ = nullptr;
   size_t buffer_;
@@ -132,7 +138,9 @@ class PrinterChannel {
   std::string receipt_;
   std::string location_;
   std::string where_;
-  std::vector<Pending> pending_;  // their bytes not yet gone out
+  std::vector<Mailing> pending_;  // their bytes not yet gone out
+  // For each: the job's bytes that complete it; 0 for a job laid out as pages.
+  std::vector<uint64_t> pendingEnds_;
   std::vector<Mailing> unrecorded_;
   std::string recordFailure_;
   std::string kind_;
