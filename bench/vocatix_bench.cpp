@@ -24,11 +24,13 @@
 //   vocatix-bench print [N]     the employer list of an N-employer shipped list (default
 //                               100,000) printed to a dir: port, headless, against the floor:
 //                               the same bytes written to the same file system by one buffered
-//                               write loop. "figure: print_list vocatix=S floor=S ratio=R".
+//                               write loop and synced once, as the job's file is.
+//                               "figure: print_list vocatix=S floor=S ratio=R".
 //   vocatix-bench letters [N]   N letters (default 10,000) merged from SAMPLE1.LET over an
 //                               N-employer list to a dir: port, headless, against the floor of
-//                               writing the same bytes with one buffered write loop; then the
-//                               same with four field markers in the letter ("letters_fields").
+//                               writing the same bytes with one buffered write loop, synced
+//                               once; then the same with four field markers in the letter
+//                               ("letters_fields").
 //   vocatix-bench pdf [N]       N letter pages (default 1,000) rendered to a PDF: milliseconds
 //                               per page.
 //   vocatix-bench labels [N]    item 5's address labels for an N-employer list (default 10,000)
@@ -769,7 +771,9 @@ int BrowseBench(int count) {
 
 // --- vocatix-bench print ----------------------------------------------------------------
 
-// The time a job took and the time the same bytes take through one buffered write loop; false
+// The time a job took and the time the same bytes take through one buffered write loop into a
+// new file, synced once at the end as the job's own file is (without the sync the floor is the
+// page cache's speed, which differs from machine to machine far more than the disk's); false
 // when the job made no printout.
 bool PrintAgainstFloor(const char* name, const std::string& printed, double ours) {
   std::string bytes;
@@ -793,6 +797,7 @@ bool PrintAgainstFloor(const char* name, const std::string& printed, double ours
     constexpr size_t kBuffer = 64 * 1024;
     for (size_t at = 0; at < bytes.size(); at += kBuffer)
       std::fwrite(bytes.data() + at, 1, std::min(kBuffer, bytes.size() - at), out);
+    if (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0) std::perror("fsync");
     std::fclose(out);
   }
   const double floor = SecondsSince(start);
