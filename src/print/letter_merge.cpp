@@ -45,7 +45,8 @@ std::string LetterDate(const Date& date) {
   return std::string(kMonths[month - 1]) + " " + std::to_string(date.day) + ", " + std::to_string(date.year);
 }
 
-void AppendLetter(const LetterSettings& letter, const EmployerRecord& r, std::string& out) {
+void AppendLetter(const LetterSettings& letter, const EmployerRecord& r, std::string& out,
+                  std::vector<std::string>& merged) {
   auto blankLine = [&] { out.append("\r\n"); };
   // A line of the letter: the margin, then the parts.
   auto line = [&](std::initializer_list<std::string_view> parts) {
@@ -80,7 +81,8 @@ void AppendLetter(const LetterSettings& letter, const EmployerRecord& r, std::st
     blankLine();
   }
   if (HasFieldMarkers(letter.lines)) {
-    for (const std::string& text : MergeFields(letter.lines, ValuesOf(r, date), kWidestLetter)) line({text});
+    MergeFieldsInto(letter.lines, ValuesOf(r, date), kWidestLetter, merged);
+    for (const std::string& text : merged) line({text});
   } else {
     for (const std::string& text : letter.lines) line({text});
   }
@@ -89,7 +91,8 @@ void AppendLetter(const LetterSettings& letter, const EmployerRecord& r, std::st
 
 std::string LetterFor(const LetterSettings& letter, const EmployerRecord& r) {
   std::string out;
-  AppendLetter(letter, r, out);
+  std::vector<std::string> merged;
+  AppendLetter(letter, r, out, merged);
   return out;
 }
 

@@ -42,8 +42,10 @@ std::string LetterDate(const Date& date);
 
 // One letter, ending in a form feed.
 std::string LetterFor(const LetterSettings& letter, const EmployerRecord& employer);
-// The same appended to `out` (a run of letters allocates little per letter).
-void AppendLetter(const LetterSettings& letter, const EmployerRecord& employer, std::string& out);
+// The same appended to `out`; `merged` holds a letter's merged lines, kept from one letter of
+// a run to the next (a run of letters allocates little for each).
+void AppendLetter(const LetterSettings& letter, const EmployerRecord& employer, std::string& out,
+                  std::vector<std::string>& merged);
 
 // The summary page, ending in a form feed.
 std::string SummarySheet(const LetterSettings& letter, const SearchCriteria& criteria, int printed);

@@ -33,10 +33,10 @@ bool WaitForNewSheet(Program& program, int printed) {
 }
 
 // One letter for the employer in hand, for the mailing record too: false when the printer did
-// not take it.
+// not take it. `merged`: the run's room for a letter's merged lines.
 bool PrintOneLetter(Program& program, PrinterChannel& channel, const LetterSettings& letter,
-                    const EmployerRecord& employer) {
-  if (!channel.WriteWith([&](std::string& out) { AppendLetter(letter, employer, out); })) return false;
+                    const EmployerRecord& employer, std::vector<std::string>& merged) {
+  if (!channel.WriteWith([&](std::string& out) { AppendLetter(letter, employer, out, merged); })) return false;
   if (channel.SplitsPieces())
     channel.EndPiece(TrimTrailingBlanks(employer.Company) + "_" + TrimTrailingBlanks(employer.LastName));
   const size_t slash = letter.pathName.find_last_of('/');
@@ -81,10 +81,11 @@ void LetterJob::Print(const std::string& device) {
   }
   int printed = 0;
   bool firstPausePending = true;
+  std::vector<std::string> merged;
   const WalkResult walk = PrintWalk(
       program_, channel,
       [&](const EmployerRecord& employer) {
-        if (!PrintOneLetter(program_, channel, letter_, employer)) return false;
+        if (!PrintOneLetter(program_, channel, letter_, employer, merged)) return false;
         ++printed;
         // Only a printer fed sheet by sheet pauses for paper: a file or a page has no sheet.
         if (!channel.FeedsSheets()) return true;
