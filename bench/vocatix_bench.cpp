@@ -31,6 +31,9 @@
 //                               writing the same bytes with one buffered write loop, synced
 //                               once; then the same with four field markers in the letter
 //                               ("letters_fields").
+//   vocatix-bench mailings [N]  the browser opened twice beside a mailing record of N lines
+//                               (default 2,000,000, about 220 MB): the first opening, which
+//                               reads it, and the next, which reads only what is new.
 //   vocatix-bench pdf [N]       N letter pages (default 1,000) rendered to a PDF: milliseconds
 //                               per page.
 //   vocatix-bench labels [N]    item 5's address labels for an N-employer list (default 10,000)
@@ -863,6 +866,56 @@ int LettersBench(int count, bool fields) {
   return printed ? 0 : 1;
 }
 
+// --- vocatix-bench mailings -------------------------------------------------------------
+
+// This process's resident memory now, in MiB.
+double ResidentMib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+  return 0;
+}
+
+// The browser opened twice beside a mailing record of `lines` lines (50,000 employers mailed
+// again and again): the first opening reads it whole, the next only sees that it is the same.
+int MailingsBench(int lines) {
+  const std::string home = ScratchDirectory();
+  AddEmployers(home, "jobfile1", 1000, false);
+  {
+    std::FILE* out = std::fopen((home + "/mailings.csv").c_str(), "wb");
+    if (!out) {
+      std::perror("fopen");
+      return 1;
+    }
+    std::fputs("When,What,List,Company,Name,Letter,Output\r\n", out);
+    for (int i = 0; i < lines; ++i)
+      std::fprintf(out,
+                   "2026-%02d-%02dT09:30:05,letter,CORVANTA,Company Number %d Incorporated,Firstname M. Lastname "
+                   "%d,COVER%d.LET,PRINTOUT/%04d-letters.pdf\r\n",
+                   1 + i % 12, 1 + i % 28, i % 50000, i % 50000, i % 7, 1 + i / 50000);
+    std::fclose(out);
+  }
+  const double megabytes = static_cast<double>(std::filesystem::file_size(home + "/mailings.csv")) / 1e6;
+  double first = 0, again = 0, held = 0;
+  {
+    HeadlessRun run(home);
+    auto open = [&] {
+      run.device.Press({vx::key::kF10, vx::key::kEsc});  // the criteria as they open; leave at once
+      const auto start = Clock::now();
+      vx::ViewSearchAdd(run.program);
+      return SecondsSince(start);
+    };
+    const double before = ResidentMib();
+    first = open();
+    held = ResidentMib() - before;
+    again = open();
+  }
+  std::printf("figure: mailings_first_open %.3f s (%d lines, %.0f MB; %.1f MiB held)\n", first, lines, megabytes, held);
+  std::printf("figure: mailings_next_open %.4f s\n", again);
+  std::filesystem::remove_all(home);
+  return 0;
+}
+
 // --- vocatix-bench pdf ------------------------------------------------------------------
 
 int PdfBench(int pages) {
@@ -1157,11 +1210,12 @@ int main(int argc, char** argv) {
     return LettersBench(letters, false) | LettersBench(letters, true);
   }
   if (what == "pdf") return PdfBench(count > 0 ? count : 1000);
+  if (what == "mailings") return MailingsBench(count > 0 ? count : 2000000);
   if (what == "labels") return LabelsBench(count > 0 ? count : 10000);
   if (what == "editor") return EditorBench(count > 0 ? count : 10000);
   if (what == "find") return FindBench(count > 0 ? count : 1000000);
   std::fprintf(stderr,
                "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N] | "
-               "letters [N] | pdf [N] | labels [N] | editor [N] | find [N]\n");
+               "letters [N] | mailings [N] | pdf [N] | labels [N] | editor [N] | find [N]\n");
   return 2;
 }

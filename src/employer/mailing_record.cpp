@@ -41,33 +41,38 @@ void AppendMailingLine(std::string& line, const Mailing& m) {
 }
 
 // The fields of one CSV line; nothing when a quote is left open.
+// Runs of plain characters are taken whole: a record of years is read at every start.
 std::optional<std::vector<std::string>> CsvFields(std::string_view line) {
   std::vector<std::string> fields(1);
+  fields.reserve(7);
   bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
+  for (size_t i = 0; i < line.size();) {
+    size_t stop = i;
     if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
+      while (stop < line.size() && line[stop] != '"') ++stop;
     } else {
-      fields.back() += c;
+      while (stop < line.size() && line[stop] != '"' && line[stop] != ',') ++stop;
+    }
+    fields.back().append(line.substr(i, stop - i));
+    if (stop == line.size()) break;
+    i = stop + 1;
+    if (quoted && line[stop] == '"' && i < line.size() && line[i] == '"') {
+      fields.back() += '"';  // a doubled quote is one
+      ++i;
+    } else if (line[stop] == '"') {
+      quoted = !quoted;
+    } else {
+      fields.emplace_back();
     }
   }
   if (quoted) return std::nullopt;
   return fields;
 }
 
-std::string FromUtf8(const std::string& text) {
+std::string FromUtf8(std::string&& text) {
+  // Plain ASCII is the same in both (most of any record).
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+    return std::move(text);
   size_t unmapped = 0;
   return Utf8ToCp437(text, unmapped).value_or(text);
 }
@@ -118,16 +123,23 @@ std::string MailingLine(const Mailing& m) {
 }
 
 std::optional<Mailing> ParseMailingLine(std::string_view line) {
-  const auto fields = CsvFields(line);
+  auto fields = CsvFields(line);
   if (!fields || fields->size() != 7 || line == kHeader) return std::nullopt;
-  const auto& f = *fields;
+  auto& f = *fields;
   // Every field as the writer wrote it: UTF-8, taken into the program's characters.
-  return Mailing{FromUtf8(f[0]), FromUtf8(f[1]), FromUtf8(f[2]), FromUtf8(f[3]),
-                 FromUtf8(f[4]), FromUtf8(f[5]), FromUtf8(f[6])};
+  return Mailing{FromUtf8(std::move(f[0])), FromUtf8(std::move(f[1])), FromUtf8(std::move(f[2])),
+                 FromUtf8(std::move(f[3])), FromUtf8(std::move(f[4])), FromUtf8(std::move(f[5])),
+                 FromUtf8(std::move(f[6]))};
 }
 
 std::string MailingKey(std::string_view company, std::string_view name) {
-  return TrimTrailingBlanks(company) + '\x1F' + std::string(name);
+  std::string key;
+  SetMailingKey(key, company, name);
+  return key;
+}
+
+void SetMailingKey(std::string& key, std::string_view company, std::string_view name) {
+  key.assign(company.substr(0, company.find_last_not_of(' ') + 1)).append(1, '\x1F').append(name);
 }
 
 std::string AppendMailings(Dos& dos, const std::vector<Mailing>& mailings) {
@@ -200,7 +212,8 @@ MailingReading ForEachMailing(Dos& dos, int64_t from, const std::function<void(M
     reading.end += static_cast<int64_t>(got.value);
     const std::string_view bytes(piece.data(), got.value);
     for (size_t at = 0; at < bytes.size();) {
-      const size_t stop = std::min(bytes.find_first_of("\r\n", at), bytes.size());
+      size_t stop = at;
+      while (stop < bytes.size() && bytes[stop] != '\n' && bytes[stop] != '\r') ++stop;
       const std::string_view part = bytes.substr(at, stop - at);
       overlong |= line.size() + part.size() > kLongestLine;
       if (stop == bytes.size()) {  // the line goes on in the next piece

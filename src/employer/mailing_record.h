@@ -69,5 +69,7 @@ std::string MailingText(const Mailing& mailing);
 
 // The key a mailing and an employer are matched on: the company and the name.
 std::string MailingKey(std::string_view company, std::string_view name);
+// The same into `key`, its memory kept (for a record read line by line).
+void SetMailingKey(std::string& key, std::string_view company, std::string_view name);
 
 }  // namespace vx

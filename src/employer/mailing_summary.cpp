@@ -33,7 +33,10 @@ void MailingSummary::Clear() {
 }
 
 void MailingSummary::Take(const Mailing& m) {
-  Entry& entry = byKey_[MailingKey(m.company, m.name)];
+  SetMailingKey(key_, m.company, m.name);
+  auto found = byKey_.find(key_);
+  if (found == byKey_.end()) found = byKey_.emplace(key_, Entry{}).first;
+  Entry& entry = found->second;
   ++entry.count;
   const std::string& letter = m.letter.empty() ? m.what : m.letter;
   const auto [at, added] = letterIndex_.try_emplace(letter, static_cast<uint32_t>(letters_.size()));

@@ -42,6 +42,7 @@ class MailingSummary {
   // Letter names and kinds, each once: a campaign has a few, its mailings many.
   std::vector<std::string> letters_;
   std::unordered_map<std::string, uint32_t> letterIndex_;
+  std::string key_;  // the key of the mailing at hand, its memory kept
   int64_t readTo_ = 0;
   std::string lastBytes_;   // the file's bytes just before readTo_, to know it again
   bool readAgain_ = false;  // the last reading failed part of the way
