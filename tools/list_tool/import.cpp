@@ -69,17 +69,19 @@ bool OpenForImport(Dos& dos, Engine& engine, FileBlock*& handle, const std::stri
     if (made) {
       if (const ListResult created = CreateEmployerList(engine, block); !created.ok()) {
         err << "vocatix-lists: "
-            << (created.error == engine_error::kInUse ? InUseMessage(block)
+            << (created.error == engine_error::kInUse ? InUseMessage(dos, block)
                                                       : "cannot create " + block + ": " + ErrorMessage(created.error))
             << "\n";
         return false;
       }
     }
-    const ListResult opened = OpenEmployerList(engine, handle, block, false, journaled);
+    const ListHolder holder{dos, "vocatix-lists import"};
+    const ListResult opened = OpenEmployerList(engine, handle, block, false, journaled, &holder);
     if (opened.ok()) return true;
     if (made && opened.error == engine_error::kFileNotFound && attempt < 3) continue;
     err << "vocatix-lists: "
-        << (made && opened.error == engine_error::kFileNotFound ? InUseMessage(block) : OpenFailure(block, opened))
+        << (made && opened.error == engine_error::kFileNotFound ? InUseMessage(dos, block)
+                                                                : OpenFailure(dos, block, opened))
         << "\n";
     return false;
   }
@@ -147,7 +149,7 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     err << "vocatix-lists: " << spool.Error() << "; " << RowsIn(added, firstLine, lastLine) << "\n";
     failed = true;
   }
-  engine.CloseBlock(handle);
+  CloseEmployerList(engine, handle, dos);
   if (failed) return 1;
   if (!engine.EngineOk) {
     err << "vocatix-lists: closing " << block << " failed: " << ErrorMessage(engine.EngineError) << "\n";

@@ -9,8 +9,8 @@ std::string ErrorMessage(uint16_t error, uint16_t cause) {
   return "error " + std::to_string(error) + ": " + EngineErrorMeaning(error, cause);
 }
 
-std::string OpenFailure(const std::string& block, const ListResult& opened) {
-  if (opened.error == engine_error::kInUse) return InUseMessage(block);
+std::string OpenFailure(Dos& dos, const std::string& block, const ListResult& opened) {
+  if (opened.error == engine_error::kInUse) return InUseMessage(dos, block);
   if (opened.notAList) return block + " is not a list of employers (351-byte records, one index of key length 31)";
   // A reader may not roll back what a writer left: the list is whole again once opened.
   if (opened.error == engine_error::kJournalReadOnly)
