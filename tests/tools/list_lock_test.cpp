@@ -17,6 +17,7 @@
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
 #include "screen/headless.h"
+#include "support/fault_dos.h"
 #include "support/temp_dir.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
@@ -193,6 +194,33 @@ TEST_F(ListLocks, TheInUseMessageSaysWhoHasTheListSinceWhen) {
   }
   zone ? ::setenv("TZ", savedZone.c_str(), 1) : ::unsetenv("TZ");
   ::tzset();
+}
+
+// The tool's own changes name it while they hold the list, and take the note away at the end.
+TEST_F(ListLocks, AnImportAndARepairNameThemselvesWhileTheyHoldTheList) {
+  const std::function<int(Dos&)> commands[] = {
+      [&](Dos& d) {
+        std::ostringstream o, e;
+        return Import(d, "jobfile2", dir.File("rows.csv"), {}, o, e);
+      },
+      [&](Dos& d) {
+        std::ostringstream o, e;
+        return Repair(d, "jobfile2", o, e);
+      },
+  };
+  const char* names[] = {"vocatix-lists import", "vocatix-lists repair"};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(names[i]);
+    FaultDos watching(dos);
+    std::string named;
+    watching.OnCall([&](DosOp op, int) {
+      if (op == DosOp::Commit && named.empty())
+        if (const auto note = ReadOwnerNote(dos, "jobfile2.DAT")) named = note->program;
+    });
+    EXPECT_EQ(commands[i](watching), 0);
+    EXPECT_EQ(named, names[i]);
+    EXPECT_FALSE(dir.Exists("jobfile2.OWN"));
+  }
 }
 
 // Two imports started together: one may be refused, but every import that says it added its

@@ -106,6 +106,7 @@ TEST_F(ToolEnding, AnImportToldToEndStopsBetweenBatches) {
   std::ostringstream out, err;
   EXPECT_EQ(Check(dos, "list", out, err), 0) << "closed on the way out: " << err.str();
   EXPECT_EQ(Employers(), 10);
+  EXPECT_FALSE(dir.Exists("list.OWN")) << "the owner note goes on the way out";
 }
 
 // Another program cuts the list's data file short while export reads it through a mapping.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "employer/employer_list.h"
+#include "employer/owner_note.h"
 #include "list_tool/commands.h"
 #include "list_tool/csv.h"
 #include "list_tool/employer_csv.h"
@@ -75,8 +76,7 @@ bool OpenForImport(Dos& dos, Engine& engine, FileBlock*& handle, const std::stri
         return false;
       }
     }
-    const ListHolder holder{dos, "vocatix-lists import"};
-    const ListResult opened = OpenEmployerList(engine, handle, block, false, journaled, &holder);
+    const ListResult opened = OpenEmployerList(engine, handle, block, false, journaled);
     if (opened.ok()) return true;
     if (made && opened.error == engine_error::kFileNotFound && attempt < 3) continue;
     err << "vocatix-lists: "
@@ -108,6 +108,8 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   FileBlock* handle = nullptr;
   const bool journaled = options.journal || IsJournaledByDefault(block);
   if (!OpenForImport(dos, engine, handle, block, journaled, err)) return 1;
+  // Made after the engine: on a way out by a signal it goes before the list is closed.
+  const HeldOwnerNote note(dos, FileNamesOf(block).data, "vocatix-lists import");
   size_t added = 0;
   int firstLine = 0, lastLine = 0;
   bool failed = false;
