@@ -297,6 +297,7 @@ TEST_F(ListTool, FilesOfAnotherShapeAreNeverReadPastARecord) {
     EXPECT_EQ(Rows(dir.Read("out.csv")), std::vector<std::string>{"0,,,,,,Acme,,,OH,,,,,,\r\n"});
     EXPECT_EQ(Import(dos, "list", Path("one.csv"), {}, o, e), 1);
     EXPECT_NE(e.str().find("is not a list of employers"), std::string::npos) << e.str();
+    EXPECT_NE(e.str().find("(vocatix-lists repair list sets the header right)"), std::string::npos) << e.str();
     EXPECT_EQ(dir.Read("list.DAT"), damaged) << "nothing written";
   }
 }
