@@ -12,6 +12,8 @@
 //     the header is sound, else as many as the file holds (slot_survey.h); what is found is
 //     said.
 //  4. The list is locked from start to end: no other program opens it while it is mended.
+#include <optional>
+
 #include "employer/employer_list.h"
 #include "employer/owner_note.h"
 #include "list_tool/commands.h"
@@ -168,7 +170,8 @@ int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& 
   const BlockFileNames rebuilt = FileNamesOf(rebuiltBlock);
   ListReplacement replacement(dos, names, rebuiltBlock);
   // Made after the replacement: it goes before the rebuilt files' lock is let go.
-  const HeldOwnerNote note(dos, names.data, "vocatix-lists repair");
+  std::optional<HeldOwnerNote> note;
+  if (lock.Held()) note.emplace(dos, names.data, "vocatix-lists repair");
   std::string why;
   if (replacement.Interrupted()) {
     if (!replacement.Finish(why)) {
