@@ -14,6 +14,7 @@
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
 #include "list_tool/contact_columns.h"
+#include "list_tool/tool_signals.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ bool TakeTextOptions(Arguments& a) {
 
 // The tool's command line. Help and the version are answered before it, as before; anything it
 // refuses is a usage error (exit code 2).
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, vx::lists::ToolSignals& signals) {
   CLI::App app("vocatix-lists", "vocatix-lists");
   app.set_help_flag();
   app.require_subcommand(1, 1);
@@ -177,6 +178,7 @@ int Run(int argc, char** argv) {
     std::cerr << "vocatix-lists: unknown command or wrong arguments: " << command << " (" << e.what() << ")\n\n";
     return Usage();
   }
+  signals.SayWhatRuns(app.get_subcommands().front()->get_name(), a.block);
   if (import->parsed() || exporting->parsed() || check->parsed() || repair->parsed()) {
     const auto place = PlaceOf(a.block);
     if (!place) return 2;
@@ -185,7 +187,7 @@ int Run(int argc, char** argv) {
       const auto format = FormatNamed(a.format);
       if (!format || !TakeTextOptions(a)) return 2;
       a.import.format = *format;
-      a.import.progress = ProgressBar();
+      a.import.progress = signals.BetweenBatches(ProgressBar());
       return vx::lists::Import(dos, place->block, a.file, a.import, std::cout, std::cerr);
     }
     if (exporting->parsed()) {
@@ -217,6 +219,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vx::lists::ToolSignals signals;
   const std::string first = argc > 1 ? argv[1] : "";
   if (first.empty()) return Usage();
   if (first == "--version") {
@@ -227,5 +230,5 @@ int main(int argc, char** argv) {
     std::cout << kHelp << vx::lists::KnownColumnsHelp();
     return 0;
   }
-  return Run(argc, argv);
+  return signals.Run([&] { return Run(argc, argv, signals); }, std::cout, std::cerr);
 }

@@ -66,7 +66,7 @@ bool ReadListedEmployers(Dos& dos, const std::string& block, DuplicateFinder& fi
   ListResult opened = OpenEmployerList(engine, handle, block, true, false);
   if (opened.error == engine_error::kJournalReadOnly) opened = OpenEmployerList(engine, handle, block, false, true);
   if (!opened.ok()) {
-    error = OpenFailure(block, opened);
+    error = OpenFailure(dos, block, opened);
     return false;
   }
   int32_t number = 0;

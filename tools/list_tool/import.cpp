@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "employer/employer_list.h"
+#include "employer/owner_note.h"
 #include "list_tool/commands.h"
 #include "list_tool/csv.h"
 #include "list_tool/employer_csv.h"
@@ -69,7 +70,7 @@ bool OpenForImport(Dos& dos, Engine& engine, FileBlock*& handle, const std::stri
     if (made) {
       if (const ListResult created = CreateEmployerList(engine, block); !created.ok()) {
         err << "vocatix-lists: "
-            << (created.error == engine_error::kInUse ? InUseMessage(block)
+            << (created.error == engine_error::kInUse ? InUseMessage(dos, block)
                                                       : "cannot create " + block + ": " + ErrorMessage(created.error))
             << "\n";
         return false;
@@ -79,7 +80,8 @@ bool OpenForImport(Dos& dos, Engine& engine, FileBlock*& handle, const std::stri
     if (opened.ok()) return true;
     if (made && opened.error == engine_error::kFileNotFound && attempt < 3) continue;
     err << "vocatix-lists: "
-        << (made && opened.error == engine_error::kFileNotFound ? InUseMessage(block) : OpenFailure(block, opened))
+        << (made && opened.error == engine_error::kFileNotFound ? InUseMessage(dos, block)
+                                                                : OpenFailure(dos, block, opened))
         << "\n";
     return false;
   }
@@ -106,6 +108,8 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   FileBlock* handle = nullptr;
   const bool journaled = options.journal || IsJournaledByDefault(block);
   if (!OpenForImport(dos, engine, handle, block, journaled, err)) return 1;
+  // Made after the engine: on a way out by a signal it goes before the list is closed.
+  const HeldOwnerNote note(dos, FileNamesOf(block).data, "vocatix-lists import");
   size_t added = 0;
   int firstLine = 0, lastLine = 0;
   bool failed = false;
@@ -147,7 +151,7 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     err << "vocatix-lists: " << spool.Error() << "; " << RowsIn(added, firstLine, lastLine) << "\n";
     failed = true;
   }
-  engine.CloseBlock(handle);
+  CloseEmployerList(engine, handle, dos);
   if (failed) return 1;
   if (!engine.EngineOk) {
     err << "vocatix-lists: closing " << block << " failed: " << ErrorMessage(engine.EngineError) << "\n";
