@@ -825,7 +825,7 @@ else: print("ok")
 ')"
   [ "$verdict" = ok ] && pass "label sheet e2e: every word of the first sheet inside its cell" \
     || fail "label sheet e2e: $verdict"
-  pdftotext "$pdf" - | grep -q "Aardvark" && fail "label sheet e2e: the employer without an address is on a sheet"
+  grep -qF "Aardvark" <<<"$(pdftotext "$pdf" -)" && fail "label sheet e2e: the employer without an address is on a sheet"
 else
   fail "label sheet e2e: no PDF in PRINTOUT/"
 fi
