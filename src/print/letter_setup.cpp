@@ -210,6 +210,8 @@ SalutationType OptionsForm::SalutationDialog() {
       menu.Remove();
       return choice.chosen ? static_cast<SalutationType>(choice.key) : SalutationType::Automatic;
     }
+    // The menu reaches below the entry window: it goes first, or its lower rows stay on screen.
+    menu.Remove();
     PromptResult typed;
     {
       MessageWindow window(screen_, Rect{45, 2, 78, 8}, " Enter Customized Salutation ");
@@ -218,7 +220,6 @@ SalutationType OptionsForm::SalutationDialog() {
         if (typed.accepted) letter_.customized = typed.value;
       } while (typed.accepted && TrimTrailingBlanks(letter_.customized).empty());
     }
-    menu.Remove();
     if (typed.accepted) return SalutationType::Customized;
   }
 }

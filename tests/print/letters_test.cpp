@@ -431,6 +431,34 @@ TEST_F(LetterJobs, ALongLetterPathStaysInsideTheOptionsWindow) {
   EXPECT_EQ(t.device.KeysLeft(), 0u);
 }
 
+// The customized-salutation window is shorter than the salutation menu it opens from: the
+// menu goes before it is shown, so none of the menu's frame is left below it.
+TEST_F(LetterJobs, TheCustomizedSalutationWindowLeavesNoMenuBelowIt) {
+  std::vector<Cell> before, during;  // rows 9-12, columns 45-78: below the entry window
+  auto below = [](const Screen& s) {
+    std::vector<Cell> cells;
+    for (int row = 9; row <= 12; ++row)
+      for (int col = 45; col <= 78; ++col) cells.push_back(s.At(col, row));
+    return cells;
+  };
+  t.device.OnWait([&](const Screen& s) {
+    if (test::FindOnRow(s, 2, " Enter Customized Salutation "))
+      during = below(s);
+    else if (before.empty() && test::FindOnRow(s, 3, " Select Printing Options "))
+      before = below(s);
+  });
+  t.device.Press({key::kReturn, key::kReturn, key::kF10});  // path, pick, list
+  t.device.Press(key::kReturn);                             // the salutation menu
+  t.device.Type("C");
+  t.device.Press({key::kEsc, key::kEsc, key::kEsc});  // the entry, the menu again, the options
+  PrintLetters(t.program);
+  ASSERT_FALSE(before.empty());
+  ASSERT_FALSE(during.empty()) << "the customized salutation was never asked for";
+  EXPECT_TRUE(before == during) << "the options window below the entry window, as it was before the menu";
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+  EXPECT_EQ(t.screen().WindowDepth(), 0);
+}
+
 // Return at the path entry takes the current directory whole, however long its path is.
 TEST(LetterPaths, ReturnTakesACurrentDirectoryTooLongForTheField) {
   test::TempDir dir;
