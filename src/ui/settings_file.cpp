@@ -46,9 +46,9 @@ std::vector<Line> ReadLines(Dos& dos, std::string& why) {
     const size_t lf = bytes.find('\n', at);
     const size_t next = lf == std::string::npos ? bytes.size() : lf + 1;
     Line line{bytes.substr(at, next - at), ""};
-    const size_t endAt = line.text.back() != '\n'                             ? line.text.size()
+    const size_t endAt = line.text.back() != '\n'                              ? line.text.size()
                          : line.text.size() > 1 && line.text.end()[-2] == '\r' ? line.text.size() - 2
-                                                                                : line.text.size() - 1;
+                                                                               : line.text.size() - 1;
     line.end = line.text.substr(endAt);
     line.text.resize(endAt);
     lines.push_back(std::move(line));

@@ -25,7 +25,8 @@ TEST(SettingsFile, KeysChangeInPlaceNewOnesJoinTheirSectionOthersStay) {
   const Settings read = ReadSettings(dos);
   EXPECT_EQ(read.at("labels.envelope"), "EnvDL");
   EXPECT_EQ(read.at("mine.note"), "kept");
-  EXPECT_EQ(SettingAsCp437(read.at("search.start")), "B\x82") << "UTF-8 in the file, the program's characters in memory";
+  EXPECT_EQ(SettingAsCp437(read.at("search.start")), "B\x82")
+      << "UTF-8 in the file, the program's characters in memory";
 }
 
 // A person's edits survive a rewrite byte for byte: whatever follows a Ctrl-Z, characters the
