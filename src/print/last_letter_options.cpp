@@ -21,14 +21,29 @@ std::optional<int> Number(const Settings& settings, const char* key, int low, in
   return value;
 }
 
+Settings OptionsOf(const LetterSettings& letter) {
+  return {{"letters.top", std::to_string(letter.topMargin)},
+          {"letters.left", std::to_string(letter.leftMargin)},
+          {"letters.salutation", std::to_string(static_cast<int>(letter.salutation))},
+          {"letters.customized", Cp437AsSetting(letter.customized)},
+          {"letters.form", std::to_string(static_cast<int>(letter.form))}};
+}
+
 }  // namespace
 
 std::string KeepLetterOptions(Program& program, const LetterSettings& letter) {
-  return UpdateSettings(program.dos, {{"letters.top", std::to_string(letter.topMargin)},
-                                      {"letters.left", std::to_string(letter.leftMargin)},
-                                      {"letters.salutation", std::to_string(static_cast<int>(letter.salutation))},
-                                      {"letters.customized", Cp437AsSetting(letter.customized)},
-                                      {"letters.form", std::to_string(static_cast<int>(letter.form))}});
+  // Written only when they change (a run with the defaults and nothing kept changes nothing):
+  // the file is synced, which a run of letters should not pay for every time.
+  const Settings options = OptionsOf(letter);
+  const Settings settings = ReadSettings(program.dos);
+  bool same = true, kept = false;
+  for (const auto& [key, value] : options) {
+    const auto found = settings.find(key);
+    kept = kept || found != settings.end();
+    same = same && found != settings.end() && found->second == value;
+  }
+  if (same || (!kept && options == OptionsOf(LetterSettings{}))) return "";
+  return UpdateSettings(program.dos, options);
 }
 
 bool RecallLetterOptions(Program& program, LetterSettings& letter) {

@@ -198,9 +198,9 @@ void PrinterSetup::ChoosePaper() {
   for (const char* name : {"letter", "a4", "legal", "a5"})
     if (const PaperSize paper = PaperNamed(name); paper.name == name) papers.push_back({name, " " + PaperText(paper)});
   PickListLayout list;
-  list.left = 20;
+  list.left = 16;
   list.top = 13;  // under the paper
-  list.right = 60;
+  list.right = 64;
   list.maxBottom = 22;
   list.header = " Paper ";
   list.count = static_cast<int>(papers.size());

@@ -33,6 +33,10 @@ struct LastLetterOptions : ::testing::Test {
 };
 
 TEST_F(LastLetterOptions, F5FillsInTheOptionsOfTheLastRunTheFormStillOpensWithTheDefaults) {
+  LetterSettings defaults = Letter();
+  ASSERT_TRUE(EditWith(defaults, {key::kF10}));
+  EXPECT_FALSE(t.dir.Exists("vocatix.ini")) << "the defaults, nothing kept before: no file written";
+
   LetterSettings last = Letter();
   last.topMargin = 8;
   last.leftMargin = 3;
