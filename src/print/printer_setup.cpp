@@ -111,7 +111,8 @@ class PrinterSetup {
   void ChoosePaper();
   // The folder or file of a `kind` destination ("pdf:"), typed; nothing on Esc or when empty.
   std::optional<std::string> AskPlace(const std::string& kind);
-  void Keep(const std::string& destination, const std::string& paper);
+  // After a choice: why it was not kept for the next start, if it was not.
+  void Kept(const std::string& why) { note_ = why.empty() ? "" : "For this run only: " + why; }
   std::string KeptNote() const;
 
   Program& program_;
@@ -142,11 +143,6 @@ std::string PrinterSetup::KeptNote() const {
       if (variable == name) names += (names.empty() ? "" : " and ") + variable;
   if (names.empty()) return "A choice is kept for the next start as well.";
   return "At the next start " + names + (names.find(" and ") == std::string::npos ? " decides" : " decide") + " again.";
-}
-
-void PrinterSetup::Keep(const std::string& destination, const std::string& paper) {
-  const std::string why = KeepPrinterChoice(program_, destination, paper);
-  note_ = why.empty() ? "" : "For this run only: " + why;
 }
 
 std::optional<std::string> PrinterSetup::AskPlace(const std::string& kind) {
@@ -186,7 +182,7 @@ void PrinterSetup::ChooseDestination() {
     if (!place) return;
     destination += *place;
   }
-  Keep(destination, program_.printers.paper);
+  Kept(KeepPrinterDestination(program_, destination));
 }
 
 void PrinterSetup::ChoosePaper() {
@@ -209,7 +205,7 @@ void PrinterSetup::ChoosePaper() {
     if (papers[i].name == program_.printers.paper) list.start = static_cast<int>(i) + 1;
   const PickResult picked = RunPickList(program_.console, list, program_.colours.pick);
   if (picked.endKey != key::kReturn || picked.entry < 1) return;
-  Keep(program_.printers.destination[0], papers[static_cast<size_t>(picked.entry - 1)].name);
+  Kept(KeepPaper(program_, papers[static_cast<size_t>(picked.entry - 1)].name));
 }
 
 void PrinterSetup::Run() {

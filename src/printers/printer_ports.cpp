@@ -438,7 +438,7 @@ PrinterPorts PortsFromEnvironment(const std::string& home, const std::function<c
   const char* hostPaper = variable("PAPERSIZE");
   if (hostPaper && *hostPaper) ports.setByEnvironment.push_back("PAPERSIZE");
   ports.paper = hostPaper && *hostPaper ? "" : paper;
-  RemakePorts(ports, home);
+  for (size_t i = 0; i < 3; ++i) ports.port[i] = PortFor(ports.destination[i], home, ports.paper);
   return ports;
 }
 

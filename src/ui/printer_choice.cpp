@@ -21,12 +21,16 @@ void SetUpPrinterPorts(Program& program, const std::function<const char*(const c
       PortsFromEnvironment(program.dos.CurrentDirectory(), variable, kept(kDestinationKey), kept(kPaperKey));
 }
 
-std::string KeepPrinterChoice(Program& program, const std::string& destination, const std::string& paper) {
-  PrinterPorts& ports = program.printers;
-  ports.destination[0] = destination;
-  ports.paper = paper;
-  RemakePorts(ports, program.dos.CurrentDirectory());
-  return UpdateSettings(program.dos, {{kDestinationKey, destination}, {kPaperKey, paper}});
+std::string KeepPrinterDestination(Program& program, const std::string& destination) {
+  program.printers.destination[0] = destination;
+  RemakePorts(program.printers, program.dos.CurrentDirectory());
+  return UpdateSettings(program.dos, {{kDestinationKey, destination}});
+}
+
+std::string KeepPaper(Program& program, const std::string& paper) {
+  program.printers.paper = paper;
+  RemakePorts(program.printers, program.dos.CurrentDirectory());
+  return UpdateSettings(program.dos, {{kPaperKey, paper}});
 }
 
 }  // namespace vx

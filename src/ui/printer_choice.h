@@ -14,9 +14,11 @@ struct Program;
 // paper).
 void SetUpPrinterPorts(Program& program, const std::function<const char*(const char*)>& variable);
 
-// The set-up's choice: LPT1 goes to `destination` ("cups:office") and PDF pages are on `paper`
-// ("a4"; "" the host's), from now on and at the next start. "" when it is kept in vocatix.ini,
-// else why not (it holds for this run all the same).
-std::string KeepPrinterChoice(Program& program, const std::string& destination, const std::string& paper);
+// The set-up's choices, each from now on and at the next start: LPT1 goes to `destination`
+// ("cups:office"); PDF pages are on `paper` ("a4"; "" the host's). "" when it is kept in
+// vocatix.ini, else why not (it holds for this run all the same). Only the choice made is
+// written: what the environment set stays out of the file.
+std::string KeepPrinterDestination(Program& program, const std::string& destination);
+std::string KeepPaper(Program& program, const std::string& paper);
 
 }  // namespace vx

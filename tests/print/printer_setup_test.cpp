@@ -109,7 +109,7 @@ TEST_F(PrinterSetupTest, SwitchingToAPdfForEachLetterAtTheReadyPromptTakesTheLet
   EXPECT_TRUE(t.dir.Exists("EACH/Acme_Doe.pdf"));
   EXPECT_TRUE(t.dir.Exists("EACH/Cobalt_Roe.pdf"));
   EXPECT_FALSE(t.dir.Exists("PRINTOUT"));
-  EXPECT_NE(t.dir.Read("vocatix.ini").find("[printer]\r\ndestination=pdfeach:EACH\r\npaper=\r\n"), std::string::npos);
+  EXPECT_NE(t.dir.Read("vocatix.ini").find("[printer]\r\ndestination=pdfeach:EACH\r\n"), std::string::npos);
 
   test::TestProgram next;  // the next start, in the same directory
   next.dir.Write("vocatix.ini", t.dir.Read("vocatix.ini"));
@@ -125,7 +125,7 @@ TEST_F(PrinterSetupTest, ThePaperChosenAtTheReadyPromptIsThePaperOfTheNextPdf) {
   const std::string info = test::CommandOutput("pdfinfo '" + t.dir.File("PRINTOUT/0001-order-form.pdf") + "'");
   EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
   EXPECT_EQ(t.program.printers.paper, "a4");
-  EXPECT_EQ(t.dir.Read("vocatix.ini"), "[printer]\r\ndestination=pdf:PRINTOUT\r\npaper=a4\r\n");
+  EXPECT_EQ(t.dir.Read("vocatix.ini"), "[printer]\r\npaper=a4\r\n");
 
   PrintOrderFormAfter({'S', 'P', key::kHome, key::kReturn, key::kEsc});  // this computer's own again
   const std::string again = test::CommandOutput("pdfinfo '" + t.dir.File("PRINTOUT/0002-order-form.pdf") + "'");

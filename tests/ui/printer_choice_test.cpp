@@ -70,7 +70,8 @@ TEST(PrinterChoice, AChoiceHoldsAtOnceAndIsKept) {
   test::TestProgram t;
   t.dir.Write("vocatix.ini", "; my printers\r\n");
   StartWith(t.program, {{"VOCATIX_LPT2", "cups:office"}});
-  ASSERT_EQ(KeepPrinterChoice(t.program, "file:out.prn", "a5"), "");
+  ASSERT_EQ(KeepPrinterDestination(t.program, "file:out.prn"), "");
+  ASSERT_EQ(KeepPaper(t.program, "a5"), "");
   EXPECT_EQ(t.program.printers.port[0]->Kind(), PortKind::File);
   EXPECT_EQ(t.program.printers.port[0]->Place(), "out.prn");
   EXPECT_EQ(t.program.printers.port[1]->Place(), "office") << "LPT2 made again on the new paper";
@@ -83,8 +84,18 @@ TEST(PrinterChoice, AChoiceHoldsAtOnceAndIsKept) {
   EXPECT_EQ(next.program.printers.paper, "a5");
 
   t.dos.FailFrom(DosOp::Create, 1, dos_error::kAccessDenied);
-  EXPECT_NE(KeepPrinterChoice(t.program, "pdf:ELSEWHERE", ""), "") << "not kept";
+  EXPECT_NE(KeepPrinterDestination(t.program, "pdf:ELSEWHERE"), "") << "not kept";
   EXPECT_EQ(t.program.printers.port[0]->Place(), "ELSEWHERE") << "but it holds for this run";
+}
+
+// The paper chosen while VOCATIX_LPT1 chose the port: the file keeps the paper alone, so that
+// the next start without the variable is not sent to the port the environment named.
+TEST(PrinterChoice, OnlyTheChoiceMadeIsKept) {
+  test::TestProgram t;
+  StartWith(t.program, {{"VOCATIX_LPT1", "cups:office"}});
+  ASSERT_EQ(KeepPaper(t.program, "a4"), "");
+  EXPECT_EQ(t.dir.Read("vocatix.ini"), "[printer]\r\npaper=a4\r\n");
+  EXPECT_EQ(t.program.printers.port[0]->Place(), "office");
 }
 
 }  // namespace
