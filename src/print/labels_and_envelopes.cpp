@@ -101,10 +101,10 @@ std::vector<std::string> AddressLines(const EmployerRecord& r) {
   return lines;
 }
 
-const EnvelopeSize& ChosenEnvelope(const std::string& media) {
+const EnvelopeSize& ChosenEnvelope(const std::string& media, const std::string& paper) {
   for (const EnvelopeSize& size : EnvelopeSizes())
     if (media == size.media) return size;
-  return DefaultEnvelope(HostPaper().name);
+  return DefaultEnvelope(PaperNamed(paper).name);
 }
 
 void LabelJob::PutLabel(PrinterChannel& channel, const std::string& form) {
@@ -132,7 +132,7 @@ void LabelJob::PutEnvelope(PrinterChannel& channel, const EmployerRecord& r) {
 void LabelJob::HandOverPages(PrinterChannel& channel) {
   if (!channel.TakesPages() || (labels_.empty() && envelopes_.empty())) return;
   if (option_ == LabelOption::Envelopes) {
-    const EnvelopeSize& size = ChosenEnvelope(program_.labelPages.envelope);
+    const EnvelopeSize& size = ChosenEnvelope(program_.labelPages.envelope, program_.printers.paper);
     channel.RenderPagesWith([this, &size](const std::string& path) { return RenderEnvelopes(envelopes_, size, path); },
                             size.media);
     return;
@@ -141,7 +141,7 @@ void LabelJob::HandOverPages(PrinterChannel& channel) {
       [this](const std::string& path) -> std::string {
         int skipped = 0;
         const std::vector<LabelProduct> products = ReadLabelProducts(LabelTemplateFolder(), skipped);
-        const LabelProduct* product = ChosenLabelProduct(products, program_.labelPages.product);
+        const LabelProduct* product = ChosenLabelProduct(products, program_.labelPages.product, ProductPaper(program_));
         if (!product) return "no label sheet is known here (" + LabelTemplateFolder() + ")";
         const size_t start = program_.labelPages.startLabel;
         const LabelSheetResult result =
@@ -149,7 +149,7 @@ void LabelJob::HandOverPages(PrinterChannel& channel) {
         cutLabels_ = result.cutLabels;
         return result.failure;
       },
-      HostPaper().name == "a4" ? "A4" : "Letter");
+      LabelSheetMedia(program_));
 }
 
 // On a page port: the label sheet (and its first label) or the envelope, kept for next time.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "print/labels_and_envelopes.h"
@@ -75,6 +76,8 @@ TEST_F(LabelPages, EveryAddressLabelInItsCellFromLabel7OnASecondSheet) {
   for (const Case c : {Case{"letter", "5160"}, Case{"a4", "L7160"}}) {
     SCOPED_TRACE(c.part);
     HostPaperAs paper(c.paper);
+    std::filesystem::remove(t.dir.File("vocatix.ini"));  // no sheet chosen before
+    t.program.labelPages = {};
     const LabelProduct* product = FindLabelProduct(products, "Avery", c.part);
     ASSERT_TRUE(product);
     const auto cells = product->Cells();
