@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "employer/csv_cell.h"
 #include "host/cp437.h"
 
 namespace vx::lists {
@@ -109,6 +110,7 @@ CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
           if (c == kEof) return Result::End;
           break;  // a blank line
         }
+        for (std::string& f : row.fields) UnguardCsvCell(f);
         return Result::Row;
       }
       if (c == '"') return Fail(error, line_, "a quote inside an unquoted field");
@@ -136,21 +138,11 @@ std::optional<std::vector<CsvRow>> ParseCsv(std::string_view text, std::string& 
   }
 }
 
-std::string CsvField(std::string_view utf8) {
-  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(utf8);
-  std::string out = "\"";
-  for (char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string CsvLine(const std::vector<std::string>& utf8Fields) {
   std::string line;
   for (size_t i = 0; i < utf8Fields.size(); ++i) {
     if (i) line += ',';
-    line += CsvField(utf8Fields[i]);
+    AppendCsvCell(line, utf8Fields[i]);
   }
   return line + "\r\n";
 }

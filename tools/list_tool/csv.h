@@ -1,7 +1,8 @@
 // CSV as RFC 4180 has it: comma-separated fields (or semicolon- or tab-separated ones, as
 // spreadsheets in many countries write them), quoted with double quotes when they hold a
-// comma, a quote or a line end, quotes doubled inside; CR LF or LF line ends. Text is UTF-8
-// outside and CP437 inside.
+// comma, a quote or a line end, quotes doubled inside; CR LF or LF line ends. Cells that a
+// spreadsheet would take for formulas are guarded as employer/csv_cell.h says, both ways.
+// Text is UTF-8 outside and CP437 inside.
 #pragma once
 
 #include <istream>
@@ -45,7 +46,6 @@ class CsvReader {
 // Splits a whole text into rows; nothing on error, with the message in `error`.
 std::optional<std::vector<CsvRow>> ParseCsv(std::string_view text, std::string& error);
 
-std::string CsvField(std::string_view utf8);                      // quoted when needed
 std::string CsvLine(const std::vector<std::string>& utf8Fields);  // ends in CR LF
 
 // A field's UTF-8 as CP437, through the program's one conversion (plain forms, "?" counted in
