@@ -4,10 +4,8 @@
 #include <iterator>
 #include <optional>
 
-#include "host/cp437.h"
 #include "list_tool/contact_columns.h"
 #include "list_tool/csv.h"
-#include "list_tool/duplicates.h"
 #include "list_tool/employer_check.h"
 #include "list_tool/employer_csv.h"
 #include "list_tool/file_format.h"
@@ -30,16 +28,8 @@ std::string Plural(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// An employer as a duplicate is named: company, last and first name.
-std::string Who(const EmployerRecord& employer) {
-  std::string who;
-  for (const std::string* part : {&employer.Company, &employer.LastName, &employer.FirstName})
-    if (!part->empty()) who += (who.empty() ? "" : ", ") + Cp437ToUtf8(*part);
-  return who;
-}
-
-// The contacts of a file on their way to the spool: each checked, the duplicates found, the
-// bad ones listed (while any is bad, the rest are only checked).
+// The contacts of a file on their way to the spool: each checked, the bad ones listed (while
+// any is bad, the rest are only checked).
 class Intake {
  public:
   Intake(const std::string& path, const ImportOptions& options, RowSpool& spool, ImportTally& tally, std::ostream& out,
@@ -70,14 +60,6 @@ class Intake {
     tally_.plainForms += checked.plainForms;
     if (!checked.cuts.empty() && ++tally_.cutRows <= kListedBadRows)
       for (const FieldProblem& cut : checked.cuts) List(out_, contact.line, Described(cut));
-    if (const auto first = duplicates_.Seen(*checked.employer, contact.line)) {
-      const bool skip = options_.skipDuplicates;
-      if (++tally_.duplicates <= kListedBadRows)
-        List(out_, contact.line,
-             Who(*checked.employer) + (skip ? " is already in " : " is a duplicate of ") + *first +
-                 (skip ? "; skipped" : ""));
-      if (skip) return true;
-    }
     if (bad_ > 0 || spool_.Add(contact.line, EncodeEmployer(*checked.employer))) return true;
     err_ << "vocatix-lists: " << spool_.Error() << "; nothing was imported\n";
     return false;
@@ -94,8 +76,6 @@ class Intake {
     return false;
   }
 
-  DuplicateFinder& Duplicates() { return duplicates_; }
-
  private:
   void List(std::ostream& to, int line, const std::string& what) {
     to << "vocatix-lists: " << path_ << ", line " << line << ": " << what << "\n";
@@ -105,7 +85,6 @@ class Intake {
   RowSpool& spool_;
   ImportTally& tally_;
   std::ostream &out_, &err_;
-  DuplicateFinder duplicates_;
   size_t bad_ = 0;
   bool notUtf8_ = false;
 };
@@ -195,14 +174,9 @@ bool SpoolVcards(InputFile& file, const std::string& path, const ImportOptions& 
 
 }  // namespace
 
-bool SpoolEmployers(Dos& dos, const std::string& block, const std::string& path, const ImportOptions& options,
-                    RowSpool& spool, ImportTally& tally, std::ostream& out, std::ostream& err) {
-  tally.skipped = options.skipDuplicates;
+bool SpoolEmployers(const std::string& path, const ImportOptions& options, RowSpool& spool, ImportTally& tally,
+                    std::ostream& out, std::ostream& err) {
   Intake intake(path, options, spool, tally, out, err);
-  if (std::string error; !ReadListedEmployers(dos, block, intake.Duplicates(), error)) {
-    err << "vocatix-lists: " << error << "\n";
-    return false;
-  }
   InputFile file(path);
   if (!file.OpenError().empty()) {
     err << "vocatix-lists: cannot read " << path << ": " << file.OpenError() << "\n";
