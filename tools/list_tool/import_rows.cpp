@@ -29,17 +29,18 @@ std::string Plural(size_t n, const char* one, const char* many) {
 }
 
 // The contacts of a file on their way to the spool: each checked, the bad ones listed (while
-// any is bad, the rest are only checked).
+// any is bad, the rest are only checked). A contact is a row of a CSV file or a card of a
+// vCard file.
 class Intake {
  public:
   Intake(const std::string& path, const ImportOptions& options, RowSpool& spool, ImportTally& tally, std::ostream& out,
-         std::ostream& err)
-      : path_(path), options_(options), spool_(spool), tally_(tally), out_(out), err_(err) {}
+         std::ostream& err, const char* one, const char* many)
+      : path_(path), options_(options), spool_(spool), tally_(tally), out_(out), err_(err), one_(one), many_(many) {}
 
   void ListUnread(const std::vector<std::string>& names, const char* one, const char* many) {
     if (names.empty()) return;
     out_ << "vocatix-lists: " << path_ << ": " << Plural(names.size(), one, many) << " not imported:";
-    for (size_t i = 0; i < names.size(); ++i) out_ << (i ? ", \"" : " \"") << names[i] << "\"";
+    for (size_t i = 0; i < names.size(); ++i) out_ << (i ? ", \"" : " \"") << Shown(names[i]) << "\"";
     out_ << "\n";
   }
 
@@ -58,8 +59,12 @@ class Intake {
     }
     tally_.questionMarks += checked.questionMarks;
     tally_.plainForms += checked.plainForms;
+    tally_.phonesAbroad += checked.phonesAbroad;
+    tally_.streetsInNotes += checked.streetsInNotes;
     if (!checked.cuts.empty() && ++tally_.cutRows <= kListedBadRows)
       for (const FieldProblem& cut : checked.cuts) List(out_, contact.line, Described(cut));
+    if (!checked.moved.empty() && ++movedRows_ <= kListedBadRows)
+      for (const FieldProblem& moved : checked.moved) List(out_, contact.line, Described(moved));
     if (bad_ > 0 || spool_.Add(contact.line, EncodeEmployer(*checked.employer))) return true;
     err_ << "vocatix-lists: " << spool_.Error() << "; nothing was imported\n";
     return false;
@@ -68,8 +73,11 @@ class Intake {
   // True when every contact was good; else the count and advice follow the list.
   bool Finish() {
     if (bad_ == 0) return true;
-    if (bad_ > kListedBadRows) err_ << "vocatix-lists: and " << bad_ - kListedBadRows << " more bad rows\n";
-    if (bad_ > 1) err_ << "vocatix-lists: " << bad_ << " rows are bad; nothing was imported\n";
+    if (bad_ > kListedBadRows)
+      err_ << "vocatix-lists: and " << bad_ - kListedBadRows << " more bad "
+           << (bad_ - kListedBadRows == 1 ? one_ : many_) << "\n";
+    err_ << "vocatix-lists: " << Plural(bad_, one_, many_) << (bad_ == 1 ? " is" : " are")
+         << " bad; nothing was imported\n";
     if (notUtf8_)
       err_ << "vocatix-lists: " << path_
            << " is not UTF-8 text: try --encoding cp1252 (Windows) or --encoding latin1 (ISO 8859-1)\n";
@@ -85,7 +93,8 @@ class Intake {
   RowSpool& spool_;
   ImportTally& tally_;
   std::ostream &out_, &err_;
-  size_t bad_ = 0;
+  const char *one_, *many_;  // what a contact is called: "row", "rows"
+  size_t bad_ = 0, movedRows_ = 0;
   bool notUtf8_ = false;
 };
 
@@ -176,13 +185,16 @@ bool SpoolVcards(InputFile& file, const std::string& path, const ImportOptions& 
 
 bool SpoolEmployers(const std::string& path, const ImportOptions& options, RowSpool& spool, ImportTally& tally,
                     std::ostream& out, std::ostream& err) {
-  Intake intake(path, options, spool, tally, out, err);
   InputFile file(path);
   if (!file.OpenError().empty()) {
     err << "vocatix-lists: cannot read " << path << ": " << file.OpenError() << "\n";
     return false;
   }
-  if (FormatOf(path, options.format) == FileFormat::Vcard) return SpoolVcards(file, path, options, intake, err);
+  if (FormatOf(path, options.format) == FileFormat::Vcard) {
+    Intake intake(path, options, spool, tally, out, err, "card", "cards");
+    return SpoolVcards(file, path, options, intake, err);
+  }
+  Intake intake(path, options, spool, tally, out, err, "row", "rows");
   return SpoolCsv(file, path, options, intake, out, err);
 }
 
@@ -194,6 +206,12 @@ std::string TallyReport(const ImportTally& tally) {
     text += Plural(tally.plainForms, "character", "characters") +
             " with no CP437 code took a plain form (such as \xE2\x82\xAC as EUR)\n";
   if (tally.cutRows > 0) text += Plural(tally.cutRows, "row", "rows") + " had values cut to their fields\n";
+  if (tally.phonesAbroad > 0)
+    text += Plural(tally.phonesAbroad, "phone number", "phone numbers") +
+            " outside North America, which the phone fields cannot hold, went on notes lines\n";
+  if (tally.streetsInNotes > 0)
+    text += Plural(tally.streetsInNotes, "second street line", "second street lines") +
+            " too long to join Address1 went on notes lines\n";
   if (tally.duplicates > 0)
     text +=
         Plural(tally.duplicates, "duplicate", "duplicates") +

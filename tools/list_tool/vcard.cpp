@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/cp437.h"
+#include "list_tool/postal_address.h"
 
 namespace vx::lists {
 namespace {
@@ -234,14 +235,14 @@ class CardReader {
     if (addressRank_ == 0) return;
     const auto street = LinesOf(Component(address_, 2));
     const std::string city = Component(address_, 3), region = Component(address_, 4), code = Component(address_, 5);
+    const std::string country = Component(address_, 6);
     Set(kAddress1Field, street[0], "ADR (street)");
     Set(kStateField, region, "ADR (region)");
-    if (city.empty() && code.empty()) {
-      if (street.size() > 1) Set(kAddress2Field, street[1], "ADR (street)");
-      return;
-    }
-    const std::string rest = Upper(region) + (region.empty() || code.empty() ? "" : " ") + code;
-    Set(kAddress2Field, city + (city.empty() || rest.empty() ? "" : ", ") + rest, "ADR (city, region, code)");
+    if (city.empty() && code.empty() && country.empty() && street.size() > 1)
+      Set(kAddress2Field, street[1], "ADR (street)");
+    PlaceAddress(contact_, {city, "ADR (city)"}, {code, "ADR (code)"}, {country, "ADR (country)"});
+    if (!contact_.values[kAddress2Field].empty() && contact_.columns[kAddress2Field] != "ADR (street)")
+      contact_.columns[kAddress2Field] = "ADR (city, region, code, country)";
   }
 
  private:
