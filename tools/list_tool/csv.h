@@ -18,13 +18,16 @@ struct CsvRow {
   std::vector<std::string> fields;
 };
 
-// Reads rows one at a time, so that a file of any size costs one row of memory. Blank lines
+// Reads rows one at a time, so that a file of any size costs one row of memory; a row of more
+// than kMostFields fields or kLongestRow bytes is refused, whatever the file. Blank lines
 // carry no row; a byte-order mark of UTF-8 is skipped, one of UTF-16 (or a NUL byte) is
 // refused, as the file is not UTF-8. The delimiter is given, or (kFindDelimiter) the one of
 // comma, semicolon and tab that the header row holds most of, comma on a tie.
 class CsvReader {
  public:
   static constexpr char kFindDelimiter = 0;
+  static constexpr size_t kMostFields = 1000;
+  static constexpr size_t kLongestRow = size_t{1} << 20;
   explicit CsvReader(std::istream& in, char delimiter = ',');
   char Delimiter() const { return delimiter_; }
   enum class Result { Row, End, Error };

@@ -1,7 +1,6 @@
 #include "list_tool/import_rows.h"
 
 #include <istream>
-#include <iterator>
 #include <optional>
 
 #include "list_tool/contact_columns.h"
@@ -30,7 +29,7 @@ std::string Plural(size_t n, const char* one, const char* many) {
 
 // The contacts of a file on their way to the spool: each checked, the bad ones listed (while
 // any is bad, the rest are only checked). A contact is a row of a CSV file or a card of a
-// vCard file.
+// vCard file, told apart by the line it starts on.
 class Intake {
  public:
   Intake(const std::string& path, const ImportOptions& options, RowSpool& spool, ImportTally& tally, std::ostream& out,
@@ -44,15 +43,17 @@ class Intake {
     out_ << "\n";
   }
 
-  void Bad(int line, const std::string& what) {
-    if (++bad_ <= kListedBadRows) List(err_, line, what);
+  // A problem of the contact that starts on `unit`, told as found on `line`.
+  void Bad(int unit, int line, const std::string& what) {
+    if (BadUnit(unit)) List(err_, line, what);
   }
+  void Bad(int line, const std::string& what) { Bad(line, line, what); }
 
   // False when the spool fails (said).
   bool Take(const ContactRow& contact) {
     const CheckedContact checked = CheckContact(contact, CheckRules{options_.cut});
     if (!checked.employer) {
-      if (++bad_ <= kListedBadRows)
+      if (BadUnit(contact.line))
         for (const FieldProblem& problem : checked.problems) List(err_, contact.line, Described(problem));
       for (const FieldProblem& problem : checked.problems) notUtf8_ = notUtf8_ || problem.reason.ends_with(kNotUtf8);
       return true;
@@ -84,7 +85,18 @@ class Intake {
     return false;
   }
 
+  size_t BadCount() const { return bad_; }
+
  private:
+  // Counts the contact as bad once, however many problems it has; true while its problems are
+  // to be listed.
+  bool BadUnit(int unit) {
+    if (unit != lastBad_ || bad_ == 0) {
+      ++bad_;
+      lastBad_ = unit;
+    }
+    return bad_ <= kListedBadRows;
+  }
   void List(std::ostream& to, int line, const std::string& what) {
     to << "vocatix-lists: " << path_ << ", line " << line << ": " << what << "\n";
   }
@@ -95,6 +107,7 @@ class Intake {
   std::ostream &out_, &err_;
   const char *one_, *many_;  // what a contact is called: "row", "rows"
   size_t bad_ = 0, movedRows_ = 0;
+  int lastBad_ = 0;
   bool notUtf8_ = false;
 };
 
@@ -164,21 +177,36 @@ bool SpoolCsv(InputFile& file, const std::string& path, const ImportOptions& opt
   return intake.Finish();
 }
 
-// vCard: the whole text (a file of cards is small), every card a contact.
+// vCard: a card at a time, each a contact.
+class VcardIntake : public VcardSink {
+ public:
+  explicit VcardIntake(Intake& intake) : intake_(intake) {}
+  bool Card(const ContactRow& contact) override {
+    ++cards_;
+    return spooling_ = intake_.Take(contact);
+  }
+  void Problem(int cardLine, int line, const std::string& what) override { intake_.Bad(cardLine, line, what); }
+  void Unread(const std::string& name) override { unread_.push_back(name); }
+
+  size_t cards_ = 0;
+  bool spooling_ = true;  // false once the spool failed (said)
+  std::vector<std::string> unread_;
+
+ private:
+  Intake& intake_;
+};
+
 bool SpoolVcards(InputFile& file, const std::string& path, const ImportOptions& options, Intake& intake,
                  std::ostream& err) {
-  const std::string text{std::istreambuf_iterator<char>(&file), std::istreambuf_iterator<char>()};
-  if (ReadFailed(file, path, err)) return false;
-  const VcardFile cards = ReadVcards(text, options.encoding);
-  if (cards.contacts.empty() && cards.errors.empty()) {
+  VcardIntake cards(intake);
+  ReadVcards(file, options.encoding, cards);
+  if (!cards.spooling_ || ReadFailed(file, path, err)) return false;
+  if (cards.cards_ == 0 && intake.BadCount() == 0) {
     err << "vocatix-lists: " << path << " holds no vCard (BEGIN:VCARD ... END:VCARD)\n";
     return false;
   }
-  intake.ListUnread(cards.unread, "property", "properties");
-  for (const std::string& problem : cards.errors) err << "vocatix-lists: " << path << ", " << problem << "\n";
-  for (const ContactRow& contact : cards.contacts)
-    if (!intake.Take(contact)) return false;
-  return intake.Finish() && cards.errors.empty();
+  intake.ListUnread(cards.unread_, "property", "properties");
+  return intake.Finish();
 }
 
 }  // namespace
