@@ -25,31 +25,31 @@ bool IsLetterOrDigit(char c) {
 // A company's name as duplicates compare it: lower case, without punctuation and blanks, and
 // without the legal endings at its end ("NOVO NORDISK, INC" and "Novo Nordisk" are one).
 // Dots, apostrophes and slashes join what they stand between ("N.V." is "nv", "A/S" is "as");
-// other punctuation parts words.
+// other punctuation parts words. Written onto the key's end, as every row makes a key.
 void AddCompany(std::string& key, const std::string& company) {
-  std::string words;  // the words, one blank between
-  for (char c : company) {
+  const size_t start = key.size();
+  for (char c : company) {  // the words, one blank between
     c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (c == '.' || c == '\'' || c == '/') continue;
     if (IsLetterOrDigit(c))
-      words.push_back(c);
-    else if (!words.empty() && words.back() != ' ')
-      words.push_back(' ');
+      key.push_back(c);
+    else if (key.size() > start && key.back() != ' ')
+      key.push_back(' ');
   }
-  if (!words.empty() && words.back() == ' ') words.pop_back();
+  if (key.size() > start && key.back() == ' ') key.pop_back();
   // Endings off from the end while a word of the name is left ("Acme Co., Ltd." is "acme").
   for (bool cut = true; cut;) {
     cut = false;
+    const std::string_view words = std::string_view(key).substr(start);
     for (std::string_view ending : kLegalEndings) {
       if (words.size() > ending.size() && words.ends_with(ending) && words[words.size() - ending.size() - 1] == ' ') {
-        words.resize(words.size() - ending.size() - 1);
+        key.resize(key.size() - ending.size() - 1);
         cut = true;
         break;
       }
     }
   }
-  for (char c : words)
-    if (c != ' ') key.push_back(c);
+  key.erase(std::remove(key.begin() + static_cast<std::ptrdiff_t>(start), key.end(), ' '), key.end());
 }
 
 }  // namespace

@@ -68,9 +68,11 @@ std::string Folded(std::string_view text) {
   return folded;
 }
 
+char UpperCase(char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+
 std::string Upper(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (char& c : upper) c = UpperCase(c);
   return upper;
 }
 
@@ -80,13 +82,26 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// Whether a folded name is the code ("on" and "ON").
+bool IsCode(std::string_view name, std::string_view code) {
+  return name.size() == code.size() &&
+         std::equal(name.begin(), name.end(), code.begin(), [](char a, char b) { return UpperCase(a) == b; });
+}
+
 template <size_t N>
 std::optional<std::string> Named(const std::pair<std::string_view, std::string_view> (&table)[N],
                                  std::string_view region) {
   const std::string name = Folded(region);
   for (const auto& [full, code] : table)
-    if (name == full || name == Folded(code)) return std::string(code);
+    if (name == full || IsCode(name, code)) return std::string(code);
   return std::nullopt;
+}
+
+// Whether the region is a code of the list's, in any case ("ma", "OT"): nearly every row's.
+bool IsListCode(std::string_view region) {
+  if (region.size() != 2) return false;
+  const char code[] = {UpperCase(region[0]), UpperCase(region[1])};
+  return StateNumberOf(std::string_view(code, 2)) != 0;
 }
 
 bool IsUnitedStates(std::string_view country) {
@@ -120,10 +135,7 @@ std::string Joined(std::initializer_list<std::string_view> parts, std::string_vi
 
 std::optional<std::string> StateCode(std::string_view region) {
   region = Trimmed(region);
-  if (region.size() == 2) {
-    const std::string code = Upper(region);
-    if (StateNumberOf(code) != 0) return code;
-  }
+  if (IsListCode(region)) return Upper(region);
   if (region.size() <= 2) return std::nullopt;
   return Named(kStateNames, region);
 }
@@ -138,11 +150,16 @@ void PlaceAddress(ContactRow& contact, AddressPart city, AddressPart zip, Addres
   std::string& state = contact.values[kStateField];
   std::string& cityLine = contact.values[kAddress2Field];
   const std::string_view region = Trimmed(state), nation = Trimmed(country.value);
-  const std::optional<std::string> province = ProvinceCode(region);
+  // A code of the list's without a country, the most common by far, is settled first.
+  const bool listCode = IsListCode(region);
+  const std::optional<std::string> province = listCode ? std::nullopt : ProvinceCode(region);
   const bool abroad = nation.empty() ? province.has_value() : !IsUnitedStates(nation);
   if (!abroad) {
     if (state.empty()) {
-      if (city.value.empty() && zip.value.empty()) return;  // nothing of a place: most rows
+      if (city.value.empty() && zip.value.empty()) return;  // nothing of a place
+    } else if (listCode) {
+      if (state.size() != 2) state = std::string(region);
+      for (char& c : state) c = UpperCase(c);
     } else if (auto code = StateCode(region)) {
       state = std::move(*code);
     }
@@ -161,7 +178,9 @@ void PlaceAddress(ContactRow& contact, AddressPart city, AddressPart zip, Addres
     const std::string head = Joined({city.value, shownRegion, zip.value}, " ");
     cityLine = Joined({head, countryName}, ", ");
     contact.columns[kAddress2Field] =
-        Joined({city.column, region.empty() ? "" : contact.columns[kStateField], zip.column, country.column}, " + ");
+        Joined({city.value.empty() ? "" : city.column, region.empty() ? "" : contact.columns[kStateField],
+                zip.value.empty() ? "" : zip.column, nation.empty() ? "" : country.column},
+               " + ");
   } else {
     // The file's own city line: what it lacks of the region and the country goes on its end.
     if (!shownRegion.empty() && !HoldsWord(cityLine, shownRegion)) cityLine += " " + shownRegion;
