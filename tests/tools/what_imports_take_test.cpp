@@ -105,6 +105,13 @@ TEST_F(WhatImportsTake, StatesByNameAndAddressesAbroad) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Imported(c.file, c.bytes), c.exported);
   }
+  ImportOptions mapped;
+  mapped.maps = {"Firm=Company", "Town=City", "Land=Country", "Floor=Street2", "Road=Address1"};
+  EXPECT_EQ(Imported("j.csv", "Firm,Road,Floor,Town,Land\nKiwi Ltd,1 Queen St,Level 2,Auckland,New Zealand\n", mapped),
+            (Fields{{"Company", "Kiwi Ltd"},
+                    {"Address1", "1 Queen St, Level 2"},
+                    {"Address2", "Auckland, NEW ZEALAND"},
+                    {"State", "OT"}}));
 
   // A city line too long for its field: --cut leaves the country whole.
   const std::string longCity = std::string(kOutlook) + "Maple Ltd,,,Saint-Jean-sur-Richelieu,QC,J3B 1A1,Canada,,\n";

@@ -73,6 +73,7 @@ class RowFeed {
       : spool_(spool), options_(options), path_(path), tally_(tally), out_(out) {}
 
   DuplicateFinder& Finder() { return finder_; }
+  size_t Skipped() const { return skipped_; }
 
   // The next row to add, its line in `line`; false when the spool has no more (or failed).
   bool Next(int& line, EmployerBytes& bytes) {
@@ -85,6 +86,7 @@ class RowFeed {
         out_ << "vocatix-lists: " << path_ << ", line " << line << ": " << Who(employer_)
              << (skip ? " is already in " : " is a duplicate of ") << *first << (skip ? "; skipped" : "") << "\n";
       if (!skip) return true;
+      ++skipped_;
     }
     return false;
   }
@@ -98,6 +100,7 @@ class RowFeed {
   std::ostream& out_;
   DuplicateFinder finder_;
   EmployerRecord employer_;  // each row decoded into the same strings
+  size_t skipped_ = 0;
 };
 
 bool Exists(Dos& dos, const std::string& name) {
@@ -198,7 +201,7 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
       failed = true;
       break;
     }
-    if (options.progress) options.progress(added, spool.Count());
+    if (options.progress) options.progress(added + feed.Skipped(), spool.Count());
     havePending = feed.Next(pendingLine, pending);
   }
   if (!failed && !spool.Error().empty()) {
