@@ -29,7 +29,8 @@ constexpr const char* kHelp =
     "         [--delimiter comma|semicolon|tab] [--encoding utf-8|latin1|cp1252]\n"
     "                                the delimiter is the one the header row holds most of unless\n"
     "                                given; the text UTF-8 unless given\n"
-    "         [--skip-duplicates]    an employer whose company, last and first name (case and\n"
+    "         [--skip-duplicates]    an employer whose company (its punctuation and a legal\n"
+    "                                ending such as Inc. aside), last and first name (case and\n"
     "                                blanks aside) the list or an earlier row holds is reported,\n"
     "                                and with this left out\n"
     "         [--format csv|vcard]   a .vcf (or .vcard) file is read as vCards (3.0 or 4.0)\n"
@@ -53,7 +54,8 @@ constexpr const char* kHelp =
     "Fax, Notes1, Notes2, Notes3 in any order, or those of a contacts export (below); a missing\n"
     "column is empty.\n"
     "Phones and faxes of ten digits in any common form (6175550122, (617) 555-0122,\n"
-    "+1 617 555 0122, 617.555.0122) are stored as 617-555-0122. An import checks every row\n"
+    "+1 617 555 0122, 617.555.0122) are stored as 617-555-0122; a number outside North America\n"
+    "(+47 912 34 567) goes on the first empty notes line. An import checks every row\n"
     "before it writes: each bad value is listed by line, column and value with the reason (the\n"
     "first 100 bad rows, then their count), and nothing is imported while any row is bad.\n";
 

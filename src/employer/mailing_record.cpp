@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "employer/csv_cell.h"
 #include "employer/employer.h"
 #include "host/cp437.h"
 #include "host/text_file.h"
@@ -11,16 +12,7 @@ namespace {
 
 constexpr std::string_view kHeader = "When,What,List,Company,Name,Letter,Output";
 
-std::string CsvField(const std::string& cp437) {
-  const std::string text = Cp437ToUtf8(cp437);
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
+std::string CsvField(const std::string& cp437) { return CsvCell(Cp437ToUtf8(cp437)); }
 
 // The fields of one CSV line; nothing when a quote is left open.
 std::optional<std::vector<std::string>> CsvFields(std::string_view line) {
@@ -49,7 +41,9 @@ std::optional<std::vector<std::string>> CsvFields(std::string_view line) {
   return fields;
 }
 
-std::string FromUtf8(const std::string& text) {
+// A cell's value: its guard taken off, the UTF-8 taken into the program's characters.
+std::string FromUtf8(std::string text) {
+  UnguardCsvCell(text);
   size_t unmapped = 0;
   return Utf8ToCp437(text, unmapped).value_or(text);
 }
