@@ -204,7 +204,9 @@ TEST_F(PrinterSetupTest, OnA4TheUsSheetChosenBeforeIsOfferedAndGoesOutOnLetter) 
   SetUpPrinterPorts(t.program, [](const char* name) -> const char* {
     return std::string(name) == "VOCATIX_LPT1" ? "cups:labels" : nullptr;
   });
-  test::WriteList(t.program, "jobfile1", {{"Acme", "Doe", "OH", "A"}, {"Cobalt", "Roe", "OH", "A"}});
+  test::WriteList(t.program, "jobfile1",
+                  {{"Acme", "Doe", "OH", "A", 0, "1 Main St", "Dayton OH 45402"},
+                   {"Cobalt", "Roe", "OH", "A", 0, "2 Elm St", "Akron OH 44308"}});
   t.dir.Write("vocatix.ini", "[labels]\r\nlabel=Avery 5160\r\n");  // bought where Letter is the paper
   std::string sheets;
   t.device.OnWait([&](const Screen& s) {
