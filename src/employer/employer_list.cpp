@@ -10,7 +10,8 @@ using namespace engine_error;
 const BlockShape kEmployerListShape{static_cast<int32_t>(kEmployerRecordSize), {kCompanyKeyLength}};
 
 ListResult CreateEmployerList(Engine& engine, const std::string& name) {
-  engine.CreateBlock(name, static_cast<int32_t>(kEmployerRecordSize), 1, {KeyDefinition{kCompanyKeyLength, true}});
+  engine.CreateBlock(name, static_cast<int32_t>(kEmployerRecordSize), 1, {KeyDefinition{kCompanyKeyLength, true}},
+                     true);
   return {engine.EngineError, false, engine.RollbackCause()};
 }
 

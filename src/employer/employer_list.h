@@ -33,6 +33,7 @@ struct ListHolder {
   std::string program;  // "VOCATIX", "vocatix-lists import"
 };
 
+// Makes a new, empty list where there is none; a list another program made meanwhile is kept.
 ListResult CreateEmployerList(Engine& engine, const std::string& name);
 // With a `holder`, a list opened for changing carries its owner note until CloseEmployerList.
 ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,

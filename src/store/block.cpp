@@ -96,7 +96,7 @@ uint16_t Engine::ReadIndexHeader(FileBlock& block, int index) {
 }
 
 void Engine::CreateBlock(const std::string& name, int32_t recordLength, int indexCount,
-                         const std::vector<KeyDefinition>& keys) {
+                         const std::vector<KeyDefinition>& keys, bool keepExisting) {
   if (!Begin(nullptr, -1, false)) return;
   uint16_t check = 0;
   if (recordLength < 21) check = kRecordTooShort;
@@ -150,6 +150,8 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
     return fail(e, Made::Nothing);  // another program took the claim first; the file is its own
   }
   if (files_.FileOpen(oldData, false) == 0) {
+    // Made whole by another program's creation (its data file is renamed into place last).
+    if (keepExisting) return fail(0, Made::Claim);
     if (uint16_t e = files_.FileLock(oldData, true)) return fail(e, Made::Claim);  // the list is in use
   }
   files_.EraseIgnoringError(names.data);

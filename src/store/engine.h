@@ -60,8 +60,11 @@ class Engine {
   bool Started() const { return started_; }
 
   // --- File blocks and records ------------------------------------------------------------
+  // A block that exists and is not in use is replaced, unless `keepExisting`: then it is left
+  // as it is and the call succeeds (a creation that only fills a gap, which another program
+  // may have filled first).
   void CreateBlock(const std::string& name, int32_t recordLength, int indexCount,
-                   const std::vector<KeyDefinition>& keys);
+                   const std::vector<KeyDefinition>& keys, bool keepExisting = false);
   // With `shape`, a block whose record length or keys differ from it is refused with 10010
   // before anything but the headers is read (ShapeRefused() then tells why).
   void OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,
