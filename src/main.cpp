@@ -16,6 +16,7 @@
 #include "host/ending_signals.h"
 #include "host/posix_dos.h"
 #include "screen/terminal/terminal_device.h"
+#include "ui/printer_choice.h"
 #include "ui/program.h"
 
 namespace {
@@ -71,8 +72,7 @@ int main(int argc, char** argv) {
     vx::SystemClock clock;
     vx::Program program(console, dos, clock);
     FindInstalledFiles(program);
-    program.printers =
-        vx::PortsFromEnvironment(dos.CurrentDirectory(), [](const char* name) { return std::getenv(name); });
+    vx::SetUpPrinterPorts(program, [](const char* name) { return std::getenv(name); });
     vx::InstallOperations(program);
     const int code = vx::RunVocatix(program);
     terminal.Close(program.leaveScreenBehind ? &console.screen() : nullptr);

@@ -14,6 +14,7 @@
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
 #include "list_tool/contact_columns.h"
+#include "list_tool/tool_signals.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ constexpr const char* kHelp =
     "         [--delimiter comma|semicolon|tab] [--encoding utf-8|latin1|cp1252]\n"
     "                                the delimiter is the one the header row holds most of unless\n"
     "                                given; the text UTF-8 unless given\n"
-    "         [--skip-duplicates]    an employer whose company, last and first name (case and\n"
+    "         [--skip-duplicates]    an employer whose company (its punctuation and a legal\n"
+    "                                ending such as Inc. aside), last and first name (case and\n"
     "                                blanks aside) the list or an earlier row holds is reported,\n"
     "                                and with this left out\n"
     "         [--format csv|vcard]   a .vcf (or .vcard) file is read as vCards (3.0 or 4.0)\n"
@@ -53,7 +55,8 @@ constexpr const char* kHelp =
     "Fax, Notes1, Notes2, Notes3 in any order, or those of a contacts export (below); a missing\n"
     "column is empty.\n"
     "Phones and faxes of ten digits in any common form (6175550122, (617) 555-0122,\n"
-    "+1 617 555 0122, 617.555.0122) are stored as 617-555-0122. An import checks every row\n"
+    "+1 617 555 0122, 617.555.0122) are stored as 617-555-0122; a number outside North America\n"
+    "(+47 912 34 567) goes on the first empty notes line. An import checks every row\n"
     "before it writes: each bad value is listed by line, column and value with the reason (the\n"
     "first 100 bad rows, then their count), and nothing is imported while any row is bad.\n";
 
@@ -140,7 +143,7 @@ bool TakeTextOptions(Arguments& a) {
 
 // The tool's command line. Help and the version are answered before it, as before; anything it
 // refuses is a usage error (exit code 2).
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, vx::lists::ToolSignals& signals) {
   CLI::App app("vocatix-lists", "vocatix-lists");
   app.set_help_flag();
   app.require_subcommand(1, 1);
@@ -178,6 +181,7 @@ int Run(int argc, char** argv) {
     std::cerr << "vocatix-lists: unknown command or wrong arguments: " << command << " (" << e.what() << ")\n\n";
     return Usage();
   }
+  signals.SayWhatRuns(app.get_subcommands().front()->get_name(), a.block);
   if (import->parsed() || exporting->parsed() || check->parsed() || repair->parsed()) {
     const auto place = PlaceOf(a.block);
     if (!place) return 2;
@@ -186,7 +190,7 @@ int Run(int argc, char** argv) {
       const auto format = FormatNamed(a.format);
       if (!format || !TakeTextOptions(a)) return 2;
       a.import.format = *format;
-      a.import.progress = ProgressBar();
+      a.import.progress = signals.BetweenBatches(ProgressBar());
       return vx::lists::Import(dos, place->block, a.file, a.import, std::cout, std::cerr);
     }
     if (exporting->parsed()) {
@@ -218,6 +222,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vx::lists::ToolSignals signals;
   const std::string first = argc > 1 ? argv[1] : "";
   if (first.empty()) return Usage();
   if (first == "--version") {
@@ -228,5 +233,5 @@ int main(int argc, char** argv) {
     std::cout << kHelp << vx::lists::KnownColumnsHelp();
     return 0;
   }
-  return Run(argc, argv);
+  return signals.Run([&] { return Run(argc, argv, signals); }, std::cout, std::cerr);
 }

@@ -20,12 +20,20 @@ void ShowTitleScreen(Program& program) {
   screen.WriteCentred(7, "This is a Job-Search program  for Entry-Level as well as Executive", attr::kLightCyan);
   screen.WriteCentred(8, "positions. The employer information is updated by us periodically.", attr::kLightCyan);
   screen.WriteCentred(11, "VOCATIX is a trademark of Corvanta Software Inc.", attr::kWhite);
-  screen.WriteCentred(12, "Corvanta Software Inc., 1450 Lakeview Parkway, Suite 210, Fairmont, OH 43999", attr::kWhite);
+  // At most the window's 74 inside columns: a longer line would run over the frame.
+  screen.WriteCentred(12, "Corvanta, 1450 Lakeview Parkway, Suite 210, Fairmont, OH 43999", attr::kWhite);
   screen.WriteCentred(13, "Copyright (C) 1992 Corvanta Software Inc.  All rights reserved.", attr::kWhite);
   screen.WriteCentred(15, "To order call (555) 555-0142  -  Customer service (555) 555-0143", attr::kYellow);
   const std::string manual = "At DOS-prompt, print the manual with command:  ";
   screen.WriteAt(4, 19, manual, attr::kWhite);
   screen.WriteAt(4 + static_cast<int>(manual.size()), 19, "COPY PRINTME.DOC PRN", attr::kLightGreen);
+  // The same on this system, on the free row below.
+  const std::string onLinux = "On Linux:  ";
+  const std::string command = "lp PRINTME.DOC";
+  screen.WriteAt(4, 20, onLinux, attr::kWhite);
+  screen.WriteAt(4 + static_cast<int>(onLinux.size()), 20, command, attr::kLightGreen);
+  screen.WriteAt(4 + static_cast<int>(onLinux.size() + command.size()), 20,
+                 "  at the shell, or P in the main menu's help", attr::kWhite);
   const std::string copied = ProvideShippedList(program);
   if (!copied.empty()) screen.WriteCentred(17, copied, attr::kLightGreen);
   screen.WriteCentred(21, "Hit <Return> to continue", attr::kBlinkYellow);

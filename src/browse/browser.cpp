@@ -134,6 +134,8 @@ void Browser::DrawPanel(const EmployerRecord& r, int row, bool isCurrent) {
     screen.WriteAbs(1, row, "Unlocked (Printable) Address  ", heading);
     screen.WriteAbs(1, row + 1, std::string(28, '-') + "  ", heading);
   }
+  // Below the heading's free columns, which the mailing line takes.
+  if (!HasPostalAddress(r)) screen.WriteAbs(35, row + 1, "No postal address", heading);
   if (isCurrent) {
     const Mailing whose = MailingOf(r, "", "", "", "", "");
     if (const auto mailed = program_.mailings.Find(whose.company, whose.name))

@@ -28,7 +28,7 @@ std::string ArrowsToSelect(const char* tail) { return std::string("Use arrow key
 
 std::string Trimmed(const std::string& text) { return TrimTrailingBlanks(text); }
 
-enum Field { kSalutation = 0, kMiddleInitial = 2, kJobFunctions = 13, kState = 14 };
+enum Field { kSalutation = 0, kMiddleInitial = 2, kPhone = 8, kFax = 9, kJobFunctions = 13, kState = 14 };
 
 }  // namespace
 
@@ -54,6 +54,9 @@ EntryForm::EntryForm(Program& program) : program_(program) {
   form_->SetCheck(kJobFunctions, [this](std::string& text) { return JobFunctionCheck(text); });
   form_->SetCheck(kState, [this](std::string& text) { return StateCheck(text); });
   form_->SetClearOnFirstChar(kJobFunctions, true);
+  // "(617) 555-0183" typed or pasted is 617-555-0183, not "617- 55-5018".
+  form_->SetTelephone(kPhone);
+  form_->SetTelephone(kFax);
   form_->SetFieldExitHook([this](int field) { FieldExitHook(field); });
 }
 

@@ -115,6 +115,10 @@ bool HasName(const EmployerRecord& record) {
          !TrimTrailingBlanks(record.LastName).empty();
 }
 
+bool HasPostalAddress(const EmployerRecord& record) {
+  return !TrimTrailingBlanks(record.Address1).empty() || !TrimTrailingBlanks(record.Address2).empty();
+}
+
 const std::array<std::string_view, kStateCount> StateCodes = {
     "AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID", "IL", "IN", "KS", "KY",
     "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC", "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH",

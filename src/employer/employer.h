@@ -87,6 +87,9 @@ bool TextLengthsFit(std::span<const uint8_t, kEmployerRecordSize> bytes);
 // Whether the record names someone to write to: a company, a first or a last name that is
 // not blank. A record without one is no employer (its key would be blanks).
 bool HasName(const EmployerRecord& record);
+// Whether the record has an address to mail to: either address line not blank. Labels and
+// envelopes of a name alone are not printed on sheets, nor recorded as mailed.
+bool HasPostalAddress(const EmployerRecord& record);
 
 // --- Code tables -------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "employer/employer_list.h"
 
+#include "employer/owner_note.h"
 #include "store/errors.h"
 
 namespace vx {
@@ -9,15 +10,26 @@ using namespace engine_error;
 const BlockShape kEmployerListShape{static_cast<int32_t>(kEmployerRecordSize), {kCompanyKeyLength}};
 
 ListResult CreateEmployerList(Engine& engine, const std::string& name) {
-  engine.CreateBlock(name, static_cast<int32_t>(kEmployerRecordSize), 1, {KeyDefinition{kCompanyKeyLength, true}});
+  engine.CreateBlock(name, static_cast<int32_t>(kEmployerRecordSize), 1, {KeyDefinition{kCompanyKeyLength, true}},
+                     true);
   return {engine.EngineError, false, engine.RollbackCause()};
 }
 
-ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::string& name, bool readOnly,
-                            bool journaled) {
+ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,
+                            const ListHolder* holder) {
   engine.OpenBlock(handle, name, readOnly, journaled, &kEmployerListShape);
   if (!engine.EngineOk) handle = nullptr;
-  return {engine.EngineError, !engine.EngineOk && engine.ShapeRefused()};
+  const ListResult opened{engine.EngineError, !engine.EngineOk && engine.ShapeRefused()};
+  // The lock is this program's now (a reader's is shared: it names no one).
+  if (opened.ok() && holder && !readOnly)
+    WriteOwnerNote(holder->dos, FileNamesOf(name).data, NoteOfThisProcess(holder->program));
+  return opened;
+}
+
+void CloseEmployerList(Engine& engine, FileBlock*& handle, Dos& dos) {
+  // While the lock is still held: no other program's note can stand there yet.
+  if (handle) RemoveOwnerNote(dos, handle->dataFile.path);
+  engine.CloseBlock(handle);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "employer/employer.h"
+#include "host/dos.h"
 #include "store/engine.h"
 
 namespace vx {
@@ -25,8 +26,21 @@ struct [[nodiscard]] ListResult {
   bool ok() const { return error == 0; }
 };
 
+// Who opens a list for changing, named in the owner note beside it while it is open
+// (owner_note.h), so that a program the list's lock refuses can say who has it.
+struct ListHolder {
+  Dos& dos;
+  std::string program;  // "VOCATIX", "vocatix-lists import"
+};
+
+// Makes a new, empty list where there is none; a list another program made meanwhile is kept.
 ListResult CreateEmployerList(Engine& engine, const std::string& name);
-ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::string& name, bool readOnly, bool journaled);
+// With a `holder`, a list opened for changing carries its owner note until CloseEmployerList.
+ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,
+                            const ListHolder* holder = nullptr);
+// Takes the holder's note away, then closes the list (the engine's status tells how that went).
+// REQUIRES: `handle` from OpenEmployerList, open.
+void CloseEmployerList(Engine& engine, FileBlock*& handle, Dos& dos);
 
 // Stores the record, then its company key; `recordNumber` receives the record's number.
 // When the key cannot go in, the record goes too (no record without its entry).

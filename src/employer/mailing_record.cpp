@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "employer/csv_cell.h"
 #include "employer/employer.h"
 #include "host/cp437.h"
 #include "host/text_file.h"
@@ -14,29 +15,27 @@ constexpr std::string_view kHeader = "When,What,List,Company,Name,Letter,Output"
 constexpr size_t kReadPiece = 1 << 20;
 constexpr size_t kLongestLine = 64 * 1024;
 
-// The one place a field is written as a CSV cell: appended to `line` in UTF-8, quoted when it
-// holds a comma or a quote (the program's CR and LF are glyphs, never line breaks).
-void AppendCsvField(std::string& line, std::string_view cp437) {
-  const bool quoted = std::any_of(cp437.begin(), cp437.end(), [](char c) { return c == ',' || c == '"'; });
-  if (quoted) line += '"';
+// The one place a field is written as a CSV cell (csv_cell.h guards and quotes it), appended
+// to `line`; `utf8` is room for the field in UTF-8, its memory kept from field to field.
+void AppendCsvField(std::string& line, std::string_view cp437, std::string& utf8) {
+  utf8.clear();
   for (const char c : cp437) {
     const auto byte = static_cast<uint8_t>(c);
-    if (c == '"') line += '"';
     if (byte >= 0x20 && byte < 0x7F)
-      line += c;
+      utf8 += c;  // printable ASCII is itself
     else
-      AppendUtf8(line, Cp437ToUnicode(byte));
+      AppendUtf8(utf8, Cp437ToUnicode(byte));
   }
-  if (quoted) line += '"';
+  AppendCsvCell(line, utf8);
 }
 
 // A mailing's line, appended to `line` (no line end).
-void AppendMailingLine(std::string& line, const Mailing& m) {
+void AppendMailingLine(std::string& line, const Mailing& m, std::string& utf8) {
   bool first = true;
   for (const std::string* field : {&m.when, &m.what, &m.list, &m.company, &m.name, &m.letter, &m.output}) {
     if (!first) line += ',';  // an empty field keeps its place
     first = false;
-    AppendCsvField(line, *field);
+    AppendCsvField(line, *field, utf8);
   }
 }
 
@@ -69,10 +68,11 @@ std::optional<std::vector<std::string>> CsvFields(std::string_view line) {
   return fields;
 }
 
-std::string FromUtf8(std::string&& text) {
+// A cell's value: its guard taken off, the UTF-8 taken into the program's characters.
+std::string FromUtf8(std::string text) {
+  UnguardCsvCell(text);
   // Plain ASCII is the same in both (most of any record).
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
-    return std::move(text);
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; })) return text;
   size_t unmapped = 0;
   return Utf8ToCp437(text, unmapped).value_or(text);
 }
@@ -117,8 +117,8 @@ Mailing MailingOf(const EmployerRecord& r, std::string when, std::string what, s
 }
 
 std::string MailingLine(const Mailing& m) {
-  std::string line;
-  AppendMailingLine(line, m);
+  std::string line, utf8;
+  AppendMailingLine(line, m, utf8);
   return line;
 }
 
@@ -161,8 +161,9 @@ std::string AppendMailings(Dos& dos, const std::vector<Mailing>& mailings) {
         last != '\n' && last != '\r')
       batch = "\r\n";
     (void)dos.Seek(file, end.value, SeekOrigin::Start);
+    std::string utf8;
     for (const Mailing& m : mailings) {
-      AppendMailingLine(batch, m);
+      AppendMailingLine(batch, m, utf8);
       batch += "\r\n";
     }
     const auto written = dos.Write(file, batch.data(), batch.size());

@@ -115,6 +115,13 @@ class Dos {
   // A window on the first `length` bytes of the open file (see FileView); an error where the
   // host cannot give one, and the file is then read with Read.
   virtual DosResult<std::unique_ptr<FileView>> MapFile(DosHandle handle, size_t length) = 0;
+  // Whether the open file is still the one named `name` (another program may have put a new
+  // file in its place since it was opened). Where the host cannot tell, it says yes.
+  virtual DosResult<bool> IsFileAt(DosHandle handle, const std::string& name) {
+    (void)handle;
+    (void)name;
+    return {0, true};
+  }
 };
 
 // Case-insensitive DOS wildcard match of a file name against a mask with * and ?.

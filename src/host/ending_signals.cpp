@@ -19,12 +19,37 @@ volatile sig_atomic_t gPending = 0;  // the ending signal that came, 0 before on
 volatile sig_atomic_t gTakenUp = 0;  // ProgramEnding has been thrown for it
 void (*gLastWords)() = nullptr;
 
-// The cut-short message as the handler writes it: fixed storage, no allocation there.
-char gCutShort[512] = "a file was cut short by another program while it was being read\n";
-volatile sig_atomic_t gCutShortLength = static_cast<sig_atomic_t>(std::strlen(gCutShort));
+// A message as a handler writes it: fixed storage, no allocation there.
+class SignalText {
+ public:
+  explicit SignalText(const char* text) { Set(text); }
+  void Set(const std::string& text) {
+    const size_t length = std::min(text.size(), sizeof text_ - 2);
+    length_ = 0;  // a handler meanwhile writes nothing rather than half a message
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(text_, text.data(), length);
+    text_[length] = '\n';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    length_ = length == 0 ? 0 : static_cast<sig_atomic_t>(length + 1);
+  }
+  // Async-signal-safe.
+  void Write() const {
+    ssize_t ignored = ::write(STDERR_FILENO, text_, static_cast<size_t>(length_));
+    (void)ignored;
+  }
 
+ private:
+  char text_[512] = {};
+  volatile sig_atomic_t length_ = 0;
+};
+
+SignalText gCutShort("a file was cut short by another program while it was being read");
+SignalText gEnding("");
+
+// An ending signal ends the process here (rule 2).
 [[noreturn]] void EndNow(int signal) {
   if (gLastWords) gLastWords();
+  gEnding.Write();
   EndBySignal(signal);
 }
 
@@ -37,13 +62,12 @@ void OnEndingSignal(int signal) {
 void OnAlarm(int) { EndNow(gPending != 0 ? gPending : SIGTERM); }
 
 void OnCrash(int signal, siginfo_t* info, void*) {
+  if (gLastWords) gLastWords();
   if (signal == SIGBUS && info && InMappedRange(info->si_addr)) {
-    if (gLastWords) gLastWords();
-    ssize_t ignored = ::write(STDERR_FILENO, gCutShort, static_cast<size_t>(gCutShortLength));
-    (void)ignored;
+    gCutShort.Write();
     ::_exit(kCutShortExit);
   }
-  EndNow(signal);
+  EndBySignal(signal);
 }
 
 void Install(int signal, void (*handler)(int)) {
@@ -69,15 +93,9 @@ void CatchEndingSignals(void (*lastWords)()) {
   for (int signal : kCrashSignals) sigaction(signal, &crash, nullptr);
 }
 
-void SetCutShortMessage(const std::string& text) {
-  const size_t length = std::min(text.size(), sizeof gCutShort - 2);
-  gCutShortLength = 0;  // a handler meanwhile writes nothing rather than half a message
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::memcpy(gCutShort, text.data(), length);
-  gCutShort[length] = '\n';
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  gCutShortLength = static_cast<sig_atomic_t>(length + 1);
-}
+void SetCutShortMessage(const std::string& text) { gCutShort.Set(text); }
+
+void SetEndingMessage(const std::string& text) { gEnding.Set(text); }
 
 void TakeUpEndingSignal() {
   const int signal = gPending;

@@ -11,7 +11,8 @@
 //     calls only.
 //  2. A program that does not reach the keyboard within kSecondsToKeyboard of the signal (a
 //     write that never returns) is ended by the alarm, and so is one that takes longer than
-//     kSecondsToLeave to leave once it has. A second ending signal ends it at once.
+//     kSecondsToLeave to leave once it has. A second ending signal ends it at once. Ended so,
+//     it writes the ending message (none unless one was given) on standard error.
 //  3. Asking for a key again on the way out ends the process there: the way out never waits
 //     for a user who has gone.
 //  4. A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) gives the terminal back and ends by
@@ -48,6 +49,8 @@ class ProgramEnding : public std::exception {
 void CatchEndingSignals(void (*lastWords)());
 // What rule 5 writes (a line of its own is made of it); kept for the handler.
 void SetCutShortMessage(const std::string& text);
+// What rule 2 writes, the same way; empty for nothing.
+void SetEndingMessage(const std::string& text);
 // Throws ProgramEnding when an ending signal has come (rule 3 when it was taken up before).
 void TakeUpEndingSignal();
 // Ends the process by the signal's default action, as if no handler had been there.

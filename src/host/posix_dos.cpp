@@ -172,6 +172,15 @@ uint16_t PosixDos::Close(DosHandle handle) {
   return 0;
 }
 
+DosResult<bool> PosixDos::IsFileAt(DosHandle handle, const std::string& name) {
+  struct stat open {
+  }, named{};
+  if (::fstat(handle, &open) != 0) return {LastError(), false};
+  if (::stat(Resolve(name).c_str(), &named) != 0)
+    return errno == ENOENT ? DosResult<bool>{0, false} : DosResult<bool>{LastError(), false};
+  return {0, open.st_dev == named.st_dev && open.st_ino == named.st_ino};
+}
+
 uint16_t PosixDos::Lock(DosHandle handle, bool exclusive) {
   struct stat st {};
   if (::fstat(handle, &st) != 0) return LastError();

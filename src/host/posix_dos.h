@@ -38,6 +38,7 @@ class PosixDos : public Dos {
   DosResult<DosHandle> OpenNullDevice() override;
   int HandlesInUse() override;
   DosResult<std::unique_ptr<FileView>> MapFile(DosHandle handle, size_t length) override;
+  DosResult<bool> IsFileAt(DosHandle handle, const std::string& name) override;
 
   // The host path a DOS name stands for: relative names from home, the last component
   // matched case-insensitively against what exists.

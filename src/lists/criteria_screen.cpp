@@ -115,8 +115,10 @@ std::optional<SearchCriteria> LastSearch(Program& program) {
   };
   auto company = [&](const char* name) -> std::optional<std::string> {
     const auto found = settings.find(std::string("search.") + name);
-    if (found == settings.end() || found->second.empty() || found->second.size() > 5) return std::nullopt;
-    return found->second;
+    if (found == settings.end()) return std::nullopt;
+    const std::string company = SettingAsCp437(found->second);
+    if (company.empty() || company.size() > 5) return std::nullopt;
+    return company;
   };
   const auto list = number("list", 1, 2), option = number("option", 1, 4), region = number("region", 1, kRegionCount),
              function = number("function", 1, kJobFunctionCount), count = number("count", 0, 1);
@@ -141,8 +143,8 @@ void KeepLastSearch(Program& program, const SearchCriteria& c) {
                                      {"search.option", std::to_string(c.SearchOption)},
                                      {"search.region", std::to_string(c.Region)},
                                      {"search.function", std::to_string(c.JobFunction)},
-                                     {"search.start", c.StartCompany},
-                                     {"search.end", c.EndCompany},
+                                     {"search.start", Cp437AsSetting(c.StartCompany)},
+                                     {"search.end", Cp437AsSetting(c.EndCompany)},
                                      {"search.count", c.CountAndView ? "1" : "0"}});
 }
 

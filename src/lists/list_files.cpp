@@ -41,8 +41,9 @@ const char* ListName(ListKind kind) {
 // The list's files could not be opened (damaged, left in use by a crash, or not a list at
 // all): say so, and what to do, instead of carrying on with an empty selection.
 bool OpenList(Program& program, ListKind kind) {
+  const ListHolder holder{program.dos, "VOCATIX"};
   const ListResult opened =
-      OpenEmployerList(program.engine, program.listBlock, BlockOf(kind), false, kind == ListKind::Additional);
+      OpenEmployerList(program.engine, program.listBlock, BlockOf(kind), false, kind == ListKind::Additional, &holder);
   if (opened.ok()) return true;
   program.listBlock = nullptr;
   WriteListFailure(program.screen(), WithRefusal(ListFailure{std::string(ListName(kind)) + " could not be opened.",
@@ -135,7 +136,7 @@ bool CreateAdditionalList(Program& program) {
 
 bool CloseList(Program& program) {
   if (!program.listBlock) return true;
-  program.engine.CloseBlock(program.listBlock);
+  CloseEmployerList(program.engine, program.listBlock, program.dos);
   const uint16_t error = program.engine.EngineError;
   program.listBlock = nullptr;
   if (error == 0) return true;

@@ -16,28 +16,34 @@ namespace {
 constexpr const char* kLabelKey = "labels.label";
 constexpr const char* kEnvelopeKey = "labels.envelope";
 
-// "Avery 5160        2.63 x 1.00 in   30 a sheet"
+// "Avery 5160        2.63 x 1.00 in   30 a sheet  Letter"
 std::string ProductLine(const LabelProduct& product) {
   char line[96];
-  std::snprintf(line, sizeof line, " %-28.28s %5.2f x %5.2f in %4zu a sheet ", product.Name().c_str(),
-                product.width / 72, product.height / 72, product.Cells().size());
+  std::snprintf(line, sizeof line, " %-28.28s %5.2f x %5.2f in %4zu a sheet  %-6s ", product.Name().c_str(),
+                product.width / 72, product.height / 72, product.Cells().size(),
+                product.paper == "A4" ? "A4" : "Letter");
   return line;
 }
 
 std::string DefaultPart(const std::string& paper) { return paper == "A4" ? "L7160" : "5160"; }
 
-// The paper of label products for this host's paper.
-std::string ProductPaper() { return HostPaper().name == "a4" ? "A4" : "US-Letter"; }
+std::string HostProductPaper() { return HostPaper().name == "a4" ? "A4" : "US-Letter"; }
 
 }  // namespace
 
+std::string ProductPaper(const Program& program) {
+  return PaperNamed(program.printers.paper).name == "a4" ? "A4" : "US-Letter";
+}
+
 std::vector<const LabelProduct*> ProductsToOffer(const std::vector<LabelProduct>& products, const std::string& paper,
                                                  const std::string& lastChoice) {
+  // Every sheet: one of the other paper may be at hand (US sheets are sold in A4 countries too).
   std::vector<const LabelProduct*> offer;
   for (const LabelProduct& product : products)
     if (product.paper == paper) offer.push_back(&product);
-  // The last choice first, else the paper's default (a choice made on the other paper is not
-  // among these).
+  for (const LabelProduct& product : products)
+    if (product.paper != paper) offer.push_back(&product);
+  // The last choice first, then the paper's default.
   auto moveToFront = [&](const std::string& name) {
     for (size_t i = 0; i < offer.size(); ++i) {
       if (offer[i]->Name() != name) continue;
@@ -48,25 +54,35 @@ std::vector<const LabelProduct*> ProductsToOffer(const std::vector<LabelProduct>
     }
     return false;
   };
-  if (lastChoice.empty() || !moveToFront(lastChoice)) moveToFront("Avery " + DefaultPart(paper));
+  moveToFront("Avery " + DefaultPart(paper));
+  if (!lastChoice.empty()) moveToFront(lastChoice);
   return offer;
 }
 
-const LabelProduct* ChosenLabelProduct(const std::vector<LabelProduct>& products, const std::string& chosen) {
+const LabelProduct* ChosenLabelProduct(const std::vector<LabelProduct>& products, const std::string& chosen,
+                                       const std::string& paper) {
   for (const LabelProduct& product : products)
     if (product.Name() == chosen) return &product;
-  return FindLabelProduct(products, "Avery", DefaultPart(ProductPaper()));
+  return FindLabelProduct(products, "Avery", DefaultPart(paper.empty() ? HostProductPaper() : paper));
+}
+
+std::string LabelSheetMedia(const Program& program) {
+  int skipped = 0;
+  const std::vector<LabelProduct> products = ReadLabelProducts(LabelTemplateFolder(), skipped);
+  const LabelProduct* product = ChosenLabelProduct(products, program.labelPages.product, ProductPaper(program));
+  const std::string paper = product ? product->paper : ProductPaper(program);
+  return paper == "A4" ? "A4" : "Letter";
 }
 
 bool ChooseLabelProduct(Program& program, LabelPageChoice& choice) {
   int skipped = 0;
   const std::vector<LabelProduct> products = ReadLabelProducts(LabelTemplateFolder(), skipped);
-  const std::vector<const LabelProduct*> offer = ProductsToOffer(products, ProductPaper(), choice.product);
+  const std::vector<const LabelProduct*> offer = ProductsToOffer(products, ProductPaper(program), choice.product);
   if (offer.empty()) return true;  // nothing to choose from: the job says so when it prints
   PickListLayout list;
-  list.left = 8;
+  list.left = 4;
   list.top = 3;
-  list.right = 71;
+  list.right = 75;
   list.maxBottom = 22;
   list.header = " Label Sheet ";
   list.count = static_cast<int>(offer.size());
@@ -92,7 +108,8 @@ bool ChooseLabelProduct(Program& program, LabelPageChoice& choice) {
 
 bool ChooseEnvelope(Program& program, LabelPageChoice& choice) {
   std::vector<const EnvelopeSize*> offer;
-  const std::string first = choice.envelope.empty() ? DefaultEnvelope(HostPaper().name).media : choice.envelope;
+  const std::string first =
+      choice.envelope.empty() ? DefaultEnvelope(PaperNamed(program.printers.paper).name).media : choice.envelope;
   for (const EnvelopeSize& size : EnvelopeSizes())
     if (first == size.media)
       offer.insert(offer.begin(), &size);

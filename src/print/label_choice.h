@@ -1,5 +1,6 @@
 // Item 5 on a page port: which label product (and the first cell of a partly used sheet) or
-// which envelope the job prints on. The product and envelope last chosen are kept in
+// which envelope the job prints on: any sheet the label database has, those of the program's
+// paper first. The product and envelope last chosen are kept in
 // vocatix.ini in the program's directory and offered first next time.
 #pragma once
 
@@ -13,13 +14,22 @@ namespace vx {
 struct Program;
 struct LabelPageChoice;
 
-// The products of the host's paper, the last choice (else the paper's default) first.
+// The label products' paper ("A4" or "US-Letter") for the paper the program prints on.
+std::string ProductPaper(const Program& program);
+
+// Every product, those of `paper` ("A4", "US-Letter") before the others; the last choice first
+// of all, then the paper's default.
 std::vector<const LabelProduct*> ProductsToOffer(const std::vector<LabelProduct>& products, const std::string& paper,
                                                  const std::string& lastChoice);
 
-// The product named `chosen` ("Avery 5160"), else the default of the host's paper; nullptr when
-// neither is known.
-const LabelProduct* ChosenLabelProduct(const std::vector<LabelProduct>& products, const std::string& chosen);
+// The product named `chosen` ("Avery 5160"), else the default of `paper` ("" the host's);
+// nullptr when neither is known.
+const LabelProduct* ChosenLabelProduct(const std::vector<LabelProduct>& products, const std::string& chosen,
+                                       const std::string& paper = "");
+
+// The print queue's media for the chosen label sheet ("Letter" for Avery 5160 whatever the
+// program's paper).
+std::string LabelSheetMedia(const Program& program);
 
 // The product from a pick list, then the first label to use; false on Esc. `choice` holds the
 // last choice when called and the new one after.

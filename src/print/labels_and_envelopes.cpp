@@ -57,9 +57,12 @@ class LabelJob {
   bool ChoosePages();
   void Print(PrinterChannel& channel, int returnLabels);
   void PutLabel(PrinterChannel& channel, const std::string& form);
+  void PutAddressLabel(PrinterChannel& channel, const EmployerRecord& r);
   void PutEnvelope(PrinterChannel& channel, const EmployerRecord& r);
+  void PrintEmployer(PrinterChannel& channel, const EmployerRecord& r);
   void HandOverPages(PrinterChannel& channel);
   void ReportCutLabels();
+  void ReportNoAddress(bool leftOut);
 
   Program& program_;
   Screen& screen_;
@@ -71,6 +74,7 @@ class LabelJob {
   std::vector<std::vector<std::string>> labels_;
   std::vector<EnvelopeText> envelopes_;
   size_t cutLabels_ = 0;
+  size_t noAddress_ = 0;       // employers of the run with both address lines blank
   bool outlineCells_ = false;  // the alignment sample's sheet
   std::string device_;         // the port printing the job ("lpt1")
 };
@@ -88,10 +92,19 @@ std::vector<std::string> FormLines(const std::string& form) {
   return lines;
 }
 
-const EnvelopeSize& ChosenEnvelope(const std::string& media) {
+// An address label's lines on a sheet or an envelope page: as printed, without the empty
+// company line a pin-feed label keeps (its lines are counted; a page's are not).
+std::vector<std::string> AddressLines(const EmployerRecord& r) {
+  std::vector<std::string> lines = FormLines(AddressLabel(r));
+  const size_t company = (NameLine(r) ? 1 : 0) + (Blank(r.Title) ? 0 : 1);
+  if (Blank(r.Company) && company < lines.size()) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(company));
+  return lines;
+}
+
+const EnvelopeSize& ChosenEnvelope(const std::string& media, const std::string& paper) {
   for (const EnvelopeSize& size : EnvelopeSizes())
     if (media == size.media) return size;
-  return DefaultEnvelope(HostPaper().name);
+  return DefaultEnvelope(PaperNamed(paper).name);
 }
 
 void LabelJob::PutLabel(PrinterChannel& channel, const std::string& form) {
@@ -101,9 +114,16 @@ void LabelJob::PutLabel(PrinterChannel& channel, const std::string& form) {
     channel.Write(form);
 }
 
+void LabelJob::PutAddressLabel(PrinterChannel& channel, const EmployerRecord& r) {
+  if (channel.TakesPages())
+    labels_.push_back(AddressLines(r));
+  else
+    channel.Write(AddressLabel(r));
+}
+
 void LabelJob::PutEnvelope(PrinterChannel& channel, const EmployerRecord& r) {
   if (channel.TakesPages())
-    envelopes_.push_back({FormLines(ReturnLabel(address_)), FormLines(AddressLabel(r))});
+    envelopes_.push_back({FormLines(ReturnLabel(address_)), AddressLines(r)});
   else
     channel.Write(Envelope(address_, r));
 }
@@ -112,7 +132,7 @@ void LabelJob::PutEnvelope(PrinterChannel& channel, const EmployerRecord& r) {
 void LabelJob::HandOverPages(PrinterChannel& channel) {
   if (!channel.TakesPages() || (labels_.empty() && envelopes_.empty())) return;
   if (option_ == LabelOption::Envelopes) {
-    const EnvelopeSize& size = ChosenEnvelope(program_.labelPages.envelope);
+    const EnvelopeSize& size = ChosenEnvelope(program_.labelPages.envelope, program_.printers.paper);
     channel.RenderPagesWith([this, &size](const std::string& path) { return RenderEnvelopes(envelopes_, size, path); },
                             size.media);
     return;
@@ -121,7 +141,7 @@ void LabelJob::HandOverPages(PrinterChannel& channel) {
       [this](const std::string& path) -> std::string {
         int skipped = 0;
         const std::vector<LabelProduct> products = ReadLabelProducts(LabelTemplateFolder(), skipped);
-        const LabelProduct* product = ChosenLabelProduct(products, program_.labelPages.product);
+        const LabelProduct* product = ChosenLabelProduct(products, program_.labelPages.product, ProductPaper(program_));
         if (!product) return "no label sheet is known here (" + LabelTemplateFolder() + ")";
         const size_t start = program_.labelPages.startLabel;
         const LabelSheetResult result =
@@ -129,7 +149,7 @@ void LabelJob::HandOverPages(PrinterChannel& channel) {
         cutLabels_ = result.cutLabels;
         return result.failure;
       },
-      HostPaper().name == "a4" ? "A4" : "Letter");
+      LabelSheetMedia(program_));
 }
 
 // On a page port: the label sheet (and its first label) or the envelope, kept for next time.
@@ -152,6 +172,26 @@ void LabelJob::ReportCutLabels() {
                   attr::kWhite},
                  {4, "their lines were cut at the cell's edge.", attr::kWhite},
                  {8, "Hit <Return> to continue", attr::kYellow}});
+  while (program_.console.ReadKey() != key::kReturn) {
+  }
+}
+
+// How many employers had no postal address: `leftOut` on a page port, else printed with a
+// name alone; not recorded as mailed either way.
+void LabelJob::ReportNoAddress(bool leftOut) {
+  if (noAddress_ == 0) return;
+  const bool one = noAddress_ == 1;
+  const char* forms = option_ == LabelOption::Envelopes ? "envelope" : "label";
+  const std::string whose = one ? std::string("its ") + forms : std::string("their ") + forms + "s";
+  const std::string what = leftOut ? (one ? " was left out," : " were left out,") : " printed with a name alone,";
+  ShowJobScreen(
+      screen_,
+      {{3,
+        one ? "1 employer has no postal address:" : std::to_string(noAddress_) + " employers have no postal address:",
+        attr::kWhite},
+       {4, whose + what, attr::kWhite},
+       {5, one ? "and it is not recorded as mailed." : "and they are not recorded as mailed.", attr::kWhite},
+       {8, "Hit <Return> to continue", attr::kYellow}});
   while (program_.console.ReadKey() != key::kReturn) {
   }
 }
@@ -266,7 +306,7 @@ bool LabelJob::PrintPageSample(const std::string& label, const EmployerRecord& r
   PrinterChannel sample;
   if (OpenPrinterChannel(program_, sample, device_, "sample")) {
     if (option_ == LabelOption::Envelopes)
-      envelopes_ = {{FormLines(ReturnLabel(address_)), FormLines(AddressLabel(r))}};
+      envelopes_ = {{FormLines(ReturnLabel(address_)), AddressLines(r)}};
     else
       labels_ = {FormLines(label)};
     outlineCells_ = true;
@@ -300,22 +340,34 @@ void LabelJob::Print(PrinterChannel& channel, int returnLabels) {
     walk = PrintWalk(
         program_, channel,
         [&](const EmployerRecord& r) {
-          if (option_ == LabelOption::AddressLabels) PutLabel(channel, AddressLabel(r));
-          if (option_ == LabelOption::Combined) {
-            PutLabel(channel, ReturnLabel(address_));
-            PutLabel(channel, AddressLabel(r));
-          }
-          if (option_ == LabelOption::Envelopes) PutEnvelope(channel, r);
-          if (!channel.Failed())
-            channel.Record(MailingNow(program_, channel, r, option_ == LabelOption::Envelopes ? "envelope" : "label"));
+          PrintEmployer(channel, r);
           return true;
         },
         true);
   }
+  const bool pages = channel.TakesPages();
   HandOverPages(channel);
   ClosePrinterChannel(program_, channel);
   ReportWalkFailure(program_, channel, walk);
-  if (!channel.Failed()) ReportCutLabels();
+  if (channel.Failed()) return;
+  ReportCutLabels();
+  ReportNoAddress(pages);
+}
+
+// One selected employer's labels or envelope. An employer without a postal address is left
+// off a page port's sheets and envelopes (a name alone reaches nobody); a raw port's stream
+// keeps it, as labels follow the letters one for one there. Neither counts as mailed.
+void LabelJob::PrintEmployer(PrinterChannel& channel, const EmployerRecord& r) {
+  const bool addressed = HasPostalAddress(r);
+  if (!addressed) ++noAddress_;
+  if (!addressed && channel.TakesPages()) return;
+  if (option_ == LabelOption::Combined) PutLabel(channel, ReturnLabel(address_));
+  if (option_ == LabelOption::Envelopes)
+    PutEnvelope(channel, r);
+  else
+    PutAddressLabel(channel, r);
+  if (addressed && !channel.Failed())
+    channel.Record(MailingNow(program_, channel, r, option_ == LabelOption::Envelopes ? "envelope" : "label"));
 }
 
 void LabelJob::Run() {

@@ -5,6 +5,7 @@
 
 #include "lists/list_cursor.h"
 #include "print/print_control.h"
+#include "print/printer_setup.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
 
@@ -132,17 +133,13 @@ bool ConfirmLettersReady(Program& program, const LetterSettings& letter) {
                                      {6, "Hit <Return> to begin printing, or <Esc>", attr::kYellow},
                                      {7, "to return to the Main Menu.", attr::kYellow},
                                      {9, "Hit <P> to preview the letters first.", attr::kLightCyan}});
-    while (true) {
-      // Return and Esc as the other ready prompts take them, a byte at a time (an extended
-      // key's scan code too); P only as a key of its own, never the scan code of Down.
-      const KeyCode k = program.console.ReadKeyCode();
-      const uint8_t byte = IsExtended(k) ? ScanCode(k) : static_cast<uint8_t>(k);
-      if (byte == key::kReturn) return true;
-      if (byte == key::kEsc) return false;
-      if (k != 'P' && k != 'p') continue;
-      if (PreviewLetters(program, letter)) return true;
-      break;  // back: the prompt again
-    }
+    ShowPrinterRows(program);
+    const ReadyKey k = ReadReadyKey(program.console, true);
+    if (k == ReadyKey::Print || k == ReadyKey::Back) return k == ReadyKey::Print;
+    if (k == ReadyKey::SetUp)
+      SetUpPrinter(program);
+    else if (PreviewLetters(program, letter))
+      return true;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "letter/letter_fields.h"
 #include "letter/letter_file.h"
 #include "letter/letter_limits.h"
+#include "print/last_letter_options.h"
 #include "print/shortened_path.h"
 #include "screen/directory_list.h"
 #include "screen/form.h"
@@ -210,6 +211,8 @@ SalutationType OptionsForm::SalutationDialog() {
       menu.Remove();
       return choice.chosen ? static_cast<SalutationType>(choice.key) : SalutationType::Automatic;
     }
+    // The menu reaches below the entry window: it goes first, or its lower rows stay on screen.
+    menu.Remove();
     PromptResult typed;
     {
       MessageWindow window(screen_, Rect{45, 2, 78, 8}, " Enter Customized Salutation ");
@@ -218,7 +221,6 @@ SalutationType OptionsForm::SalutationDialog() {
         if (typed.accepted) letter_.customized = typed.value;
       } while (typed.accepted && TrimTrailingBlanks(letter_.customized).empty());
     }
-    menu.Remove();
     if (typed.accepted) return SalutationType::Customized;
   }
 }
@@ -245,6 +247,7 @@ bool OptionsForm::Run() {
   form.AddDate(FieldPlace{"Enter Date (month/day/year)       :", 2, 7, 38, 7}, letter_.date);
   form.AddChoice(FieldPlace{"Type of Paper:", 2, 9, 19, 9});
   form.SetFieldChangeHook([this](int field) { ShowOptionHints(field); });
+  form.SetCommandKeys({key::F(5)});
   form.SetCurrentField(kSalutationStop);
   while (true) {
     WriteHeader();
@@ -255,9 +258,20 @@ bool OptionsForm::Run() {
     if (exit == FormExit::Cancelled) break;
     if (exit == FormExit::Done) {
       if (CheckLetterFits(program_, letter_)) {
+        (void)KeepLetterOptions(program_, letter_);  // for F5 next time; a file not written only loses that
         screen_.ClearWindow();
         return true;
       }
+      continue;
+    }
+    if (exit == FormExit::Command) {  // F5: the options of the last letters run
+      if (!RecallLetterOptions(program_, letter_)) {
+        program_.console.device().Tone(880, 60);
+        continue;
+      }
+      top_ = static_cast<int16_t>(letter_.topMargin);
+      left_ = static_cast<int16_t>(letter_.leftMargin);
+      screen_.WriteCentred(5, "The options of the last letters run are filled in.", attr::kLightCyan);
       continue;
     }
     const int field = form.CurrentField();

@@ -4,6 +4,7 @@
 
 #include "lists/list_cursor.h"
 #include "print/print_help.h"
+#include "print/printer_setup.h"
 #include "print/shortened_path.h"
 #include "ui/conventions.h"
 #include "ui/help_window.h"
@@ -87,11 +88,16 @@ std::string FindPrinter(Program& program) {
 
 bool ConfirmPrinterReady(Program& program) {
   const HelpScope help(program, PrintingHelp());
-  ShowJobScreen(program.screen(), {{3, "Please make sure that the printer is ON", attr::kWhite},
-                                   {4, "and the paper is aligned correctly.", attr::kWhite},
-                                   {6, "Hit <Return> to begin printing, or <Esc>", attr::kYellow},
-                                   {7, "to return to the Main Menu.", attr::kYellow}});
-  return WaitReturnOrEsc(program.console);
+  while (true) {
+    ShowJobScreen(program.screen(), {{3, "Please make sure that the printer is ON", attr::kWhite},
+                                     {4, "and the paper is aligned correctly.", attr::kWhite},
+                                     {6, "Hit <Return> to begin printing, or <Esc>", attr::kYellow},
+                                     {7, "to return to the Main Menu.", attr::kYellow}});
+    ShowPrinterRows(program);
+    const ReadyKey k = ReadReadyKey(program.console, false);
+    if (k != ReadyKey::SetUp) return k == ReadyKey::Print;
+    SetUpPrinter(program);
+  }
 }
 
 void ReportNoPrinter(Program& program) {

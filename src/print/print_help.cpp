@@ -8,7 +8,24 @@ const HelpPage& PrintingHelp() {
                               "Without settings LPT1 makes PDF files in the folder PRINTOUT."},
                              {
                                  {"Return", "Begin printing; resume a suspended job"},
+                                 {"S", "Choose the printer and the paper"},
                                  {"Esc", "Back to the main menu; while printing, suspend"},
+                                 {"F1 Ctrl-G", "This help"},
+                             }};
+  return page;
+}
+
+const HelpPage& PrinterSetupHelp() {
+  static const HelpPage page{"Keys of the printer set-up",
+                             {"Where printouts go: PDF files in a folder, a PDF for each letter,",
+                              "a print queue of this computer, or a file; and the paper of PDF",
+                              "pages. Kept for the next start unless VOCATIX_LPT1 or PAPERSIZE say."},
+                             {
+                                 {"D", "Choose where printouts go"},
+                                 {"P", "Choose the paper"},
+                                 {"Up Down", "Move in a list of choices"},
+                                 {"Return", "Take the choice; take the folder or file typed"},
+                                 {"Esc", "Back to the ready prompt"},
                                  {"F1 Ctrl-G", "This help"},
                              }};
   return page;
@@ -41,7 +58,9 @@ const HelpPage& LettersHelp() {
                                  {"F10 F12", "Done with the options"},
                                  {"Home End", "In the preview: top and end of the page"},
                                  {"PgDn PgUp", "In the preview: the next, previous employer"},
+                                 {"F5", "In the options: those of the last letters run"},
                                  {"P", "At the ready prompt: preview the letters"},
+                                 {"S", "At the ready prompt: choose the printer and paper"},
                                  {"Esc", "Back; in the preview back to the prompt"},
                                  {"F1 Ctrl-G", "This help"},
                              }};

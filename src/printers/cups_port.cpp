@@ -69,7 +69,8 @@ int Submit(const std::string& queue, const std::string& title, const std::string
 // The job's bytes, kept until its end, then rendered and submitted in one piece.
 class CupsJob : public PrinterJob {
  public:
-  CupsJob(std::string queue, std::string title) : queue_(std::move(queue)), title_(std::move(title)) {}
+  CupsJob(std::string queue, std::string title, std::string paper)
+      : queue_(std::move(queue)), title_(std::move(title)), paper_(std::move(paper)) {}
   bool Write(const void* bytes, size_t count, std::string&) override {
     bytes_.append(static_cast<const char*>(bytes), count);
     return true;
@@ -87,6 +88,7 @@ class CupsJob : public PrinterJob {
  private:
   std::string queue_;
   std::string title_;
+  std::string paper_;
   std::string bytes_;
   PageRenderer render_;
   std::string media_;
@@ -103,7 +105,7 @@ bool CupsJob::Finish(std::string& why) {
     return false;
   }
   ::close(fd);
-  why = render_ ? render_(path) : RenderPdf(bytes_, path, HostPaper());
+  why = render_ ? render_(path) : RenderPdf(bytes_, path, PaperNamed(paper_));
   std::string name = queue_;
   if (why.empty() && name.empty()) {
     // The default destination is looked up again: the job goes where the search found one.
@@ -120,7 +122,7 @@ bool CupsJob::Finish(std::string& why) {
 
 class CupsPort : public PrinterPort {
  public:
-  explicit CupsPort(std::string queue) : queue_(std::move(queue)) {}
+  CupsPort(std::string queue, std::string paper) : queue_(std::move(queue)), paper_(std::move(paper)) {}
   uint8_t Status() override {
     Destination destination;
     std::string why;
@@ -132,14 +134,17 @@ class CupsPort : public PrinterPort {
     return stopped || refusing ? printer_status::kIoError : printer_status::kReady;
   }
   std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string&) override {
-    return std::make_unique<CupsJob>(queue_, CupsJobTitle(what));
+    return std::make_unique<CupsJob>(queue_, CupsJobTitle(what), paper_);
   }
   std::string Describe() const override {
     return queue_.empty() ? "the default print queue" : "the print queue " + queue_;
   }
+  PortKind Kind() const override { return PortKind::Queue; }
+  std::string Place() const override { return queue_; }
 
  private:
   std::string queue_;
+  std::string paper_;
 };
 
 }  // namespace
@@ -151,6 +156,19 @@ std::string CupsJobTitle(const std::string& what) {
   return "VOCATIX " + words;
 }
 
-std::unique_ptr<PrinterPort> MakeCupsPort(const std::string& queue) { return std::make_unique<CupsPort>(queue); }
+std::unique_ptr<PrinterPort> MakeCupsPort(const std::string& queue, const std::string& paper) {
+  return std::make_unique<CupsPort>(queue, paper);
+}
+
+std::vector<CupsQueue> CupsQueues() {
+  cups_dest_t* dests = nullptr;
+  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  std::vector<CupsQueue> queues;
+  for (int i = 0; i < count; ++i)
+    if (!dests[i].instance)
+      queues.push_back({dests[i].name, dests[i].is_default != 0});  // lpoptions' instances are not queues
+  cupsFreeDests(count, dests);
+  return queues;
+}
 
 }  // namespace vx

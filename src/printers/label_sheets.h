@@ -1,6 +1,7 @@
 // Labels laid out on the sheets of a label product, as a PDF: each label's lines drawn inside
-// its cell with a small inner margin, at the largest size up to 11 points at which they fit
-// (never below 6 points: then lines are cut at the cell's edge).
+// its cell with a small inner margin, the block centred from top to bottom. A sheet's labels
+// share one size, the largest up to 11 points at which every one of them fits (never below 6
+// points: there a label that still does not fit is cut at the cell's edge).
 #pragma once
 
 #include <string>

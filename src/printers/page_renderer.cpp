@@ -43,6 +43,20 @@ PaperSize HostPaper() {
   return size;
 }
 
+PaperSize PaperNamed(const std::string& name) {
+  if (name.empty()) return HostPaper();
+  paperinit();
+  const struct paper* info = paperinfo(name.c_str());
+  PaperSize size;
+  if (info) {
+    size.width = paperpswidth(info);
+    size.height = paperpsheight(info);
+    size.name = papername(info);
+  }
+  paperdone();
+  return info ? size : HostPaper();
+}
+
 std::vector<std::vector<std::string>> JobPages(const std::string& job) {
   std::vector<std::vector<std::string>> pages(1);
   std::string line;

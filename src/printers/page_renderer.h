@@ -18,6 +18,8 @@ struct PaperSize {
 };
 
 PaperSize HostPaper();
+// The paper libpaper knows by that name ("a4", "Letter"); the host's for "" or a name it does not know.
+PaperSize PaperNamed(const std::string& name);
 
 constexpr double kPrintableMargin = 18;  // points: a quarter inch
 

@@ -182,6 +182,8 @@ class FolderPort : public PrinterPort {
     return fd < 0 ? nullptr : std::make_unique<DescriptorJob>(fd, file, folder_.Shown(file));
   }
   std::string Describe() const override { return "the folder " + folder_.path; }
+  PortKind Kind() const override { return PortKind::Folder; }
+  std::string Place() const override { return folder_.shown; }
 
  private:
   JobFolder folder_;
@@ -191,14 +193,18 @@ class FolderPort : public PrinterPort {
 // into a new numbered file, named like the folder port's.
 class PdfFolderPort : public PrinterPort {
  public:
-  explicit PdfFolderPort(const JobFolder& folder) : folder_(folder), names_(folder) {}
+  PdfFolderPort(const JobFolder& folder, std::string paper)
+      : folder_(folder), names_(folder), paper_(std::move(paper)) {}
   uint8_t Status() override { return folder_.Status(); }
   std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) override;
   std::string Describe() const override { return "PDF files in the folder " + names_.path; }
+  PortKind Kind() const override { return PortKind::PdfFolder; }
+  std::string Place() const override { return names_.shown; }
 
  private:
   FolderPort folder_;
   JobFolder names_;
+  std::string paper_;
 };
 
 // The PDF file is claimed, empty, when the job starts; a job that fails to fill it, never
@@ -206,7 +212,8 @@ class PdfFolderPort : public PrinterPort {
 // anybody).
 class PdfJob : public PrinterJob {
  public:
-  PdfJob(std::string pdfPath, std::string shown) : pdfPath_(std::move(pdfPath)), shown_(std::move(shown)) {}
+  PdfJob(std::string pdfPath, std::string shown, std::string paper)
+      : pdfPath_(std::move(pdfPath)), shown_(std::move(shown)), paper_(std::move(paper)) {}
   ~PdfJob() override {
     if (!finished_) ::unlink(pdfPath_.c_str());
   }
@@ -220,7 +227,7 @@ class PdfJob : public PrinterJob {
       ::unlink(pdfPath_.c_str());
       return true;
     }
-    why = render_ ? render_(pdfPath_) : RenderPdf(bytes_, pdfPath_, HostPaper());
+    why = render_ ? render_(pdfPath_) : RenderPdf(bytes_, pdfPath_, PaperNamed(paper_));
     if (!why.empty()) ::unlink(pdfPath_.c_str());
     made_ = why.empty();
     return made_;
@@ -234,6 +241,7 @@ class PdfJob : public PrinterJob {
  private:
   std::string pdfPath_;
   std::string shown_;
+  std::string paper_;
   std::string bytes_;
   PageRenderer render_;
   bool finished_ = false;
@@ -246,14 +254,15 @@ std::unique_ptr<PrinterJob> PdfFolderPort::StartJob(const std::string& what, std
   const int fd = CreateJobFile(names_.path, what, ".pdf", file, why);
   if (fd < 0) return nullptr;
   ::close(fd);
-  return std::make_unique<PdfJob>(file, names_.Shown(file));
+  return std::make_unique<PdfJob>(file, names_.Shown(file), paper_);
 }
 
 // A job whose pieces (letters) each become a PDF of their own in a folder, named for whom they
 // are; rendered when the job ends, like every PDF job, so that a job cut short leaves no file.
 class PdfEachJob : public PrinterJob {
  public:
-  PdfEachJob(JobFolder folder, std::string what) : folder_(std::move(folder)), what_(std::move(what)) {}
+  PdfEachJob(JobFolder folder, std::string what, std::string paper)
+      : folder_(std::move(folder)), what_(std::move(what)), paper_(std::move(paper)) {}
   bool Write(const void* bytes, size_t count, std::string&) override {
     bytes_.append(static_cast<const char*>(bytes), count);
     return true;
@@ -288,6 +297,7 @@ class PdfEachJob : public PrinterJob {
 
   JobFolder folder_;
   std::string what_;
+  std::string paper_;
   std::string bytes_;
   std::vector<Piece> pieces_;
   PageRenderer render_;
@@ -323,7 +333,7 @@ bool PdfEachJob::Finish(std::string& why) {
     if (piece.end <= start && !render_) continue;  // nothing in it
     std::string path;
     if (!Claim(piece.name, path, why)) return false;
-    why = render_ ? render_(path) : RenderPdf(bytes_.substr(start, piece.end - start), path, HostPaper());
+    why = render_ ? render_(path) : RenderPdf(bytes_.substr(start, piece.end - start), path, PaperNamed(paper_));
     if (!why.empty()) {
       ::unlink(path.c_str());
       return false;
@@ -336,22 +346,25 @@ bool PdfEachJob::Finish(std::string& why) {
 
 class PdfEachPort : public PrinterPort {
  public:
-  explicit PdfEachPort(const JobFolder& folder) : folder_(folder), names_(folder) {}
+  PdfEachPort(const JobFolder& folder, std::string paper) : folder_(folder), names_(folder), paper_(std::move(paper)) {}
   uint8_t Status() override { return folder_.Status(); }
   std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string&) override {
-    return std::make_unique<PdfEachJob>(names_, what);
+    return std::make_unique<PdfEachJob>(names_, what, paper_);
   }
   std::string Describe() const override { return "a PDF for each letter in the folder " + names_.path; }
+  PortKind Kind() const override { return PortKind::PdfEach; }
+  std::string Place() const override { return names_.shown; }
 
  private:
   FolderPort folder_;
   JobFolder names_;
+  std::string paper_;
 };
 
 // A port whose destination is one file (or device) that every job is appended to.
 class FilePort : public PrinterPort {
  public:
-  explicit FilePort(std::string path) : path_(std::move(path)) {}
+  FilePort(std::string path, std::string shown) : path_(std::move(path)), shown_(std::move(shown)) {}
   uint8_t Status() override {
     if (::access(path_.c_str(), F_OK) == 0)
       return ::access(path_.c_str(), W_OK) == 0 ? printer_status::kReady : printer_status::kIoError;
@@ -366,9 +379,16 @@ class FilePort : public PrinterPort {
     return std::make_unique<DescriptorJob>(fd);
   }
   std::string Describe() const override { return "the file " + path_; }
+  // A device node is a printer, not a file anybody opens.
+  PortKind Kind() const override {
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) == 0 && S_ISCHR(st.st_mode) ? PortKind::Printer : PortKind::File;
+  }
+  std::string Place() const override { return shown_; }
 
  private:
   std::string path_;
+  std::string shown_;
 };
 
 // A destination that could not be understood: an I/O error, never ready.
@@ -388,18 +408,26 @@ class BrokenPort : public PrinterPort {
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::string& home) {
+std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::string& home,
+                                     const std::string& paper) {
   if (destination == "none") return nullptr;
   if (destination.rfind("dir:", 0) == 0 && destination.size() > 4)
     return std::make_unique<FolderPort>(JobFolder{Absolute(destination.substr(4), home), destination.substr(4)});
   if (destination.rfind("pdf:", 0) == 0 && destination.size() > 4)
-    return std::make_unique<PdfFolderPort>(JobFolder{Absolute(destination.substr(4), home), destination.substr(4)});
+    return std::make_unique<PdfFolderPort>(JobFolder{Absolute(destination.substr(4), home), destination.substr(4)},
+                                           paper);
   if (destination.rfind("pdfeach:", 0) == 0 && destination.size() > 8)
-    return std::make_unique<PdfEachPort>(JobFolder{Absolute(destination.substr(8), home), destination.substr(8)});
-  if (destination.rfind("cups:", 0) == 0) return MakeCupsPort(destination.substr(5));
+    return std::make_unique<PdfEachPort>(JobFolder{Absolute(destination.substr(8), home), destination.substr(8)},
+                                         paper);
+  if (destination.rfind("cups:", 0) == 0) return MakeCupsPort(destination.substr(5), paper);
   if (destination.rfind("file:", 0) == 0 && destination.size() > 5)
-    return std::make_unique<FilePort>(Absolute(destination.substr(5), home));
+    return std::make_unique<FilePort>(Absolute(destination.substr(5), home), destination.substr(5));
   return std::make_unique<BrokenPort>(destination);
+}
+
+void RemakePorts(PrinterPorts& ports, const std::string& home) {
+  for (size_t i = 0; i < ports.port.size(); ++i)
+    if (!ports.destination[i].empty()) ports.port[i] = PortFor(ports.destination[i], home, ports.paper);
 }
 
 std::string PieceFileName(const std::string& name) {
@@ -422,14 +450,20 @@ std::string PieceFileName(const std::string& name) {
   return file.empty() ? "piece" : file;
 }
 
-PrinterPorts PortsFromEnvironment(const std::string& home, const std::function<const char*(const char*)>& variable) {
+PrinterPorts PortsFromEnvironment(const std::string& home, const std::function<const char*(const char*)>& variable,
+                                  const std::string& lpt1, const std::string& paper) {
   PrinterPorts ports;
   const char* names[] = {"VOCATIX_LPT1", "VOCATIX_LPT2", "VOCATIX_LPT3"};
   for (size_t i = 0; i < 3; ++i) {
     const char* value = variable(names[i]);
-    const std::string destination = value ? value : i == 0 ? "pdf:PRINTOUT" : "none";
-    ports.port[i] = PortFor(destination, home);
+    if (value) ports.setByEnvironment.push_back(names[i]);
+    ports.destination[i] = value ? value : i > 0 ? "none" : lpt1.empty() ? "pdf:PRINTOUT" : lpt1;
   }
+  // libpaper reads PAPERSIZE itself, as the host's paper.
+  const char* hostPaper = variable("PAPERSIZE");
+  if (hostPaper && *hostPaper) ports.setByEnvironment.push_back("PAPERSIZE");
+  ports.paper = hostPaper && *hostPaper ? "" : paper;
+  for (size_t i = 0; i < 3; ++i) ports.port[i] = PortFor(ports.destination[i], home, ports.paper);
   return ports;
 }
 

@@ -14,7 +14,8 @@
 //   cups:QUEUE each job laid out as PDF pages and handed to the CUPS queue at its end;
 //              cups: alone is the default destination
 //   none       no printer on the port
-// Unset: LPT1 is pdf:PRINTOUT (in the program's directory), LPT2 and LPT3 none. A value that
+// Unset: LPT1 is what the printer set-up chose, else pdf:PRINTOUT (in the program's
+// directory); LPT2 and LPT3 none. A value that
 // cannot be understood makes its port report an I/O error. A job of dir: or pdf: that fails
 // leaves no file that holds nothing of it (an empty .prn, an empty or broken .pdf), and neither
 // does a job that printed nothing. A job's own file, or a file that file: names, is made durable
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -92,6 +94,9 @@ class PrinterJob {
   virtual void EndPiece(const std::string& name) { (void)name; }
 };
 
+// What a port's destination is, for the screens that name it.
+enum class PortKind { Printer, Queue, PdfFolder, PdfEach, Folder, File };
+
 class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
@@ -101,22 +106,41 @@ class PrinterPort {
   virtual std::unique_ptr<PrinterJob> StartJob(const std::string& what, std::string& why) = 0;
   // What the port prints to, for messages ("the folder PRINTOUT").
   virtual std::string Describe() const = 0;
+  // The kind of destination, and its folder, file or queue as the user named it ("PRINTOUT";
+  // "" for the default queue).
+  virtual PortKind Kind() const { return PortKind::Printer; }
+  virtual std::string Place() const { return ""; }
 };
 
 struct PrinterPorts {
   std::array<std::unique_ptr<PrinterPort>, 3> port;  // LPT1, LPT2, LPT3; null: none
+  // What each port was made from ("pdf:PRINTOUT"; "" for a port set up otherwise), and the
+  // paper of PDF pages ("a4"; "" for the host's: PAPERSIZE, /etc/papersize).
+  std::array<std::string, 3> destination;
+  std::string paper;
+  // The environment variables that chose at start-up (VOCATIX_LPT1, PAPERSIZE): they choose
+  // again at the next start, whatever the printer set-up keeps.
+  std::vector<std::string> setByEnvironment;
 };
 
-// The port a destination text stands for ("dir:PRINTOUT", "file:/dev/usb/lp0", "none").
-// Relative paths are taken from `home`.
-std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::string& home);
+// The port a destination text stands for ("dir:PRINTOUT", "file:/dev/usb/lp0", "none"),
+// printing PDF pages on `paper` ("" the host's). Relative paths are taken from `home`.
+std::unique_ptr<PrinterPort> PortFor(const std::string& destination, const std::string& home,
+                                     const std::string& paper = "");
+
+// Each port made again from its destination text, on the ports' paper (after either changed);
+// a port set up without a text stays as it is.
+void RemakePorts(PrinterPorts& ports, const std::string& home);
 
 // A piece's name as a file name every file system takes: letters and digits (accented ones
 // plain), a run of blanks as "-", "_" kept, nothing else; at most 60 characters; "piece" when
 // nothing is left.
 std::string PieceFileName(const std::string& name);
 
-// The three ports as the environment sets them (`variable` reads one, null when unset).
-PrinterPorts PortsFromEnvironment(const std::string& home, const std::function<const char*(const char*)>& variable);
+// The three ports as the environment sets them (`variable` reads one, null when unset); where
+// it sets none, LPT1 goes to `lpt1` and the paper is `paper` when they are given (the printer
+// set-up's choice).
+PrinterPorts PortsFromEnvironment(const std::string& home, const std::function<const char*(const char*)>& variable,
+                                  const std::string& lpt1 = "", const std::string& paper = "");
 
 }  // namespace vx

@@ -1,5 +1,7 @@
 #include "screen/field_editor.h"
 
+#include <cctype>
+
 namespace vx {
 
 FieldEditor::FieldEditor(std::string picture) : picture_(std::move(picture)) {
@@ -23,6 +25,14 @@ char FieldEditor::Accept(char p, char typed) {
     default:
       return typed >= '0' && typed <= '9' ? typed : 0;  // m, d, y
   }
+}
+
+// Brackets, blanks, dots, dashes and "+" only separate the digits of a number (a letter is
+// still refused). A 1 before the area code is the country's prefix ("+1 617 ...", "1-617-..."):
+// no North American area code begins with 1, so the first position never takes it.
+bool FieldEditor::PassedOver(char typed) const {
+  if (std::isdigit(static_cast<unsigned char>(typed))) return typed == '1' && cursor_ == 0;
+  return typed == ' ' || std::ispunct(static_cast<unsigned char>(typed));
 }
 
 void FieldEditor::Clear() {
@@ -95,6 +105,10 @@ FieldEditor::Outcome FieldEditor::HandleKey(KeyCode key, bool& insertMode) {
   if (IsExtended(key) || key < 32 || key == 127) {
     full_ = wasFull;  // the form's own keys leave the field as it is
     return Outcome::NotEditing;
+  }
+  if (telephone_ && PassedOver(static_cast<char>(key))) {
+    full_ = wasFull;
+    return Outcome::Moved;
   }
   if (wasFull) {
     full_ = true;

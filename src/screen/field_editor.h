@@ -7,6 +7,11 @@
 // switches between overwrite (the start) and insert for every field alike. A field takes no
 // more than it holds: past the last position, and in insert mode when the last position is
 // taken, a typed character is refused (the caller beeps), never written over another.
+//
+// A telephone field (SetTelephone) departs from the picture's rule: punctuation and blanks
+// typed between the digits are passed over without a sound, so that a number typed or
+// pasted in any common form ("(617) 555-0183", "617.555.0183", "+1 617 555 0183") fills
+// the picture digit by digit.
 #pragma once
 
 #include <string>
@@ -22,6 +27,7 @@ class FieldEditor {
   explicit FieldEditor(std::string picture);
 
   int Width() const { return static_cast<int>(picture_.size()); }
+  void SetTelephone(bool telephone) { telephone_ = telephone; }
   // Fills the buffer from a value laid over the picture position by position.
   void Load(std::string_view value);
   void Clear();
@@ -44,6 +50,8 @@ class FieldEditor {
   static bool IsEditable(char pictureChar);
   // The character a picture position takes for a typed one, or 0 when it refuses it.
   static char Accept(char pictureChar, char typed);
+  // In a telephone field: a typed character that fills no position.
+  bool PassedOver(char typed) const;
   char& Slot(size_t k) { return buffer_[positions_[k]]; }
 
   std::string picture_;
@@ -51,6 +59,7 @@ class FieldEditor {
   std::vector<size_t> positions_;  // buffer offsets of the editable positions
   size_t cursor_ = 0;              // index into positions_
   bool full_ = false;              // typing filled the last position; the cursor is past it
+  bool telephone_ = false;
 };
 
 }  // namespace vx

@@ -123,6 +123,8 @@ void Form::SetClearOnFirstChar(int field, bool clear) {
   fields_.at(static_cast<size_t>(field))->clearOnFirstChar = clear;
 }
 
+void Form::SetTelephone(int field) { fields_.at(static_cast<size_t>(field))->editor.SetTelephone(true); }
+
 void Form::DrawField(int index, bool editing) {
   Field& f = *fields_[static_cast<size_t>(index)];
   Screen& screen = console_.screen();

@@ -55,6 +55,8 @@ class Form {
   void SetCheck(int field, FieldCheck check);
   void SetSkipped(int field, bool skipped);
   void SetClearOnFirstChar(int field, bool clear);
+  // A text field holding a telephone number (field_editor.h): typed punctuation passed over.
+  void SetTelephone(int field);
   void SetFieldChangeHook(FieldHook hook) { changeHook_ = std::move(hook); }
   void SetFieldExitHook(FieldHook hook) { exitHook_ = std::move(hook); }
 

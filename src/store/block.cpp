@@ -6,10 +6,13 @@
 #include "store/engine.h"
 #include "store/errors.h"
 #include "store/file_layout.h"
+#include "store/journal_format.h"
 
 namespace vx {
 
 using namespace engine_error;
+using journal_format::kHeadChecksummed;
+using journal_format::kHeadPlain;
 
 void Engine::EncodeAreaHeader(const FileBlock& block, int area, uint8_t* out) const {
   const AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
@@ -93,7 +96,7 @@ uint16_t Engine::ReadIndexHeader(FileBlock& block, int index) {
 }
 
 void Engine::CreateBlock(const std::string& name, int32_t recordLength, int indexCount,
-                         const std::vector<KeyDefinition>& keys) {
+                         const std::vector<KeyDefinition>& keys, bool keepExisting) {
   if (!Begin(nullptr, -1, false)) return;
   uint16_t check = 0;
   if (recordLength < 21) check = kRecordTooShort;
@@ -147,6 +150,8 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
     return fail(e, Made::Nothing);  // another program took the claim first; the file is its own
   }
   if (files_.FileOpen(oldData, false) == 0) {
+    // Made whole by another program's creation (its data file is renamed into place last).
+    if (keepExisting) return fail(0, Made::Claim);
     if (uint16_t e = files_.FileLock(oldData, true)) return fail(e, Made::Claim);  // the list is in use
   }
   files_.EraseIgnoringError(names.data);
@@ -198,9 +203,18 @@ bool HasShape(const FileBlock& block, const BlockShape& shape) {
 uint16_t Engine::OpenFiles(FileBlock& block, const BlockFileNames& names, bool readOnly, const BlockShape* shape) {
   block.dataFile.path = names.data;
   block.indexFile.path = names.index;
-  if (uint16_t e = files_.FileOpen(block.dataFile, readOnly)) return e;
-  // One program at a time changes a block: the data file's lock says who.
-  if (uint16_t e = files_.FileLock(block.dataFile, !readOnly)) return e;
+  // One program at a time changes a block: the data file's lock says who. A repair may have
+  // put new files in place between the open and the lock: the lock must be on the file that
+  // is at the name now, so the open is tried again until it is.
+  for (int attempt = 0;; ++attempt) {
+    if (uint16_t e = files_.FileOpen(block.dataFile, readOnly)) return e;
+    if (uint16_t e = files_.FileLock(block.dataFile, !readOnly)) return e;
+    const auto same = dos_.IsFileAt(block.dataFile.handle, names.data);
+    if (same.ok() && same.value) break;
+    files_.CloseIgnoringError(block.dataFile);
+    if (!same.ok()) return kDosError;
+    if (attempt == 10) return kInUse;  // replaced again and again: some program is busy with it
+  }
   // A replacement of the files that stopped half way: the index may not be the data's.
   if (dos_.GetAttributes(names.replacing).ok()) return kBlockDamaged;
   if (uint16_t e = ReadDataHeader(block)) return e;
@@ -231,12 +245,14 @@ uint16_t Engine::OpenFiles(FileBlock& block, const BlockFileNames& names, bool r
 void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,
                        const BlockShape* shape) {
   shapeRefused_ = false;
+  undone_ = {};
   if (!Begin(nullptr, -1, false)) return;
   const BlockFileNames names = FileNamesOf(name);
   auto owned = std::make_unique<FileBlock>();
   FileBlock& block = *owned;
   block.readOnly = readOnly;
   block.journaled = journaled && !readOnly;  // a read-only block is never journaled
+  if (block.journaled) block.dataCache.BeforeWaitingWrite([this, &block] { return SecureAppends(block); });
 
   // The data file's lock comes first: a program refused because the block is in use has
   // touched none of its files, the journal least of all.
@@ -250,10 +266,10 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
     // A journal of its head byte alone, or empty (cut before the byte reached the disk),
     // holds no unfinished change.
     if (e == 0 && size > 1) e = readOnly ? kJournalReadOnly : RollBack(block);
-    if (e == 0 && size == 0 && block.journaled) {
-      const uint8_t head = 0;
-      e = files_.FileWrite(block.journalFile, &head, 1);
-      if (e == 0) e = files_.FileFlush(block.journalFile);
+    // An empty journal, or one an older program wrote: its entries from now on are checksummed.
+    if (e == 0 && (size == 0 || block.journalHead != kHeadChecksummed) && block.journaled) {
+      block.journalHead = kHeadPlain;
+      e = MakeJournalChecksummed(block);
     }
   }
   if (e == 0 && !block.journaled && block.journalFile.IsOpen()) {
@@ -278,11 +294,22 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
   Finish(0);
 }
 
+void Engine::Abandon(FileBlock& block) {
+  block.broken = true;
+  block.inTransaction = false;
+  block.journalWaiting.clear();
+  block.dataCache.DropWaiting();
+  DropBlockPages(block);
+  for (DosFile* file : {&block.journalFile, &block.indexFile, &block.dataFile})
+    if (file->IsOpen()) files_.CloseIgnoringError(*file);
+}
+
 uint16_t Engine::CloseOne(FileBlock*& handle) {
   FileBlock& block = *handle;
+  if (block.broken) Abandon(block);  // its failure was told when it happened
   // A transaction never committed is undone, as it would be after a crash.
   const uint16_t undone = block.inTransaction ? RollBack(block) : 0;
-  if (!block.readOnly && !block.journaled) {
+  if (!block.readOnly && !block.journaled && !block.broken) {
     if (uint16_t e = WriteBackBlock(block, false)) return e;
     if (uint16_t e = WriteDataHeader(block)) return e;
   }

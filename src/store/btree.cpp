@@ -206,7 +206,7 @@ uint16_t Engine::EndIndexOperation(FileBlock& block, int index, int entryChange)
   }
   if (!block.journaled || deferred) return 0;
   if (const uint16_t e = WriteBackBlock(block, false)) return e;
-  return block.operation.tookFreeSlot ? files_.FileFlush(block.indexFile) : FlushOperation(block, block.indexFile);
+  return block.operation.tookFreeSlot ? FlushFile(block, block.indexFile) : FlushOperation(block, block.indexFile);
 }
 
 uint16_t Engine::RemoveLast(FileBlock& block, int index, int32_t page, int depth, IndexItem& last, bool& underflow) {

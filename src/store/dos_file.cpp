@@ -131,7 +131,15 @@ uint16_t FilePrimitives::FileZeroFill(DosFile& file, int64_t position, int64_t c
 }
 
 uint16_t FilePrimitives::FileFlush(DosFile& file) {
-  if (commitAvailable_ && dos_.Commit(file.handle) == 0) return 0;
+  if (commitAvailable_) {
+    // A failed commit may have lost written pages, and the host's cache of the file can no
+    // longer be trusted: no way round it is tried, and the failure is the caller's.
+    const uint16_t e = dos_.Commit(file.handle);
+    if (e == 0) return 0;
+    refusal_ = Refusal{file.path, e};
+    return kFlushFailed;
+  }
+  // A DOS without a commit call: a duplicate handle's close writes the file's buffers.
   auto duplicate = dos_.Duplicate(file.handle);
   if (duplicate.ok()) return Map(Primitive::Other, dos_.Close(duplicate.value));
   // No handle to spare: close the file and open it again; the position is then 0.

@@ -2,7 +2,7 @@
 // Each returns 0 or an engine error number, DOS errors mapped as follows:
 //   create: 3 → 9900, 4 → 9901; open: 2/3 → 9903, 4 → 9901, 12 → 9908; erase: 2/3 → 9903;
 //   close, seek, size, read, write, flush: 6 → 9904; drive not ready (21) → 10110 anywhere;
-//   anything else → 10140.
+//   anything else → 10140. A failed flush is 10190, its host error kept as the last refusal.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,8 @@ class FilePrimitives {
   Dos& dos() { return dos_; }
 
   // The last create or open the host refused for a reason the engine can only call 10140
-  // (a permission, say): the file and the host's own error, for a message that names them.
+  // (a permission, say), or the last flush it failed: the file and the host's own error, for
+  // a message that names them.
   struct Refusal {
     std::string path;
     uint16_t dosError = 0;

@@ -85,6 +85,10 @@ bool Engine::Begin(FileBlock* handle, int index, bool needsHandle) {
     Finish(kInvalidBlock);
     return false;
   }
+  if (needsHandle && handle->broken) {
+    Finish(kFlushFailed, handle);
+    return false;
+  }
   if (index != -1 && (index < 1 || index > handle->indexCount)) {
     Finish(kIndexOutOfRange);
     return false;
@@ -93,6 +97,11 @@ bool Engine::Begin(FileBlock* handle, int index, bool needsHandle) {
 }
 
 void Engine::Finish(uint16_t error, FileBlock* block, bool recordOperation) {
+  if (block && IsOpen(block) && block->broken) {
+    // Whatever the operation reports, a failed flush is what the caller must hear of.
+    Abandon(*block);
+    error = kFlushFailed;
+  }
   if (recordOperation && error == kDosError && block && IsOpen(block) && block->readOnly) error = kReadOnlyBlock;
   EngineOk = error == 0;
   EngineError = error;

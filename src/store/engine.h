@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "store/dos_file.h"
+#include "store/errors.h"
 #include "store/file_block.h"
 #include "store/index_page.h"
 
@@ -59,8 +60,11 @@ class Engine {
   bool Started() const { return started_; }
 
   // --- File blocks and records ------------------------------------------------------------
+  // A block that exists and is not in use is replaced, unless `keepExisting`: then it is left
+  // as it is and the call succeeds (a creation that only fills a gap, which another program
+  // may have filled first).
   void CreateBlock(const std::string& name, int32_t recordLength, int indexCount,
-                   const std::vector<KeyDefinition>& keys);
+                   const std::vector<KeyDefinition>& keys, bool keepExisting = false);
   // With `shape`, a block whose record length or keys differ from it is refused with 10010
   // before anything but the headers is read (ShapeRefused() then tells why).
   void OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,
@@ -71,6 +75,15 @@ class Engine {
   // Why the last operation failed and was rolled back (10001 to 10004): the error of the
   // write or flush that failed, such as 10075 for a full disk. 0 otherwise.
   uint16_t RollbackCause() const { return EngineError >= 10001 && EngineError <= 10004 ? rollbackCause_ : 0; }
+  // What the last rollback undid (read it after OpenBlock, which undoes a change a crash left
+  // unfinished): `any` when the journal held a change; the records it had appended that were
+  // cut off, and the records it had changed or removed that were put back.
+  struct Undone {
+    bool any = false;
+    int32_t appended = 0;
+    int32_t restored = 0;
+  };
+  const Undone& LastUndone() const { return undone_; }
   void CloseBlock(FileBlock*& handle);
   void CloseAllBlocks();
   // Record numbers run from 1 to the allocated count; the caller's record must be exactly the
@@ -177,12 +190,14 @@ class Engine {
     return block.dataCache.Read(files_, block.dataFile, position, buffer, count);
   }
   [[nodiscard]] uint16_t WriteData(FileBlock& block, int64_t position, const void* buffer, size_t count) {
+    if (block.broken) return engine_error::kFlushFailed;
     return block.dataCache.Write(files_, block.dataFile, position, buffer, count);
   }
   [[nodiscard]] uint16_t ReadIndex(FileBlock& block, int64_t position, void* buffer, size_t count) {
     return block.indexCache.Read(files_, block.indexFile, position, buffer, count);
   }
   [[nodiscard]] uint16_t WriteIndex(FileBlock& block, int64_t position, const void* buffer, size_t count) {
+    if (block.broken) return engine_error::kFlushFailed;
     return block.indexCache.Write(files_, block.indexFile, position, buffer, count);
   }
   // Appends a zero-filled row to the index file.
@@ -197,6 +212,7 @@ class Engine {
   void FreeBuffersToLeastRecent();
   std::vector<int> NodesFromLeastRecent() const;  // ring nodes, least recently used first
   [[nodiscard]] uint16_t WriteBuffer(PageBuffer& buffer);
+  [[nodiscard]] uint16_t WriteBeforeReuse(PageBuffer& buffer);  // a changed page, before its buffer is taken
   void Forget(PageBuffer& buffer);
   [[nodiscard]] uint16_t ValidPage(const FileBlock& block, int index, int32_t page) const;
 
@@ -238,9 +254,18 @@ class Engine {
   [[nodiscard]] uint16_t JournalRecord(FileBlock& block, int32_t recordNumber);
   [[nodiscard]] uint16_t RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link);
   [[nodiscard]] uint16_t FlushJournal(FileBlock& block);
-  // Writes the transaction's journal records that wait in memory (and the records appended
-  // that wait in the data cache), without flushing.
-  [[nodiscard]] uint16_t WriteWaiting(FileBlock& block);
+  // Writes the transaction's journal records that wait in memory, without flushing.
+  [[nodiscard]] uint16_t WriteJournalWaiting(FileBlock& block);
+  // Before records appended past the data header's count reach the file: the journal, which
+  // holds the header's image from before them, flushed (once per transaction).
+  [[nodiscard]] uint16_t SecureAppends(FileBlock& block);
+  // Writes the head byte of a journal this program writes, on an empty one of an older kind.
+  [[nodiscard]] uint16_t MakeJournalChecksummed(FileBlock& block);
+  // Every flush of a block's file: a failure marks the block broken (see FileBlock).
+  [[nodiscard]] uint16_t FlushFile(FileBlock& block, DosFile& file);
+  // Closes the files of a block whose flush failed, writing nothing; the block stays in the
+  // open list, answering 10190, until it is closed.
+  void Abandon(FileBlock& block);
   // The data file's waiting bytes written, then the file flushed.
   [[nodiscard]] uint16_t FlushDataFile(FileBlock& block);
   [[nodiscard]] uint16_t CommitJournal(FileBlock& block);
@@ -248,11 +273,16 @@ class Engine {
   // transaction. (journal_replay.cpp)
   [[nodiscard]] uint16_t RollBack(FileBlock& block, bool* replayed = nullptr);
   struct JournalEntry;
-  [[nodiscard]] uint16_t ReadJournalAt(FileBlock& block, int64_t at, void* into, size_t count, bool& complete);
-  [[nodiscard]] uint16_t ScanJournal(FileBlock& block, std::vector<JournalEntry>& entries, bool& sawRecord);
+  enum class EntryRead { Whole, Cut, Unknown, Damaged };
+  [[nodiscard]] uint16_t LoadJournal(FileBlock& block, std::vector<uint8_t>& journal);
+  EntryRead ReadEntry(const FileBlock& block, const std::vector<uint8_t>& journal, size_t at,
+                      JournalEntry& entry) const;
+  [[nodiscard]] uint16_t ScanJournal(const FileBlock& block, const std::vector<uint8_t>& journal,
+                                     std::vector<JournalEntry>& entries, bool& sawRecord) const;
   [[nodiscard]] uint16_t CheckJournal(FileBlock& block, std::vector<JournalEntry>& entries);
   bool FreeLinksFit(const FileBlock& block, const std::vector<JournalEntry>& entries) const;
-  [[nodiscard]] uint16_t ApplyJournalEntry(FileBlock& block, const JournalEntry& entry);
+  [[nodiscard]] uint16_t ApplyJournalEntry(FileBlock& block, const std::vector<uint8_t>& journal,
+                                           const JournalEntry& entry);
   // Ends an operation on a journaled block: commit after success, else roll back. An undone
   // operation reports `rolledBack`, or what stopped it when that is 0.
   [[nodiscard]] uint16_t CompleteJournaled(FileBlock& block, uint16_t error, uint16_t rolledBack, int index = -1);
@@ -277,6 +307,7 @@ class Engine {
   uint64_t pageReads_ = 0;
   bool shapeRefused_ = false;
   uint16_t rollbackCause_ = 0;
+  Undone undone_;
   std::vector<uint8_t> scratch_;  // one packed page on its way to or from the index file
 };
 

@@ -72,6 +72,8 @@ const char* EngineErrorMeaning(uint16_t error) {
       return "the list's free-slot chain is damaged";
     case kJournalDamaged:
       return "the list's journal is damaged or could not be replayed";
+    case kFlushFailed:
+      return "the disk could not keep a change; the list was closed, and its next opening sets it right";
     case kNoEntryAtLeast:
       return "no entry at or after that name";
     case kEntryNotPresent:

@@ -41,6 +41,9 @@ constexpr uint16_t kCloseFailed = 10160;
 constexpr uint16_t kIndexOutOfRange = 10164;
 constexpr uint16_t kFreeListDamaged = 10170;
 constexpr uint16_t kJournalDamaged = 10180;
+// The host failed to make written data durable: the block is closed with no further write and
+// its journal left for the next open to undo the change.
+constexpr uint16_t kFlushFailed = 10190;
 constexpr uint16_t kNoEntryAtLeast = 10210;
 constexpr uint16_t kEntryNotPresent = 10220;
 constexpr uint16_t kEntryPresent = 10230;

@@ -90,12 +90,19 @@ struct FileBlock {
   bool journaled = false;
   bool inUseOnDisk = false;  // the in-use byte read at open
 
-  int64_t journalEnd = 1;  // where the next journal record goes
+  uint8_t journalHead = 1;  // the journal file's head byte: how its entries are written
+  int64_t journalEnd = 1;   // where the next journal record goes
   // A transaction's journal records not yet in the file (they end at journalEnd): they go in
   // one write when the journal is flushed, as nothing they describe may be written before.
   std::vector<uint8_t> journalWaiting;
   JournalOperation operation;
   bool inTransaction = false;  // the journal is emptied by CommitTransaction, not per operation
+  // The journal on the disk holds a data header image from before the records that wait to be
+  // appended: a crash after they are written has the next open cut them off again.
+  bool appendsSecured = false;
+  // A flush failed: nothing more is written, and every operation answers 10190 until the
+  // block is closed. Its files are closed already, its journal left for the next open.
+  bool broken = false;
 
   int32_t RecordLength() const { return areas[0].slotSize; }
   int64_t SlotPosition(int area, int32_t slot) const {

@@ -24,6 +24,7 @@
 #include <array>
 #include <vector>
 
+#include "host/crc32c.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
@@ -43,12 +44,19 @@ uint16_t Engine::OpenJournal(FileBlock& block, const std::string& path, bool jou
   if (e == 0) {
     existed = true;
     block.journalEnd = 1;
+    // An empty file (cut before its head reached the disk) is taken as a plain one.
+    size_t got = 0;
+    block.journalHead = kHeadPlain;
+    if (files_.FileSeek(block.journalFile, 0) != 0 ||
+        files_.FileRead(block.journalFile, &block.journalHead, 1, got) != 0)
+      return kJournalDamaged;
+    if (got == 0) block.journalHead = kHeadPlain;
     return 0;
   }
   if (e != kFileNotFound) return e;
   if (!journaled) return 0;
   // The new journal and its name are on the disk before the block is changed through it.
-  const uint8_t head = 0;
+  const uint8_t head = kHeadChecksummed;
   if (uint16_t c = files_.FileCreate(block.journalFile)) return c;
   uint16_t w = files_.FileWrite(block.journalFile, &head, 1);
   if (w == 0) w = files_.FileFlush(block.journalFile);
@@ -60,28 +68,46 @@ uint16_t Engine::OpenJournal(FileBlock& block, const std::string& path, bool jou
     files_.EraseIgnoringError(path);
     return w;
   }
+  block.journalHead = head;
   block.journalEnd = 1;
+  return 0;
+}
+
+uint16_t Engine::MakeJournalChecksummed(FileBlock& block) {
+  if (block.journalHead == kHeadChecksummed) return 0;
+  // Only ever on an empty journal: its entries from now on carry their checksums.
+  const uint8_t head = kHeadChecksummed;
+  if (const uint16_t e = files_.WriteAt(block.journalFile, 0, &head, 1)) return e;
+  if (const uint16_t e = FlushFile(block, block.journalFile)) return e;
+  block.journalHead = head;
   return 0;
 }
 
 uint16_t Engine::AppendJournal(FileBlock& block, const uint8_t* bytes, size_t count) {
   constexpr size_t kMostWaiting = size_t{1} << 20;
+  if (block.broken) return kFlushFailed;
+  uint8_t check[kChecksumSize];
+  const size_t checkSize = block.journalHead == kHeadChecksummed ? kChecksumSize : 0;
+  if (checkSize != 0) PutU32(check, Crc32c(bytes, count));
   if (block.inTransaction) {
     // Nothing a transaction's record describes is written before the journal is flushed, so
     // the records may wait and go to the file together.
     block.journalWaiting.insert(block.journalWaiting.end(), bytes, bytes + count);
-    block.journalEnd += static_cast<int64_t>(count);
-    return block.journalWaiting.size() < kMostWaiting ? 0 : WriteWaiting(block);
+    block.journalWaiting.insert(block.journalWaiting.end(), check, check + checkSize);
+    block.journalEnd += static_cast<int64_t>(count + checkSize);
+    return block.journalWaiting.size() < kMostWaiting ? 0 : WriteJournalWaiting(block);
   }
-  if (const uint16_t e = files_.WriteAt(block.journalFile, block.journalEnd, bytes, count)) return e;
-  block.journalEnd += static_cast<int64_t>(count);
+  std::vector<uint8_t> entry(bytes, bytes + count);
+  entry.insert(entry.end(), check, check + checkSize);
+  if (const uint16_t e = files_.WriteAt(block.journalFile, block.journalEnd, entry.data(), entry.size())) return e;
+  block.journalEnd += static_cast<int64_t>(entry.size());
   return 0;
 }
 
-uint16_t Engine::WriteWaiting(FileBlock& block) {
-  if (const uint16_t e = block.dataCache.WriteWaiting(files_, block.dataFile)) return e;
+uint16_t Engine::WriteJournalWaiting(FileBlock& block) {
+  if (block.broken) return kFlushFailed;
   if (block.journalWaiting.empty()) return 0;
-  // Kept when the write fails: the rollback that follows needs every image, and tries again.
+  // Kept when the write fails: the rollback that follows takes them from memory.
   const int64_t at = block.journalEnd - static_cast<int64_t>(block.journalWaiting.size());
   if (const uint16_t e =
           files_.WriteAt(block.journalFile, at, block.journalWaiting.data(), block.journalWaiting.size()))
@@ -90,9 +116,26 @@ uint16_t Engine::WriteWaiting(FileBlock& block) {
   return 0;
 }
 
+uint16_t Engine::SecureAppends(FileBlock& block) {
+  if (!block.journaled || block.appendsSecured) return 0;
+  // Records appended past the header's count are described by no image: what undoes them is
+  // the data header image from before the first of them, which must be on the disk before
+  // they are, so that the next open after a crash cuts them off.
+  if (const uint16_t e = FlushJournal(block)) return e;
+  block.appendsSecured = true;
+  return 0;
+}
+
+uint16_t Engine::FlushFile(FileBlock& block, DosFile& file) {
+  if (block.broken) return kFlushFailed;
+  const uint16_t e = files_.FileFlush(file);
+  if (e == kFlushFailed) block.broken = true;
+  return e;
+}
+
 uint16_t Engine::FlushDataFile(FileBlock& block) {
   if (const uint16_t e = block.dataCache.WriteWaiting(files_, block.dataFile)) return e;
-  return files_.FileFlush(block.dataFile);
+  return FlushFile(block, block.dataFile);
 }
 
 uint16_t Engine::RecordHeaderImage(FileBlock& block, int area, const uint8_t* header, int32_t link) {
@@ -177,25 +220,30 @@ uint16_t Engine::RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link
 }
 
 uint16_t Engine::FlushJournal(FileBlock& block) {
-  if (const uint16_t e = WriteWaiting(block)) return e;
-  if (const uint16_t e = files_.FileFlush(block.journalFile)) return e;
+  // Records waiting to be appended have their data header image in what is flushed here.
+  const bool appends = block.dataCache.HasWaiting();
+  if (const uint16_t e = WriteJournalWaiting(block)) return e;
+  if (const uint16_t e = FlushFile(block, block.journalFile)) return e;
+  if (appends) block.appendsSecured = true;
   for (PageBuffer& b : pool_) b.journaled = false;
   return 0;
 }
 
 uint16_t Engine::CommitJournal(FileBlock& block) {
   block.journalWaiting.clear();  // the journal is cut: what waited is done with
+  block.appendsSecured = false;
+  if (block.broken) return kFlushFailed;
   if (const uint16_t e = files_.FileSeek(block.journalFile, 1)) return e;
   if (const uint16_t e = files_.FileWrite(block.journalFile, nullptr, 0)) return e;
   block.journalEnd = 1;
-  return files_.FileFlush(block.journalFile);
+  return FlushFile(block, block.journalFile);
 }
 
 uint16_t Engine::EndJournaledOperation(FileBlock& block) { return block.inTransaction ? 0 : CommitJournal(block); }
 
 uint16_t Engine::FlushOperation(FileBlock& block, DosFile& file) {
   if (block.inTransaction) return 0;
-  return &file == &block.dataFile ? FlushDataFile(block) : files_.FileFlush(file);
+  return &file == &block.dataFile ? FlushDataFile(block) : FlushFile(block, file);
 }
 
 uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t rolledBack, int index) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "host/crc32c.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
@@ -44,10 +45,11 @@ HeaderFields FieldsOf(const AreaDescriptor& a) {
 
 }  // namespace
 
-// One record of the journal: its code, where its bytes after the code begin, and how many.
+// One record of the journal: its code, where its bytes after the code begin in the journal's
+// bytes, and how many (the checksum not counted).
 struct Engine::JournalEntry {
   uint16_t code = 0;
-  int64_t at = 0;
+  size_t at = 0;
   size_t size = 0;
   int area = 0;                                        // page and header images
   int32_t number = 0;                                  // the page or record imaged
@@ -55,76 +57,92 @@ struct Engine::JournalEntry {
   std::array<uint8_t, kHeaderImageSize - 2> header{};  // header images: area, image, link
 };
 
-uint16_t Engine::ReadJournalAt(FileBlock& block, int64_t at, void* into, size_t count, bool& complete) {
-  size_t got = 0;
-  if (files_.FileSeek(block.journalFile, at) != 0) return kJournalDamaged;
-  if (files_.FileRead(block.journalFile, into, count, got) != 0) return kJournalDamaged;
-  complete = got == count;
+uint16_t Engine::LoadJournal(FileBlock& block, std::vector<uint8_t>& journal) {
+  // What the file holds of it, then the records still waiting in memory (a failed write may
+  // have left part of them in the file: the memory's are the ones read).
+  int64_t size = 0, dataSize = 0, indexSize = 0;
+  if (files_.FileSizeOf(block.journalFile, size) != 0) return kJournalDamaged;
+  const auto waiting = static_cast<int64_t>(block.journalWaiting.size());
+  const int64_t inFile = waiting == 0 ? size : std::min(size, block.journalEnd - waiting);
+  // Outside input: a journal far beyond what one change of these files can image is not read.
+  if (files_.FileSizeOf(block.dataFile, dataSize) != 0) return kJournalDamaged;
+  if (block.indexFile.IsOpen() && files_.FileSizeOf(block.indexFile, indexSize) != 0) return kJournalDamaged;
+  if (inFile < 1 || inFile + waiting > 2 * (dataSize + indexSize) + (int64_t{16} << 20)) return kJournalDamaged;
+  journal.resize(static_cast<size_t>(inFile));
+  if (files_.ReadAt(block.journalFile, 0, journal.data(), journal.size()) != 0) return kJournalDamaged;
+  journal.insert(journal.end(), block.journalWaiting.begin(), block.journalWaiting.end());
   return 0;
 }
 
-uint16_t Engine::ScanJournal(FileBlock& block, std::vector<JournalEntry>& entries, bool& sawRecord) {
+Engine::EntryRead Engine::ReadEntry(const FileBlock& block, const std::vector<uint8_t>& journal, size_t at,
+                                    JournalEntry& entry) const {
+  const size_t n = journal.size();
+  if (at + 2 > n) return EntryRead::Cut;
+  entry.code = GetU16(journal.data() + at);
+  entry.at = at + 2;
+  if (entry.code >= 1 && entry.code <= kMaxItems) {
+    if (entry.at + 2 > n) return EntryRead::Cut;
+    entry.area = GetU16(journal.data() + entry.at);
+    if (entry.area < 1 || entry.area > block.indexCount) return EntryRead::Unknown;
+    const int keyLength = block.areas[static_cast<size_t>(entry.area)].keyLength;
+    entry.size = 4 + (PackedPageSize(entry.code, keyLength) - 6) + 8;  // index, 2 spare, items, page, child
+  } else if (entry.code == kHeaderImage) {
+    entry.size = entry.header.size();
+  } else if (entry.code == kRecordImage) {
+    entry.size = 4 + static_cast<size_t>(block.RecordLength());
+  } else {
+    return EntryRead::Unknown;
+  }
+  const bool checked = block.journalHead == kHeadChecksummed;
+  if (entry.at + entry.size + (checked ? kChecksumSize : 0) > n) return EntryRead::Cut;
+  const uint8_t* body = journal.data() + entry.at;
+  if (checked && Crc32c(journal.data() + at, 2 + entry.size) != GetU32(body + entry.size)) return EntryRead::Unknown;
+  if (entry.code == kHeaderImage) {
+    std::copy(body, body + entry.size, entry.header.begin());
+    entry.area = GetU16(entry.header.data());
+    if (entry.area < 0 || entry.area > block.indexCount) return EntryRead::Damaged;
+  } else if (entry.code == kRecordImage) {
+    entry.number = GetI32(body);
+  } else {
+    entry.number = GetI32(body + entry.size - 8);
+  }
+  return EntryRead::Whole;
+}
+
+uint16_t Engine::ScanJournal(const FileBlock& block, const std::vector<uint8_t>& journal,
+                             std::vector<JournalEntry>& entries, bool& sawRecord) const {
   sawRecord = false;
-  // A record cut short by the end of the file ends the scan like the end of the file: it was
-  // being written when the operation stopped.
-  int64_t at = 1;
-  while (true) {
-    uint8_t codeBytes[2];
-    bool complete = false;
-    if (const uint16_t e = ReadJournalAt(block, at, codeBytes, 2, complete)) return e;
-    if (!complete) return 0;
-    const uint16_t code = GetU16(codeBytes);
+  const bool checked = block.journalHead == kHeadChecksummed;
+  size_t at = 1;
+  while (at + 2 <= journal.size()) {
+    const uint16_t code = GetU16(journal.data() + at);
     if (code == kEndMarker) return 0;
     // A file system may leave a crashed file's unwritten end as zeros: that ends the journal
     // too, but only when nothing but zeros follows.
-    if (code == 0) {
-      uint8_t chunk[4096];
-      size_t got = 0;
-      do {
-        if (files_.FileRead(block.journalFile, chunk, sizeof chunk, got) != 0) return kJournalDamaged;
-        if (std::any_of(chunk, chunk + got, [](uint8_t byte) { return byte != 0; })) return kJournalDamaged;
-      } while (got == sizeof chunk);
+    if (code == 0 && std::all_of(journal.begin() + static_cast<std::ptrdiff_t>(at), journal.end(),
+                                 [](uint8_t byte) { return byte == 0; }))
       return 0;
-    }
-    sawRecord = true;
     JournalEntry entry;
-    entry.code = code;
-    entry.at = at + 2;
-    if (code >= 1 && code <= kMaxItems) {
-      uint8_t indexBytes[2];
-      if (const uint16_t e = ReadJournalAt(block, entry.at, indexBytes, 2, complete)) return e;
-      if (!complete) return 0;
-      entry.area = GetU16(indexBytes);
-      if (entry.area < 1 || entry.area > block.indexCount) return kJournalDamaged;
-      const int keyLength = block.areas[static_cast<size_t>(entry.area)].keyLength;
-      entry.size = 4 + (PackedPageSize(code, keyLength) - 6) + 8;  // index, 2 spare, items, page, child
-      uint8_t tail[8];
-      if (const uint16_t e = ReadJournalAt(block, entry.at + static_cast<int64_t>(entry.size) - 8, tail, 8, complete))
-        return e;
-      if (!complete) return 0;
-      entry.number = GetI32(tail);
-    } else if (code == kHeaderImage) {
-      entry.size = entry.header.size();
-      if (const uint16_t e = ReadJournalAt(block, entry.at, entry.header.data(), entry.size, complete)) return e;
-      if (!complete) return 0;
-      entry.area = GetU16(entry.header.data());
-      if (entry.area < 0 || entry.area > block.indexCount) return kJournalDamaged;
-    } else if (code == kRecordImage) {
-      entry.size = 4 + static_cast<size_t>(block.RecordLength());
-      uint8_t number[4];
-      if (const uint16_t e = ReadJournalAt(block, entry.at, number, 4, complete)) return e;
-      if (!complete) return 0;
-      uint8_t last = 0;
-      if (const uint16_t e = ReadJournalAt(block, entry.at + static_cast<int64_t>(entry.size) - 1, &last, 1, complete))
-        return e;
-      if (!complete) return 0;
-      entry.number = GetI32(number);
-    } else {
-      return kJournalDamaged;  // a record this program does not know: never guessed at
+    const EntryRead read = ReadEntry(block, journal, at, entry);
+    if (read == EntryRead::Whole) {
+      sawRecord = true;
+      entries.push_back(entry);
+      at = entry.at + entry.size + (checked ? kChecksumSize : 0);
+      continue;
     }
-    at = entry.at + static_cast<int64_t>(entry.size);
-    entries.push_back(entry);
+    // An older journal has no checksums to tell a torn end from damage: a record cut short
+    // ends it, anything it does not know is damage.
+    if (!checked) return read == EntryRead::Cut ? 0 : kJournalDamaged;
+    if (read == EntryRead::Damaged) return kJournalDamaged;
+    // An entry that is cut short or fails its checksum is the torn end of a write that a
+    // crash stopped, when nothing whole follows it; a whole entry after it means damage.
+    for (size_t from = at + 1; from + 2 <= journal.size(); ++from) {
+      JournalEntry later;
+      if (ReadEntry(block, journal, from, later) == EntryRead::Whole) return kJournalDamaged;
+    }
+    return 0;
   }
+  return 0;
 }
 
 uint16_t Engine::CheckJournal(FileBlock& block, std::vector<JournalEntry>& entries) {
@@ -200,24 +218,19 @@ bool Engine::FreeLinksFit(const FileBlock& block, const std::vector<JournalEntry
   return true;
 }
 
-uint16_t Engine::ApplyJournalEntry(FileBlock& block, const JournalEntry& entry) {
-  bool complete = false;
+uint16_t Engine::ApplyJournalEntry(FileBlock& block, const std::vector<uint8_t>& journal, const JournalEntry& entry) {
   if (entry.beyond) return 0;
+  const uint8_t* body = journal.data() + entry.at;
   if (entry.code >= 1 && entry.code <= kMaxItems) {
-    std::vector<uint8_t> body(entry.size);
-    if (ReadJournalAt(block, entry.at, body.data(), body.size(), complete) != 0 || !complete) return kJournalDamaged;
     const size_t itemBytes = entry.size - 4 - 8;
     std::vector<uint8_t> packed(6 + itemBytes);
     PutU16(packed.data(), entry.code);
-    PutI32(packed.data() + 2, GetI32(body.data() + 8 + itemBytes));  // leftmost child
-    std::copy(body.begin() + 4, body.begin() + 4 + static_cast<std::ptrdiff_t>(itemBytes), packed.begin() + 6);
+    PutI32(packed.data() + 2, GetI32(body + 8 + itemBytes));  // leftmost child
+    std::copy(body + 4, body + 4 + itemBytes, packed.begin() + 6);
     return WriteIndex(block, block.SlotPosition(entry.area, entry.number), packed.data(), packed.size());
   }
-  if (entry.code == kRecordImage) {
-    std::vector<uint8_t> body(entry.size);
-    if (ReadJournalAt(block, entry.at, body.data(), body.size(), complete) != 0 || !complete) return kJournalDamaged;
-    return WriteData(block, block.SlotPosition(0, GetI32(body.data())), body.data() + 4, body.size() - 4);
-  }
+  if (entry.code == kRecordImage)
+    return WriteData(block, block.SlotPosition(0, GetI32(body)), body + 4, entry.size - 4);
   // A header image.
   const uint8_t* image = entry.header.data() + 2;
   const int32_t link = GetI32(entry.header.data() + 28);
@@ -233,26 +246,31 @@ uint16_t Engine::ApplyJournalEntry(FileBlock& block, const JournalEntry& entry) 
 
 uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
   if (replayed) *replayed = false;
-  // The transaction's waiting records belong in the journal read below. Without them the
-  // files stay as they are: nothing those records describe was written, and the journal in the
-  // file takes back what was.
-  if (WriteWaiting(block) != 0) {
-    block.journalWaiting.clear();
-    block.inTransaction = false;
-    return kJournalDamaged;
-  }
+  undone_ = {};
+  // After a failed flush nothing more is written: the next open undoes the change.
+  if (block.broken) return kFlushFailed;
+  // The journal with the transaction's records that still wait in memory: those describe
+  // nothing that was written, so a disk too full to take them does not stop the rollback.
+  std::vector<uint8_t> journal;
+  const uint16_t loaded = LoadJournal(block, journal);
+  block.journalWaiting.clear();
+  block.dataCache.DropWaiting();  // records appended but never written: undone with the rest
   block.inTransaction = false;
   DropBlockPages(block);
   for (AreaDescriptor& a : block.areas) a.pathValid = false;
-  const uint8_t head = 0;
-  if (files_.WriteAt(block.journalFile, 0, &head, 1) != 0) return kJournalDamaged;
+  if (loaded != 0) return kJournalDamaged;
+  // The head byte written back as it was: a journal that cannot be written stops the rollback
+  // before anything else is.
+  if (files_.WriteAt(block.journalFile, 0, &block.journalHead, 1) != 0) return kJournalDamaged;
 
   std::vector<JournalEntry> entries;
   bool sawRecord = false;
-  if (ScanJournal(block, entries, sawRecord) != 0 || CheckJournal(block, entries) != 0) return kJournalDamaged;
+  if (ScanJournal(block, journal, entries, sawRecord) != 0 || CheckJournal(block, entries) != 0) return kJournalDamaged;
   if (replayed) *replayed = sawRecord;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-    if (ApplyJournalEntry(block, *it) != 0) return kJournalDamaged;
+    if (ApplyJournalEntry(block, journal, *it) != 0) return kJournalDamaged;
+  undone_.restored = static_cast<int32_t>(std::count_if(
+      entries.begin(), entries.end(), [](const JournalEntry& e) { return e.code == kRecordImage && !e.beyond; }));
 
   // Both ways out: restored headers and pages are made durable before the journal is emptied.
   if (block.areas[0].headerDirty && WriteDataHeader(block) != 0) return kJournalDamaged;
@@ -263,10 +281,15 @@ uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
   const int64_t end = block.SlotPosition(0, block.areas[0].allocatedCount + 1);
   int64_t size = 0;
   if (files_.FileSizeOf(block.dataFile, size) != 0) return kJournalDamaged;
+  undone_.appended = static_cast<int32_t>(std::max<int64_t>(0, (size - end) / block.RecordLength()));
   if (size > end && WriteData(block, end, nullptr, 0) != 0) return kJournalDamaged;
-  if (FlushDataFile(block) != 0) return kJournalDamaged;
-  if (block.indexFile.IsOpen() && files_.FileFlush(block.indexFile) != 0) return kJournalDamaged;
-  if (CommitJournal(block) != 0) return kJournalDamaged;
+  // A failed flush is told as such: the journal stays for the next open.
+  auto failed = [](uint16_t e) { return e == kFlushFailed ? e : kJournalDamaged; };
+  if (const uint16_t e = FlushDataFile(block)) return failed(e);
+  if (block.indexFile.IsOpen())
+    if (const uint16_t e = FlushFile(block, block.indexFile)) return failed(e);
+  if (const uint16_t e = CommitJournal(block)) return failed(e);
+  undone_.any = sawRecord;
   return 0;
 }
 

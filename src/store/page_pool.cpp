@@ -68,6 +68,13 @@ uint16_t Engine::WriteBuffer(PageBuffer& buffer) {
   return 0;
 }
 
+uint16_t Engine::WriteBeforeReuse(PageBuffer& buffer) {
+  // A block whose flush failed writes nothing more: its changed pages are dropped, and its
+  // next open undoes what they belonged to.
+  if (!buffer.owner || !buffer.changed || buffer.owner->broken) return 0;
+  return WriteBuffer(buffer);
+}
+
 uint16_t Engine::FetchPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer) {
   if (auto it = held_.find(HeldKey{&block, index, page}); it != held_.end()) {
     Touch(it->second);
@@ -77,8 +84,7 @@ uint16_t Engine::FetchPage(FileBlock& block, int index, int32_t page, PageBuffer
   if (const uint16_t e = ValidPage(block, index, page)) return e;
   const int node = head_;
   PageBuffer& b = pool_[static_cast<size_t>(node)];
-  if (b.owner && b.changed)
-    if (const uint16_t e = WriteBuffer(b)) return e;
+  if (const uint16_t e = WriteBeforeReuse(b)) return e;
   Forget(b);
   const AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
   ++pageReads_;
@@ -106,8 +112,7 @@ uint16_t Engine::FetchPage(FileBlock& block, int index, int32_t page, PageBuffer
 uint16_t Engine::NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*& buffer) {
   const int node = head_;
   PageBuffer& b = pool_[static_cast<size_t>(node)];
-  if (b.owner && b.changed)
-    if (const uint16_t e = WriteBuffer(b)) return e;
+  if (const uint16_t e = WriteBeforeReuse(b)) return e;
   Forget(b);
   if (const uint16_t e = AllocateSlot(block, index, page)) return e;
   ++block.operation.pagesTaken;

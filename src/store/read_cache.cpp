@@ -71,7 +71,8 @@ uint16_t ReadCache::WriteLater(FilePrimitives& files, DosFile& file, int64_t pos
 
 uint16_t ReadCache::WriteWaiting(FilePrimitives& files, DosFile& file) {
   if (waiting_.empty()) return 0;
-  const uint16_t error = WriteNow(files, file, waitingAt_, waiting_.data(), waiting_.size());
+  uint16_t error = guard_ ? guard_() : 0;
+  if (error == 0) error = WriteNow(files, file, waitingAt_, waiting_.data(), waiting_.size());
   waiting_.clear();  // its memory kept for the next records
   return error;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,12 @@ class ReadCache {
   // Writes what waits; before the file is flushed, sized or closed. When the write fails the
   // bytes are dropped (what they belonged to is undone).
   [[nodiscard]] uint16_t WriteWaiting(FilePrimitives& files, DosFile& file);
+  bool HasWaiting() const { return !waiting_.empty(); }
+  // Forgets what waits without writing it: what it belonged to is being undone.
+  void DropWaiting() { waiting_.clear(); }
+  // Runs before waiting bytes go to the file, whatever makes them go; its error stops the
+  // write (the bytes are dropped). A journaled block makes its journal safe there first.
+  void BeforeWaitingWrite(std::function<uint16_t()> guard) { guard_ = std::move(guard); }
   // Where the `count` bytes at `position` stand in memory; nothing when the window cannot show
   // them (then Read() goes to the file) or the file ends first (`error`). The pointer is good
   // until the next write through this cache.
@@ -62,6 +69,7 @@ class ReadCache {
   bool tried_ = false;
   std::vector<uint8_t> waiting_;  // bytes for the file at waitingAt_, not written yet
   int64_t waitingAt_ = 0;
+  std::function<uint16_t()> guard_;
 };
 
 }  // namespace vx

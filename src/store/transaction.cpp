@@ -35,7 +35,7 @@ void Engine::CommitTransaction(FileBlock* handle) {
   if (e == 0) e = WriteBackBlock(block, false);
   if (e == 0 && block.areas[0].headerDirty) e = WriteDataHeader(block);
   if (e == 0) e = FlushDataFile(block);
-  if (e == 0 && block.indexFile.IsOpen()) e = files_.FileFlush(block.indexFile);
+  if (e == 0 && block.indexFile.IsOpen()) e = FlushFile(block, block.indexFile);
   block.inTransaction = false;
   if (e == 0) e = CommitJournal(block);
   if (e == 0) return Finish(0);

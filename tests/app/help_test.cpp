@@ -54,6 +54,7 @@ TEST(Help, EveryScreenOpensItsOwnHelpAndEscRestoresItCellForCell) {
       {"browser", {key::kReturn, '1', key::kF10}, BrowserHelp()},
       {"entry form", {key::kReturn, '1', key::kF10, kModifyKey, 'E'}, EntryFormHelp()},
       {"ready prompt", {key::kReturn, '6'}, PrintingHelp()},
+      {"printer set-up", {key::kReturn, '6', 'S'}, PrinterSetupHelp()},
       {"labels", {key::kReturn, '5'}, LabelsHelp()},
       {"letters", {key::kReturn, '4'}, LettersHelp()},
       {"word processor", {key::kReturn, '3', key::kReturn}, EditorHelp()},
@@ -153,7 +154,7 @@ TEST(Manual, ListsTheKeysOfEveryHelpWindow) {
   const std::string manual = ReadManual();
   ASSERT_FALSE(manual.empty()) << VOCATIX_MANUAL;
   for (const HelpPage* page : {&MainMenuHelp(), &CriteriaScreenHelp(), &BrowserHelp(), &EntryFormHelp(),
-                               &PrintingHelp(), &LabelsHelp(), &LettersHelp(), &EditorHelp()}) {
+                               &PrintingHelp(), &PrinterSetupHelp(), &LabelsHelp(), &LettersHelp(), &EditorHelp()}) {
     SCOPED_TRACE(page->title);
     std::vector<std::string> shown;
     for (const HelpKey& key : page->keys) shown.push_back(key.keys);

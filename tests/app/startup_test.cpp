@@ -186,6 +186,23 @@ TEST(Startup, TitleScreenLayout) {
   EXPECT_EQ(s.GetCursorShape(), CursorShape::Hidden);
 }
 
+// Every line stays inside the window: the frame is whole on each row, and the way to print the
+// manual on this system stands on the free row below the DOS one.
+TEST(Startup, TheTitleScreenKeepsInsideItsFrame) {
+  TestProgram t;
+  EXPECT_THROW(RunVocatix(t.program), ScriptExhausted);
+  const Screen& s = t.device.LastWaitScreen();
+  for (int row = 3; row <= 23; ++row) {
+    EXPECT_EQ(s.At(3, row), (Cell{219, 0x02})) << "left frame, row " << row << ": " << s.RowText(row);
+    EXPECT_EQ(s.At(78, row), (Cell{219, 0x02})) << "right frame, row " << row << ": " << s.RowText(row);
+  }
+  EXPECT_EQ(s.TextAt(7, 22, 11), "On Linux:  ");
+  EXPECT_EQ(s.At(7, 22).attr, 0x0F);
+  EXPECT_EQ(s.TextAt(18, 22, 14), "lp PRINTME.DOC");
+  EXPECT_TRUE(test::AttrRun(s, 18, 22, 14, 0x0A));
+  EXPECT_NE(s.RowText(22).find("or P in the main menu's help"), std::string::npos) << s.RowText(22);
+}
+
 // The maker is fictional, and lives at one address: the title screen, the closing screen and
 // the order form a user mails agree.
 TEST(Startup, TheMakerHasOneAddressEverywhere) {

@@ -233,6 +233,28 @@ TEST_F(Browse, AnExtendedKeyWithScanCode27EndsTheBrowser) {
   RunToEnd();
 }
 
+// An employer with both address lines blank is marked on the underline row, below the
+// heading's free columns; the heading and the underline stay as they are.
+TEST_F(Browse, AnEmployerWithoutAPostalAddressIsMarked) {
+  test::WriteList(t.program, "jobfile1",
+                  {{"Acme", "Smith", "OH", "A", 0, "1 Main St", "Akron, OH 44301"},
+                   {"Baker", "Jones", "OH", "A", 0, " ", ""},
+                   {"Cobalt", "Roe", "OH", "A", 1}});
+  ShippedList();
+  t.device.Press(key::kDown);
+  const Screen& s = WaitingScreen();
+  EXPECT_EQ(s.TextAt(35, 2, 17), std::string(17, ' ')) << "Acme has an address";
+  EXPECT_EQ(s.TextAt(1, 9, 30), "Unlocked (Printable) Address  ");
+  EXPECT_EQ(s.TextAt(1, 10, 30), std::string(28, '-') + "  ");
+  EXPECT_EQ(s.TextAt(35, 10, 17), "No postal address");
+  EXPECT_EQ(s.At(35, 10).attr, 0x0E) << "in the current panel's heading colour";
+  EXPECT_EQ(s.TextAt(1, 18, 30), std::string(30, '-')) << "locked";
+  EXPECT_EQ(s.TextAt(35, 18, 17), "No postal address");
+  EXPECT_EQ(s.At(35, 18).attr, 0x03);
+  t.program.engine.CloseAllBlocks();
+  t.program.listBlock = nullptr;
+}
+
 TEST_F(Browse, APanelAsItIsDrawn) {
   test::WriteList(t.program, "jobfile1", Companies({"Acme", "Baker", "Cobalt"}));
   {

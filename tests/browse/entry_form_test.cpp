@@ -136,6 +136,40 @@ TEST_F(Form_, TheJobFunctionsShowAsTypedUntilTheFirstToggle) {
   EXPECT_EQ(Stored("Typed").JobFunctions, "C");
 }
 
+// A number typed or pasted with its punctuation fills the phone picture digit by digit: the
+// picture's own hyphens stand where they are, brackets, blanks, dots and a leading +1 are
+// passed over without a sound; a letter is still refused.
+TEST_F(Form_, PhoneAndFaxTakeANumberInAnyCommonForm) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"(617) 555-0183", "617-555-0183"},  {"617.555.0183", "617-555-0183"},   {"617 555 0183", "617-555-0183"},
+      {"+1 617 555 0183", "617-555-0183"}, {"1-617-555-0183", "617-555-0183"}, {"+1 (617) 555-0183", "617-555-0183"},
+      {"6175550183", "617-555-0183"},      {"617-555-0183 ", "617-555-0183"},  {"617/555-01x83", "617-555-0183"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Down(8);
+    t.device.Type(c.typed);  // the phone
+    t.device.Press(key::kDown);
+    t.device.Type(c.typed);                                // the fax
+    for (int i = 0; i < 4; ++i) t.device.Press(key::kUp);  // to Company
+    t.device.Type("Case " + std::to_string(n++));
+    t.device.Press(key::kF10);
+  }
+  t.device.Press(key::kEsc);
+  RunToEnd();
+  n = 0;
+  for (const Case& c : cases) {
+    const EmployerRecord r = Stored("Case " + std::to_string(n++));
+    EXPECT_EQ(r.Phone, c.stored) << c.typed;
+    EXPECT_EQ(r.Fax, c.stored) << c.typed;
+  }
+  EXPECT_EQ(t.device.Tones().size(), 2u) << "the x in phone and fax, nothing else";
+}
+
 TEST_F(Form_, TheStateCheck) {
   struct Case {
     const char* typed;

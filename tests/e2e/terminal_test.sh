@@ -343,6 +343,47 @@ else
   fail "browse e2e: export failed"
 fi
 
+# --- The entry form's phone and fax in a real terminal: a number typed with its punctuation
+# and one pasted (through a tmux paste buffer) fill the picture digit by digit, as stored.
+rm -f "$work"/jobfile2.*
+start
+await "V O C A T I X (TM)" >/dev/null
+keys Enter
+await "VOCATIX MAIN MENU" >/dev/null
+keys 1
+await "To VIEW/SEARCH/ADD Employers" >/dev/null
+keys Enter A
+await "Select Mode" >/dev/null
+keys A
+await "<F10> to create a new file," >/dev/null
+keys F12
+if await "Adding Record" >/dev/null; then
+  keys Down Down Down Down Down
+  tm send-keys -t e2e -l Phonecorp
+  keys Down Down Down
+  tm send-keys -t e2e -l "(617) 555-0183"
+  keys Down
+  tm set-buffer -b fax "+1 617.555.0184" && tm paste-buffer -d -b fax -t e2e
+  await "Phone:             617-555-0183" >/dev/null && pass "phone e2e: (617) 555-0183 typed shows as 617-555-0183" \
+    || fail "phone e2e: the phone field shows '$(line 12)'"
+  await "Fax:               617-555-0184" >/dev/null && pass "phone e2e: +1 617.555.0184 pasted shows as 617-555-0184" \
+    || fail "phone e2e: the fax field shows '$(line 13)'"
+  keys F12
+  await "Press <F10> to Add This Address" >/dev/null
+  keys Escape
+  await "VOCATIX MAIN MENU" >/dev/null || fail "phone e2e: no menu after adding"
+else
+  fail "phone e2e: no add form"
+fi
+keys 7
+await_exit || fail "phone e2e: did not end"
+stored="$(cd "$work" && "$lists" export jobfile2 - 2>/dev/null | python3 -c '
+import csv, sys
+rows = [r for r in csv.DictReader(sys.stdin) if r["Company"] == "Phonecorp"]
+print(" ".join(r["Phone"] + "/" + r["Fax"] for r in rows))')"
+[ "$stored" = "617-555-0183/617-555-0184" ] && pass "phone e2e: stored as 617-555-0183 and 617-555-0184" \
+  || fail "phone e2e: stored '$stored'"
+
 # --- SIGTERM and SIGHUP while the browser waits, after an employer was added to the shipped
 # list (which keeps no journal) through the modify key (Ctrl-]): the program closes the list
 # before it ends, so that the list checks sound and holds the employer without a repair.
@@ -721,8 +762,12 @@ rm -f "$work/blocks.LET"
 # --- Item 5, option 3, region 2 on the demo list to the default port (PDF files) on Letter
 # paper: Avery 5160 offered first, from label 1; the first sheet as a PNG is kept in the build
 # directory, and every word of it lies inside one of the sheet's 30 cells (2 5/8 x 1 in, three
-# across from 0.15625 in, ten down from 0.5 in, as the label database has the product).
+# across from 0.15625 in, ten down from 0.5 in, as the label database has the product). One
+# employer of the region has no postal address: its labels are left out, and the end says so.
 rm -rf "$work/PRINTOUT" "$work/vocatix.ini"
+printf '%s\r\n' "Locked,Salutation,FirstName,MiddleInitial,LastName,Title,Company,Address1,Address2,State,JobFunctions,Phone,Fax,Notes1,Notes2,Notes3" \
+  "0,Ms,Ada,,Nomad,Buyer,Aardvark Outfitters,,,OH,A,,,,," > "$work/nomad.csv"
+(cd "$work" && "$lists" import jobfile1 nomad.csv >/dev/null) || fail "label sheet e2e: no employer without an address"
 paper=letter start
 await "V O C A T I X (TM)" >/dev/null
 keys Enter
@@ -751,6 +796,10 @@ await "Print sample to test alignment?" >/dev/null
 keys n
 await "The printout is in PRINTOUT/0001-labels.pdf." >/dev/null || fail "label sheet e2e: the PDF is not named"
 keys Enter
+await "1 employer has no postal address:" >/dev/null && screen | grep -qF "its label was left out," \
+  && pass "label sheet e2e: the employer without an address left out and counted" \
+  || fail "label sheet e2e: no count of employers without an address"
+keys Enter
 await "VOCATIX MAIN MENU" >/dev/null || fail "label sheet e2e: no menu after printing"
 keys 7
 await_exit || fail "label sheet e2e: did not end"
@@ -776,6 +825,7 @@ else: print("ok")
 ')"
   [ "$verdict" = ok ] && pass "label sheet e2e: every word of the first sheet inside its cell" \
     || fail "label sheet e2e: $verdict"
+  grep -qF "Aardvark" <<<"$(pdftotext "$pdf" -)" && fail "label sheet e2e: the employer without an address is on a sheet"
 else
   fail "label sheet e2e: no PDF in PRINTOUT/"
 fi

@@ -38,6 +38,48 @@ TEST(MailingRecord, ALineReadsBackAsWrittenInUtf8) {
   EXPECT_TRUE(ParseMailingLine(MailingLine(Mailing{}))) << "empty fields keep their places";
 }
 
+// A company or name that a spreadsheet would take for a formula is written with a leading ',
+// and reads back as it was; so does one that begins with ' itself.
+TEST(MailingRecord, FormulaCellsAreGuardedAndReadBackAsTheyWere) {
+  const char* const companies[] = {"=HYPERLINK(\"http://x.test\",\"Jobs\")",
+                                   "=cmd|' /C calc'!A0",
+                                   "+1 Staffing",
+                                   "-Minus Ltd",
+                                   "@SUM(A1)",
+                                   "'=already guarded",
+                                   "'s-Hertogenbosch Works",
+                                   "'",
+                                   "Plain, \"Quoted\" Inc."};
+  for (const char* company : companies) {
+    SCOPED_TRACE(company);
+    Mailing m = Acme("2026-12-14T09:30:05");
+    m.company = company;
+    m.name = company;
+    const std::string line = MailingLine(m);
+    // The cells as a spreadsheet meets them: after the fourth and fifth commas outside quotes,
+    // a quote opening the cell taken off.
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (char c : line) {
+      if (c == '"') quoted = !quoted;
+      if (c == ',' && !quoted)
+        cells.emplace_back();
+      else
+        cells.back() += c;
+    }
+    ASSERT_EQ(cells.size(), 7u) << line;
+    for (size_t i : {3u, 4u}) {
+      const std::string cell = cells[i].starts_with('"') ? cells[i].substr(1) : cells[i];
+      ASSERT_FALSE(cell.empty());
+      EXPECT_EQ(std::string("=+-@\t\r").find(cell[0]), std::string::npos) << "a formula: " << line;
+    }
+    const auto back = ParseMailingLine(line);
+    ASSERT_TRUE(back) << line;
+    EXPECT_EQ(back->company, company);
+    EXPECT_EQ(back->name, company);
+  }
+}
+
 TEST(MailingRecord, ABatchThatDoesNotGoOutWholeLeavesTheFileAsItWas) {
   test::TempDir dir;
   PosixDos posix(dir.path());

@@ -1,10 +1,11 @@
 // vocatix.ini as item 5 reads it: the label product and envelope last chosen, then offered
-// among the products of a sheet, and written back.
+// among the products of a sheet, and written back with every other setting as it was.
 #include "fuzz_support.h"
 #include "host/posix_dos.h"
 #include "print/label_choice.h"
 #include "screen/headless.h"
 #include "ui/program.h"
+#include "ui/settings_file.h"
 
 namespace {
 
@@ -32,7 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (offered.size() > products.size()) vx::fuzz::Fault("more products offered than there are");
   }
   vx::ChosenLabelProduct(products, choice.product);
-  vx::WriteLabelPageChoice(program, choice);
+  // A rewrite changes the two keys of item 5 and nothing else a reader sees.
+  vx::Settings before = vx::ReadSettings(dos);
+  if (vx::WriteLabelPageChoice(program, choice).empty()) {
+    vx::Settings after = vx::ReadSettings(dos);
+    for (vx::Settings* settings : {&before, &after}) {
+      settings->erase("labels.label");
+      settings->erase("labels.envelope");
+    }
+    if (before != after) vx::fuzz::Fault("a rewrite of vocatix.ini changed a setting it was not asked to");
+  }
   vx::fuzz::EmptyScratchDir();
   return 0;
 }

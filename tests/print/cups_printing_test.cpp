@@ -135,6 +135,11 @@ TEST_F(CupsPrinting, AQueueGoneBeforeTheJobEndsIsAFailureWithTheSchedulersReason
 }
 
 TEST_F(CupsPrinting, AnEnvelopeJobCarriesTheEnvelopesMediaName) {
+  std::vector<test::Employer> list;  // an envelope needs an address to go on
+  for (int i = 0; i < 8; ++i)
+    list.push_back(
+        {"Company " + std::string(1, static_cast<char>('A' + i)), "Lee", "OH", "A", 0, "1 Main St", "Akron"});
+  test::WriteList(t.program, "jobfile1", list);
   const std::string out = cups.Directory() + "/envelopes.pdf";
   ASSERT_TRUE(cups.AddFileQueue("envelopes", out));
   t.program.printers.port[0] = PortFor("cups:envelopes", t.dir.path());

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "print/labels_and_envelopes.h"
@@ -12,6 +13,7 @@
 #include "support/command_output.h"
 #include "support/list_fixture.h"
 #include "support/pdf_words.h"
+#include "support/screen_text.h"
 #include "ui/conventions.h"
 
 namespace vx {
@@ -38,7 +40,7 @@ struct LabelPages : ::testing::Test {
   }
   void WriteFirms(size_t count) {
     std::vector<test::Employer> list;
-    for (size_t i = 0; i < count; ++i) list.push_back({Firm(i), "Doe", "OH", "A"});
+    for (size_t i = 0; i < count; ++i) list.push_back({Firm(i), "Doe", "OH", "A", 0, "1 Main St", "Akron, OH 44301"});
     test::WriteList(t.program, "jobfile1", list);
   }
   // Option `option` of item 5 over the whole list, no sample; the return address Jane Roe's.
@@ -74,6 +76,8 @@ TEST_F(LabelPages, EveryAddressLabelInItsCellFromLabel7OnASecondSheet) {
   for (const Case c : {Case{"letter", "5160"}, Case{"a4", "L7160"}}) {
     SCOPED_TRACE(c.part);
     HostPaperAs paper(c.paper);
+    std::filesystem::remove(t.dir.File("vocatix.ini"));  // no sheet chosen before
+    t.program.labelPages = {};
     const LabelProduct* product = FindLabelProduct(products, "Avery", c.part);
     ASSERT_TRUE(product);
     const auto cells = product->Cells();
@@ -161,6 +165,85 @@ TEST_F(LabelPages, LabelsTooBigForTheirCellsAreCountedAtTheEnd) {
   PrintLabelsAndEnvelopes(t.program);
   EXPECT_NE(said.find("2 labels did not fit their cells:"), std::string::npos) << said;
   EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
+// Employers without a postal address (both address lines blank): a page port leaves their
+// labels and envelopes out, a raw port keeps the pin-feed stream as it always was; either way
+// the end of the run says how many there were, and none of them is recorded as mailed.
+TEST_F(LabelPages, EmployersWithoutAnAddressAreCountedAndNotRecorded) {
+  struct Case {
+    const char* port;
+    char option;
+    const char* said;  // the run's last screen, row 11
+  };
+  const Case cases[] = {
+      {"pdf:PRINTOUT", '2', "their labels were left out,"},
+      {"pdf:PRINTOUT", '4', "their envelopes were left out,"},
+      {"dir:PRINTOUT", '2', "their labels printed with a name alone,"},
+      {"dir:PRINTOUT", '4', "their envelopes printed with a name alone,"},
+  };
+  HostPaperAs paper("letter");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.port) + " option " + c.option);
+    test::TestProgram t;
+    SetUpColours(t.program);
+    t.program.engine.StartEngine(30000, 0);
+    t.program.printers.port[0] = PortFor(c.port, t.dir.path());
+    test::WriteList(t.program, "jobfile1",
+                    {{"Acme", "Doe", "OH", "A", 0, "1 Main St", "Akron, OH 44301"},
+                     {"Baker", "Lee", "OH", "A"},
+                     {"Cobalt", "Roe", "OH", "A", 0, "   ", ""}});
+    t.dir.Write("jobaddr.dat", "Jane Roe\r\n3 Elm Road\r\n");
+    t.device.Type(std::string(1, c.option));
+    t.device.Press({key::kReturn, key::kF10});       // the advice, the list dialog
+    if (c.option == '4') t.device.Press(key::kF10);  // the return address
+    t.device.Press(key::kReturn);                    // the printer is ready
+    if (c.port[0] == 'p' && c.option == '2') t.device.Press({key::kReturn, key::kReturn});  // the sheet, label 1
+    if (c.port[0] == 'p' && c.option == '4') t.device.Press(key::kReturn);                  // the envelope
+    t.device.Type("n");
+    t.device.PressAtWait(key::kReturn);  // where the printout is
+    t.device.PressAtWait(key::kReturn);  // the count
+    PrintLabelsAndEnvelopes(t.program);
+    const Screen& s = t.device.LastWaitScreen();
+    EXPECT_NE(test::FindOnRow(s, 10, "2 employers have no postal address:"), 0) << s.Dump();
+    EXPECT_NE(test::FindOnRow(s, 11, c.said), 0) << s.Dump();
+    EXPECT_NE(test::FindOnRow(s, 12, "and they are not recorded as mailed."), 0) << s.Dump();
+    EXPECT_EQ(t.device.KeysLeft(), 0u);
+    const std::string mailed = t.dir.Read("mailings.csv");
+    EXPECT_NE(mailed.find(",Acme,"), std::string::npos) << mailed;
+    EXPECT_EQ(mailed.find(",Baker,"), std::string::npos) << mailed;
+    EXPECT_EQ(mailed.find(",Cobalt,"), std::string::npos) << mailed;
+    const char* kind = c.option == '4' ? "envelopes" : "labels";
+    if (c.port[0] == 'p') {
+      const auto words = test::PdfWords(t.dir.File(std::string("PRINTOUT/0001-") + kind + ".pdf"));
+      EXPECT_EQ(words.count("Acme"), 1u);
+      EXPECT_EQ(words.count("Baker") + words.count("Cobalt"), 0u) << "left out";
+    } else {
+      const std::string printed = t.dir.Read(std::string("PRINTOUT/0001-") + kind + ".prn");
+      for (const char* company : {"Acme", "Baker", "Cobalt"})
+        EXPECT_NE(printed.find(company), std::string::npos) << company << ": the stream keeps every employer";
+    }
+  }
+}
+
+// On a sheet or an envelope page an empty company line is closed up: the address follows the
+// name directly (a pin-feed label keeps the line, as its lines are counted).
+TEST_F(LabelPages, AnEmptyCompanyLineIsClosedUp) {
+  HostPaperAs paper("letter");
+  test::WriteList(t.program, "jobfile1", {{"", "Doe", "OH", "A", 0, "1 Main St", "Akron, OH 44301"}});
+  for (const char option : {'2', '4'}) {
+    SCOPED_TRACE(option);
+    PrintOption(option, [&] {
+      t.device.Press(key::kReturn);                     // the sheet or the envelope offered first
+      if (option == '2') t.device.Press(key::kReturn);  // from label 1
+    });
+    const auto words =
+        test::PdfWords(t.dir.File(option == '2' ? "PRINTOUT/0001-labels.pdf" : "PRINTOUT/0002-envelopes.pdf"));
+    ASSERT_TRUE(words.count("Doe") && words.count("Main") && words.count("Akron,"));
+    const double pitch = words.at("Akron,").top - words.at("Main").top;
+    EXPECT_GT(pitch, 0);
+    EXPECT_NEAR(words.at("Main").top - words.at("Doe").top, pitch, 0.5) << "no empty line between name and address";
+  }
 }
 
 // Page sizes as pdfinfo gives them: "Page    2 size: 623.622 x 311.811 pts".

@@ -83,8 +83,12 @@ struct Labels : ::testing::Test {
     t.program.engine.StartEngine(30000, 0);
     t.program.printers.port[0] = PortFor("dir:PRINTOUT", t.dir.path());
     test::WriteList(t.program, "jobfile1",
-                    {{"Acme", "Doe", "OH", "A"}, {"Baker", "Lee", "OH", "A", 1}, {"Cobalt", "Roe", "OH", "A"}});
+                    {{"Acme", "Doe", "OH", "A", 0, kStreet, kCity},
+                     {"Baker", "Lee", "OH", "A", 1, kStreet, kCity},
+                     {"Cobalt", "Roe", "OH", "A", 0, kStreet, kCity}});
   }
+  static constexpr const char* kStreet = "12 Main Street";
+  static constexpr const char* kCity = "Columbus, OH 43215";
   std::string Printed(const std::string& file) { return t.dir.Read("PRINTOUT/" + file); }
   EmployerRecord Employer(const char* company, const char* last) {
     EmployerRecord r;
@@ -92,6 +96,8 @@ struct Labels : ::testing::Test {
     r.Company = company;
     r.LastName = last;
     r.FirstName = "";
+    r.Address1 = kStreet;
+    r.Address2 = kCity;
     return r;
   }
 };

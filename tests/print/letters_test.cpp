@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -251,16 +252,18 @@ TEST_F(LetterJobs, APrinterRecordsAsItPrintsAndStopsWhenTheRecordCannotBeWritten
 }
 
 // A job to a file is synced once at its end and recorded once after it, however many pieces
-// it went out in: the mailing record is made durable as often for 200 letters as for one.
+// it went out in: the mailing record is made durable as often for 200 letters more as for two.
 TEST_F(LetterJobs, AJobToAFileIsRecordedOnce) {
   std::string letter;
   for (int i = 0; i < 40; ++i) letter += "A line of the letter that makes it long enough.\r\n";
   t.dir.Write("COVER.LET", letter);
   std::vector<int> commits;
-  for (const size_t employers : {1, 200}) {
-    std::vector<test::Employer> list;
-    for (size_t i = 0; i < employers; ++i) list.push_back({"Company " + std::to_string(i), "Lee", "OH", "A"});
-    test::WriteList(t.program, "jobfile1", list);
+  for (int job = 1; job <= 2; ++job) {
+    if (job == 2) {
+      std::vector<test::Employer> more;
+      for (int i = 0; i < 200; ++i) more.push_back({"Company " + std::to_string(i), "Lee", "OH", "A"});
+      test::WriteList(t.program, "jobfile1", more);
+    }
     std::remove(t.dir.File("mailings.csv").c_str());
     UpToThePrinter();
     t.device.Press(key::kReturn);
@@ -268,27 +271,31 @@ TEST_F(LetterJobs, AJobToAFileIsRecordedOnce) {
     const int before = t.dos.Calls(DosOp::Commit);
     PrintLetters(t.program);
     commits.push_back(t.dos.Calls(DosOp::Commit) - before);
+    const std::string printed = t.dir.Read("PRINTOUT/000" + std::to_string(job) + "-letters.prn");
+    const auto letters = static_cast<size_t>(std::count(printed.begin(), printed.end(), '\f')) - 1;  // and the summary
     std::string why;
-    EXPECT_EQ(ReadMailings(t.dos, why).size(), employers);
+    EXPECT_EQ(ReadMailings(t.dos, why).size(), letters);
+    if (job == 2) {
+      EXPECT_GT(printed.size(), 3 * PrinterChannel::kBuffer);
+    }
   }
-  EXPECT_GT(std::filesystem::file_size(t.dir.File("PRINTOUT/0002-letters.prn")), 3 * PrinterChannel::kBuffer);
   EXPECT_EQ(commits[1], commits[0]);
 }
 
-// pdfeach: each letter's mailing names its own PDF.
+// pdfeach: each letter's mailing names its own PDF, as made (a second run's clash numbered).
 TEST_F(LetterJobs, EachLettersOwnPdfIsInItsMailing) {
-  test::WriteList(t.program, "jobfile1",
-                  {{"Acme Tools", "Doe", "OH", "A"}, {"Acme Tools", "Doe", "OH", "A"}, {"Cobalt", "Roe", "OH", "A"}});
   t.program.printers.port[0] = PortFor("pdfeach:EACH", t.dir.path());
-  UpToThePrinter();
-  t.device.Press(key::kReturn);
-  t.device.PressAtWait(key::kReturn);  // where the printout is
-  PrintLetters(t.program);
+  for (int run = 0; run < 2; ++run) {
+    UpToThePrinter();
+    t.device.Press(key::kReturn);
+    t.device.PressAtWait(key::kReturn);  // where the printout is
+    PrintLetters(t.program);
+  }
   std::string why;
   std::vector<std::string> outputs;
   for (const Mailing& m : ReadMailings(t.dos, why)) outputs.push_back(m.output);
-  EXPECT_EQ(outputs,
-            (std::vector<std::string>{"EACH/Acme-Tools_Doe.pdf", "EACH/Acme-Tools_Doe-2.pdf", "EACH/Cobalt_Roe.pdf"}));
+  EXPECT_EQ(outputs, (std::vector<std::string>{"EACH/Acme_Doe.pdf", "EACH/Cobalt_Roe.pdf", "EACH/Acme_Doe-2.pdf",
+                                               "EACH/Cobalt_Roe-2.pdf"}));
   for (const std::string& output : outputs) EXPECT_TRUE(t.dir.Exists(output)) << output;
 }
 
@@ -572,6 +579,34 @@ TEST_F(LetterJobs, ALongLetterPathStaysInsideTheOptionsWindow) {
   EXPECT_TRUE(frameWhole) << header;
   EXPECT_NE(header.find(".../COVER.LET = 1"), std::string::npos) << header;
   EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
+// The customized-salutation window is shorter than the salutation menu it opens from: the
+// menu goes before it is shown, so none of the menu's frame is left below it.
+TEST_F(LetterJobs, TheCustomizedSalutationWindowLeavesNoMenuBelowIt) {
+  std::vector<Cell> before, during;  // rows 9-12, columns 45-78: below the entry window
+  auto below = [](const Screen& s) {
+    std::vector<Cell> cells;
+    for (int row = 9; row <= 12; ++row)
+      for (int col = 45; col <= 78; ++col) cells.push_back(s.At(col, row));
+    return cells;
+  };
+  t.device.OnWait([&](const Screen& s) {
+    if (test::FindOnRow(s, 2, " Enter Customized Salutation "))
+      during = below(s);
+    else if (before.empty() && test::FindOnRow(s, 3, " Select Printing Options "))
+      before = below(s);
+  });
+  t.device.Press({key::kReturn, key::kReturn, key::kF10});  // path, pick, list
+  t.device.Press(key::kReturn);                             // the salutation menu
+  t.device.Type("C");
+  t.device.Press({key::kEsc, key::kEsc, key::kEsc});  // the entry, the menu again, the options
+  PrintLetters(t.program);
+  ASSERT_FALSE(before.empty());
+  ASSERT_FALSE(during.empty()) << "the customized salutation was never asked for";
+  EXPECT_TRUE(before == during) << "the options window below the entry window, as it was before the menu";
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+  EXPECT_EQ(t.screen().WindowDepth(), 0);
 }
 
 // Return at the path entry takes the current directory whole, however long its path is.

@@ -53,6 +53,37 @@ TEST(LabelSheets, EveryLabelLiesInItsCellFromTheStartLabelOn) {
   }
 }
 
+// A sheet's labels share one size, the largest at which every one of them fits, so that a
+// long company name on one label does not make the sheet a patchwork; the next sheet sizes
+// itself. Each label's block stands in the middle of its cell, top to bottom.
+TEST(LabelSheets, OneSizeASheetAndEachBlockCentredInItsCell) {
+  LabelProduct product{"Acme", "2", "", "US-Letter", 180, 72, {{2, 1, 36, 36, 200, 0}}};  // two cells a sheet
+  const std::vector<std::vector<std::string>> labels = {
+      {"Alpha", "1 Oak St"},
+      {"Bravo Corvanta Widget Manufacturing Co", "2 Oak St"},  // fits only below 11 points
+      {"Delta", "3 Oak St"},
+      {"Echo", "4 Oak St", "Fairmont, OH 43999"},
+  };
+  test::TempDir dir;
+  const LabelSheetResult result = RenderLabelSheets(labels, {&product, 0, false}, dir.File("sizes.pdf"));
+  ASSERT_EQ(result.failure, "");
+  EXPECT_EQ(result.sheets, 2u);
+  EXPECT_EQ(result.cutLabels, 0u);
+  const auto words = test::PdfWords(dir.File("sizes.pdf"));
+  for (const char* word : {"Alpha", "Bravo", "Delta", "Echo", "1", "2", "3", "Fairmont,"})
+    ASSERT_EQ(words.count(word), 1u) << word;
+  auto height = [&](const char* word) { return words.at(word).bottom - words.at(word).top; };
+  EXPECT_NEAR(height("Alpha"), height("Bravo"), 0.01) << "one size on the first sheet";
+  EXPECT_NEAR(height("Delta"), height("Echo"), 0.01);
+  EXPECT_GT(height("Delta"), height("Alpha") + 1) << "the second sheet is not held to the first's size";
+  // The middle of each block (its first line's top to its last line's bottom) at the middle of
+  // its cell: 36 + 72 / 2 points from the top.
+  const std::pair<const char*, const char*> blocks[] = {
+      {"Alpha", "1"}, {"Bravo", "2"}, {"Delta", "3"}, {"Echo", "Fairmont,"}};
+  for (const auto& [first, last] : blocks)
+    EXPECT_NEAR((words.at(first).top + words.at(last).bottom) / 2, 72, 2.5) << first;
+}
+
 TEST(LabelSheets, ALineTooWideEvenAtSixPointsIsCutAndCounted) {
   LabelProduct small{"Acme", "1", "", "US-Letter", 72, 36, {{1, 1, 36, 36, 0, 0}}};
   test::TempDir dir;

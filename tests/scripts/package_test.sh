@@ -64,6 +64,15 @@ for file in usr/share/vocatix/jobfile1.DAT usr/share/vocatix/jobfile1.IX usr/sha
   [ -s "$unpacked/$file" ] || fail "the package lacks /$file"
 done
 cmp -s "$unpacked/usr/share/doc/vocatix/PRINTME.DOC" "$root/doc/PRINTME.DOC" || fail "PRINTME.DOC differs"
+# The installed README is the user's: how to start the installed program, not how to build it.
+readme="$unpacked/usr/share/doc/vocatix/README.md"
+if grep -qE "scripts/|build/" "$readme"; then
+  fail "the installed README sends users to the source tree: $(grep -m1 -E "scripts/|build/" "$readme")"
+elif ! grep -qF "vocatix ~/jobs" "$readme"; then
+  fail "the installed README does not say how to start the program"
+else
+  pass "the installed README is the user's"
+fi
 grep -qx "Terminal=true" "$unpacked/usr/share/applications/vocatix.desktop" || fail "the desktop entry needs no terminal"
 depends="$(dpkg-deb -f "$deb" Depends)"
 for needed in libc6 libncursesw6 libcairo2 libcups2 glabels-data fonts-dejavu-core; do

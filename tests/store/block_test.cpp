@@ -294,6 +294,23 @@ TEST_F(Engine_, CreatingABlockInUseElsewhereChangesNothing) {
   EXPECT_EQ(Walk(held).size(), 1u);
 }
 
+// Two programs that each make a missing list: the one that comes second keeps the first's,
+// and replaces nothing, even when nobody holds it.
+TEST_F(Engine_, ACreationThatKeepsAnExistingBlockLeavesItAsItIs) {
+  FileBlock* made = Create("list");
+  Insert(made, "ACME");
+  engine->CloseBlock(made);
+  const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX");
+  engine->CreateBlock("list", 32, 1, {{10, true}}, true);
+  EXPECT_TRUE(engine->EngineOk) << Error();
+  EXPECT_EQ(dir.Read("list.DAT"), dat);
+  EXPECT_EQ(dir.Read("list.IX"), ix);
+  EXPECT_FALSE(dir.Exists("list.NEW"));
+  engine->CreateBlock("list", 32, 1, {{10, true}});
+  EXPECT_TRUE(engine->EngineOk) << Error();
+  EXPECT_NE(dir.Read("list.DAT"), dat) << "without it, a block nobody holds is replaced";
+}
+
 TEST_F(Engine_, OpeningWithAShapeRefusesABlockOfAnother) {
   FileBlock* block = Create("list", 10);
   engine->CloseBlock(block);

@@ -172,7 +172,11 @@ const Scenario kScenarios[] = {
      [](Journal& j) { j.engine->RemoveKey(j.block, 1, 1, K(0)); }, kRemoveKeyRolledBack},
 };
 
-TEST_F(Journal, EveryFailedWriteOrFlushRollsBack) {
+// A failed flush may have lost what was written, and the host's cache of the file cannot be
+// trusted: the operation fails with 10190, the block writes nothing more, and the next open
+// finds it as it was before the operation (or after it, when only the journal's cut was not
+// made durable).
+TEST_F(Journal, EveryFailedWriteRollsBackAndEveryFailedFlushIsLeftToTheNextOpen) {
   for (const Scenario& scenario : kScenarios) {
     for (const bool flushes : {false, true}) {
       SCOPED_TRACE(std::string(scenario.name) + (flushes ? ", failing flushes" : ", failing writes"));
@@ -181,6 +185,11 @@ TEST_F(Journal, EveryFailedWriteOrFlushRollsBack) {
       BlockState before;
       Files files;
       ASSERT_NO_FATAL_FAILURE(Prepare(scenario.build, before, files));
+      Reopen();
+      scenario.operation(*this);
+      ASSERT_TRUE(engine->EngineOk) << Error();
+      const BlockState done = State(block);
+      engine->CloseBlock(block);
 
       int failures = 0;
       for (int n = 1; n < 200; ++n) {
@@ -189,7 +198,7 @@ TEST_F(Journal, EveryFailedWriteOrFlushRollsBack) {
         Reopen();
         const int writes = dos.Calls(DosOp::Write), commits = dos.Calls(DosOp::Commit);
         if (flushes)
-          dos.FailFlushNth(n, dos_error::kWriteFault);
+          dos.FailNth(DosOp::Commit, n, dos_error::kDriveNotReady);  // what an I/O error is told as
         else
           dos.FailNth(DosOp::Write, n, dos_error::kWriteFault);
         scenario.operation(*this);
@@ -200,12 +209,28 @@ TEST_F(Journal, EveryFailedWriteOrFlushRollsBack) {
           ASSERT_EQ(result, 0) << "the operation without a fault";
           break;
         }
+        if (flushes) {
+          ++failures;
+          EXPECT_EQ(result, kFlushFailed);
+          EXPECT_EQ(engine->LastRefusal().dosError, dos_error::kDriveNotReady) << "the host's error is kept";
+          const int writes = dos.Calls(DosOp::Write);
+          engine->InsertKey(block, 1, 1, "AFTER");
+          EXPECT_EQ(Error(), kFlushFailed) << "the block answers 10190 until it is closed";
+          EXPECT_EQ(dos.Calls(DosOp::Write), writes) << "and writes nothing more";
+          engine->CloseBlock(block);
+          EXPECT_TRUE(engine->EngineOk) << Error();
+          Reopen();
+          const BlockState after = State(block);
+          EXPECT_TRUE(after == before || after == done) << after;
+          EXPECT_EQ(after.tree, "");
+          EXPECT_EQ(dir.Read("list.DIA").size(), 1u) << "the next open emptied the journal";
+          engine->CloseBlock(block);
+          continue;
+        }
         engine->CloseBlock(block);
         Reopen();
         const BlockState after = State(block);
         if (result == 0) {
-          // Only a failure of the journal's final flush can leave the operation standing: every
-          // change was on the disk and the retried commit made it final.
           EXPECT_NE(after, before) << "reported done but nothing changed";
           EXPECT_EQ(after.tree, "");
         } else {
@@ -404,15 +429,18 @@ TEST_F(Journal, AZeroFilledEndEndsTheJournalAndAnEmptyOneHoldsNothing) {
   engine->CloseBlock(block);
   const std::string dat = dir.Read("list.DAT");
 
-  // An unfinished RemoveRecord: its header image reached the journal, then zeros.
+  // An unfinished RemoveRecord: its images reached the journal, which its failed flush left
+  // for the next open.
   Reopen();
   dos.FailNth(DosOp::Commit, 2, dos_error::kWriteFault);  // the data file's flush
   engine->RemoveRecord(block, 3);
+  EXPECT_EQ(Error(), kFlushFailed);
   const std::string journal = dir.Read("list.DIA");
   dos.Heal();
   engine->CloseBlock(block);
   Restart();
-  ASSERT_EQ(journal.size(), 1u) << "the failed remove rolled back";
+  ASSERT_GT(journal.size(), 1u) << "the journal is left for the next open";
+  EXPECT_EQ(GetU16(reinterpret_cast<const uint8_t*>(journal.data()) + 1), 1000) << "it begins with a header image";
 
   struct Case {
     const char* what;

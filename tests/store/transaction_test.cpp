@@ -157,10 +157,11 @@ TEST_F(Transaction, AppendsImageFewHeadersAndAreStillUndone) {
   const std::string dia = dir.Read("list.DIA");
   std::map<int, int> headerImages;  // by area
   const auto* bytes = reinterpret_cast<const uint8_t*>(dia.data());
+  ASSERT_EQ(bytes[0], 1) << "a journal whose entries carry checksums";
   for (size_t at = 1; at < dia.size();) {
     const uint16_t code = GetU16(bytes + at);
     if (code == 1000) ++headerImages[GetU16(bytes + at + 2)];
-    const size_t size = code == 1000 ? 34 : code == 3000 ? 6 + 32 : 6 + code * (10 + 9) + 8;
+    const size_t size = (code == 1000 ? 34 : code == 3000 ? 6 + 32 : 6 + code * (10 + 9) + 8) + 4;
     ASSERT_LE(at + size, dia.size()) << "a whole record at " << at;
     at += size;
   }

@@ -54,6 +54,9 @@ class CrashDos : public Dos {
   DosVersion Version() override { return inner_.Version(); }
   DosResult<DosHandle> OpenNullDevice() override;
   int HandlesInUse() override { return inner_.HandlesInUse(); }
+  DosResult<bool> IsFileAt(DosHandle handle, const std::string& name) override {
+    return stopped_ ? DosResult<bool>{dos_error::kDriveNotReady, false} : inner_.IsFileAt(handle, name);
+  }
   DosResult<std::unique_ptr<FileView>> MapFile(DosHandle handle, size_t length) override {
     if (stopped_) return {dos_error::kDriveNotReady, nullptr};
     return inner_.MapFile(handle, length);

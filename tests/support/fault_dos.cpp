@@ -32,25 +32,14 @@ DosResult<DosHandle> FaultDos::Open(const std::string& name, OpenMode mode) {
   return inner_.Open(name, mode);
 }
 
-void FaultDos::FailFlushNth(int n, uint16_t error) {
-  flushFaults_.push_back(Calls(DosOp::Commit) + n);
-  flushError_ = error;
-}
-
 // A failed close leaves the handle open: the caller keeps using it, so it must stay valid.
 uint16_t FaultDos::Close(DosHandle handle) {
-  uint16_t e = Count(DosOp::Close);
-  if (breakFlushFallbacks_) {
-    breakFlushFallbacks_ = false;
-    e = flushError_;
-  }
-  if (e) return e;
+  if (uint16_t e = Count(DosOp::Close)) return e;
   return inner_.Close(handle);
 }
 
 DosResult<DosHandle> FaultDos::Duplicate(DosHandle handle) {
   if (uint16_t e = Count(DosOp::Duplicate)) return {e, -1};
-  if (breakFlushFallbacks_) return {dos_error::kTooManyOpenFiles, -1};
   return inner_.Duplicate(handle);
 }
 
@@ -59,8 +48,17 @@ DosResult<size_t> FaultDos::Read(DosHandle handle, void* buffer, size_t count) {
   return inner_.Read(handle, buffer, count);
 }
 
+bool FaultDos::Grows(DosHandle handle, int64_t position, size_t count) {
+  const auto at = inner_.Seek(handle, 0, SeekOrigin::Current);
+  const auto end = inner_.Seek(handle, 0, SeekOrigin::End);
+  if (at.ok()) (void)inner_.Seek(handle, at.value, SeekOrigin::Start);
+  if (position < 0) position = at.value;
+  return end.ok() && position + static_cast<int64_t>(count) > end.value;
+}
+
 DosResult<size_t> FaultDos::Write(DosHandle handle, const void* buffer, size_t count) {
   if (uint16_t e = Count(DosOp::Write)) return {e, 0};
+  if (diskFull_ && Grows(handle, -1, count)) return {dos_error::kDiskFull, 0};
   return inner_.Write(handle, buffer, count);
 }
 
@@ -76,12 +74,6 @@ uint16_t FaultDos::Truncate(DosHandle handle) {
 
 uint16_t FaultDos::Commit(DosHandle handle) {
   if (uint16_t e = Count(DosOp::Commit)) return e;
-  for (int n : flushFaults_) {
-    if (n == Calls(DosOp::Commit)) {
-      breakFlushFallbacks_ = true;
-      return flushError_;
-    }
-  }
   return inner_.Commit(handle);
 }
 
@@ -118,6 +110,7 @@ DosResult<std::unique_ptr<FileView>> FaultDos::MapFile(DosHandle handle, size_t 
 DosResult<size_t> FaultDos::WriteAt(DosHandle handle, int64_t position, const void* buffer, size_t count) {
   if (uint16_t e = Count(DosOp::Seek)) return {e, 0};
   if (uint16_t e = Count(DosOp::Write)) return {e, 0};
+  if (diskFull_ && Grows(handle, position, count)) return {dos_error::kDiskFull, 0};
   return inner_.WriteAt(handle, position, buffer, count);
 }
 

@@ -40,14 +40,13 @@ class FaultDos : public Dos {
   void Fail(DosOp op, int first, int last, uint16_t error);
   void FailNth(DosOp op, int n, uint16_t error) { Fail(op, n, n, error); }
   void FailFrom(DosOp op, int n, uint16_t error) { Fail(op, n, INT_MAX, error); }
-  // The n-th commit fails, and so do the ways round it (duplicating the handle, closing the
-  // file), so that the flush as a whole fails.
-  void FailFlushNth(int n, uint16_t error);
   void Heal() {
     rules_.clear();
-    flushFaults_.clear();
-    breakFlushFallbacks_ = false;
+    diskFull_ = false;
   }
+  // A full disk, as the host has one: a write that would make a file longer fails with
+  // kDiskFull and writes nothing; a write within a file's bytes, and a cut, still succeed.
+  void FillDisk() { diskFull_ = true; }
   // Runs before every call is passed on, with the call's number for its operation (tests
   // that end the process at a chosen call).
   void OnCall(std::function<void(DosOp, int)> hook) { hook_ = std::move(hook); }
@@ -84,6 +83,7 @@ class FaultDos : public Dos {
   DosResult<DosHandle> OpenNullDevice() override;
   int HandlesInUse() override { return handlesInUse_ ? *handlesInUse_ : inner_.HandlesInUse(); }
   DosResult<std::unique_ptr<FileView>> MapFile(DosHandle handle, size_t length) override;
+  DosResult<bool> IsFileAt(DosHandle handle, const std::string& name) override { return inner_.IsFileAt(handle, name); }
 
  private:
   struct Rule {
@@ -99,10 +99,9 @@ class FaultDos : public Dos {
   std::array<int, static_cast<size_t>(DosOp::kCount)> calls_{};
   std::optional<int> handlesInUse_;
   std::optional<uint64_t> freeSpace_;
-  std::vector<int> flushFaults_;  // commit call numbers whose flush must fail as a whole
-  uint16_t flushError_ = 0;
-  bool breakFlushFallbacks_ = false;
   std::function<void(DosOp, int)> hook_;
+  bool diskFull_ = false;
+  bool Grows(DosHandle handle, int64_t position, size_t count);  // past the file's end
 };
 
 }  // namespace vx

@@ -21,6 +21,8 @@ void WriteList(Program& program, const std::string& block, const std::vector<Emp
     r.StateNumber = static_cast<uint16_t>(StateNumberOf(e.state));
     if (!e.jobFunctions.empty()) r.JobFunctions = e.jobFunctions;
     r.Locked = static_cast<uint16_t>(e.locked);
+    r.Address1 = e.address1;
+    r.Address2 = e.address2;
     int32_t number = 0;
     ASSERT_TRUE(AddEmployer(engine, list, r, number).ok()) << engine.EngineError;
   }

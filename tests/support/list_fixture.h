@@ -15,6 +15,7 @@ struct Employer {
   std::string state;
   std::string jobFunctions;
   int locked = 0;
+  std::string address1 = "", address2 = "";  // none by default: a name alone
 };
 
 // Writes the list `block` (jobfile1 or jobfile2) holding these employers, closed.

@@ -123,7 +123,7 @@ TEST(ContactColumns, TheFourExportsGoInFieldByField) {
         {"Mobile Phone", "617-555-0177"},
         {"E-mail Address", "ann@example.com"},
         {"Notes", "Prefers mornings"}},
-       {"0", "Ms", "Ann", "B", "Lee", "Buyer", "Acme Tools", "100 Harbor Road", "Boston, MA 02110", "MA", "",
+       {"0", "Ms", "Ann", "B", "Lee", "Buyer", "Acme Tools", "100 Harbor Road, Suite 4", "Boston, MA 02110", "MA", "",
         "617-555-0122", "617-555-0123", "Prefers mornings", "", ""}},
       {"LinkedIn",
        kLinkedIn,

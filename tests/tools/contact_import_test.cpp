@@ -84,13 +84,14 @@ TEST_F(ContactImport, EveryBadValueIsNamedByLineColumnAndValue) {
   EXPECT_EQ(Import("Company,Phone,State,Fax\n"
                    "Acme,617-555-0122,OH,\n"
                    "Beta,555-0122,OH,\n"
-                   "Gamma,617-555-0122,Ohio,12\n"
+                   "Gamma,617-555-0122,Ohio Valley,12\n"
                    "Delta,617-555-0122\n"),
             1);
   const std::string said = err.str();
   for (const char* bad : {"line 3: Phone \"555-0122\" is not a telephone number of ten digits, such as 617-555-0122 "
                           "(column \"Phone\": \"555-0122\")",
-                          "line 4: State is longer than 2 characters (column \"State\": \"Ohio\")",
+                          "line 4: State \"Ohio Valley\" is not a state code or a state's name (column \"State\": "
+                          "\"Ohio Valley\")",
                           "line 4: Fax \"12\" is not a telephone number", "line 5: 2 fields where the header names 4",
                           "3 rows are bad; nothing was imported"})
     EXPECT_NE(said.find(bad), std::string::npos) << bad << " in\n" << said;

@@ -3,10 +3,15 @@
 
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "employer/employer.h"
+#include "employer/employer_list.h"
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
+#include "list_tool/csv.h"
+#include "list_tool/employer_csv.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "support/temp_dir.h"
@@ -112,6 +117,59 @@ TEST_F(Exporting, AnUnfinishedChangeSaysToOpenTheListOrRepairItFirst) {
   EXPECT_NE(said.find("list holds a change that was not finished"), std::string::npos) << said;
   EXPECT_NE(said.find("open the list in VOCATIX, or run vocatix-lists repair list"), std::string::npos) << said;
   EXPECT_FALSE(dir.Exists("out.csv"));
+}
+
+// What a spreadsheet would run as a formula leaves the export with a leading ' before it, and
+// an import of the export gives every value back as it was, a ' of its own and all.
+TEST(ExportCells, FormulaCellsAreGuardedAndReadBackExactly) {
+  test::TempDir dir;
+  PosixDos dos(dir.path());
+  EmployerRecord e;
+  e.FirstName = "@Ann";
+  e.LastName = "-Lee";
+  e.Title = "+Buyer";
+  e.Company = "=HYPERLINK(1)";
+  e.Address1 = "'=not a formula";
+  e.Address2 = "'s-Hertogenbosch";
+  e.Notes1 = "=cmd|' /C calc'!A0";
+  e.Notes2 = "=1+2, said \"she\"";
+  e.Notes3 = "''twice";
+  {
+    Engine engine(dos);
+    engine.StartEngine(30000, 0);
+    ASSERT_TRUE(CreateEmployerList(engine, "list").ok());
+    FileBlock* list = nullptr;
+    ASSERT_TRUE(OpenEmployerList(engine, list, "list", false, false).ok());
+    int32_t number = 0;
+    ASSERT_TRUE(AddEmployer(engine, list, e, number).ok());
+    engine.CloseBlock(list);
+  }
+  std::ostringstream out, err;
+  ASSERT_EQ(Export(dos, "list", dir.File("out.csv"), out, err), 0) << err.str();
+  const std::string exported = dir.Read("out.csv");
+  const std::string line = exported.substr(exported.find('\n') + 1);
+  for (const char* cell :
+       {",'@Ann,", ",'-Lee,", ",'+Buyer,", ",'=HYPERLINK(1),", ",''=not a formula,", ",''s-Hertogenbosch,",
+        ",'=cmd|' /C calc'!A0,", ",\"'=1+2, said \"\"she\"\"\",", ",'''twice\r\n"})
+    EXPECT_NE(line.find(cell), std::string::npos) << cell << " in " << line;
+
+  // Read back, and through a second list, so that every value goes the whole way twice.
+  std::string error;
+  const auto rows = ParseCsv(exported, error);
+  ASSERT_TRUE(rows && rows->size() == 2) << error;
+  EXPECT_EQ((*rows)[1].fields, EmployerToFields(e));
+  ASSERT_EQ(Import(dos, "again", dir.File("out.csv"), {}, out, err), 0) << err.str();
+  ASSERT_EQ(Export(dos, "again", dir.File("again.csv"), out, err), 0) << err.str();
+  EXPECT_EQ(dir.Read("again.csv"), exported);
+
+  // A ' that opens a value of another program's file before anything else is the value's own.
+  dir.Write("other.csv", "Company,Notes1\n's-Hertogenbosch Bakery,'twas a good year\n");
+  ASSERT_EQ(Import(dos, "other", dir.File("other.csv"), {}, out, err), 0) << err.str();
+  ASSERT_EQ(Export(dos, "other", dir.File("other-out.csv"), out, err), 0) << err.str();
+  const auto other = ParseCsv(dir.Read("other-out.csv"), error);
+  ASSERT_TRUE(other && other->size() == 2) << error;
+  EXPECT_EQ((*other)[1].fields[6], "'s-Hertogenbosch Bakery");
+  EXPECT_EQ((*other)[1].fields[13], "'twas a good year");
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
 // One list, one writer: real processes hold a list open while the tool's commands try it.
+#include "list_tool/list_lock.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <sstream>
 
 #include "employer/employer_list.h"
+#include "employer/owner_note.h"
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
 #include "screen/headless.h"
+#include "support/fault_dos.h"
 #include "support/temp_dir.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
@@ -116,11 +122,15 @@ TEST_F(ListLocks, AListInUseIsRefusedByEveryCommandAndNothingChanges) {
     const char* holder;
     std::string block;
     std::function<Holder(const std::string&)> hold;
+    const char* says;  // who has it, as the owner note tells (an open without a holder leaves none)
   };
   const Case holders[] = {
-      {"an import", "jobfile2", [](const std::string& home) { return ToolHolds(home, "jobfile2"); }},
-      {"the program on the shipped list", "jobfile1", [](const std::string& home) { return ProgramHolds(home, 1); }},
-      {"the program on the additional list", "jobfile2", [](const std::string& home) { return ProgramHolds(home, 2); }},
+      {"an open without a note", "jobfile2", [](const std::string& home) { return ToolHolds(home, "jobfile2"); },
+       " (VOCATIX or vocatix-lists); nothing was done"},
+      {"the program on the shipped list", "jobfile1", [](const std::string& home) { return ProgramHolds(home, 1); },
+       ": open in VOCATIX since "},
+      {"the program on the additional list", "jobfile2", [](const std::string& home) { return ProgramHolds(home, 2); },
+       ": open in VOCATIX since "},
   };
   for (const Case& c : holders) {
     SCOPED_TRACE(c.holder);
@@ -136,14 +146,80 @@ TEST_F(ListLocks, AListInUseIsRefusedByEveryCommandAndNothingChanges) {
     for (const auto& command : commands) {
       std::ostringstream out, err;
       EXPECT_EQ(command(out, err), 1);
-      EXPECT_NE(err.str().find(c.block + " is in use by another program"), std::string::npos) << err.str();
+      EXPECT_NE(err.str().find(c.block + " is in use by another program" + c.says), std::string::npos) << err.str();
+      if (c.says[0] == ':') {
+        EXPECT_NE(err.str().find("; free again once it is back at its main menu; nothing was done"), std::string::npos)
+            << err.str();
+      }
       EXPECT_EQ(err.str().find("repair " + c.block), std::string::npos) << "a busy list is not damaged: " << err.str();
     }
     EXPECT_FALSE(dir.Exists("out.csv"));
     holder.Release();
     EXPECT_EQ(Files(c.block), before) << "nothing changed, and the holder's close rewrote nothing stale";
+    EXPECT_FALSE(dir.Exists(c.block + ".OWN")) << "the note goes with the holder's close";
     std::ostringstream out, err;
     EXPECT_EQ(Check(dos, c.block, out, err), 0) << err.str();
+  }
+}
+
+// The message names the holder and the time it opened the list, from the owner note; with the
+// day when that was not today.
+TEST_F(ListLocks, TheInUseMessageSaysWhoHasTheListSinceWhen) {
+  const char* zone = std::getenv("TZ");
+  const std::string savedZone = zone ? zone : "";
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  const std::time_t now = std::time(nullptr);
+  const std::time_t today = now - now % 86400 + 14 * 3600 + 2 * 60;  // 14:02 UTC
+  char yesterday[16];
+  const std::time_t dayBefore = today - 86400;
+  std::strftime(yesterday, sizeof yesterday, "%Y-%m-%d", std::gmtime(&dayBefore));
+  struct Case {
+    const char* program;
+    std::time_t since;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"VOCATIX", today, "open in VOCATIX since 14:02; free again once it is back at its main menu"},
+      {"VOCATIX", dayBefore,
+       "open in VOCATIX since 14:02 on " + std::string(yesterday) + "; free again once it is back at its main menu"},
+      {"vocatix-lists import", today, "open in vocatix-lists import since 14:02; free again once it has finished"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    OwnerNote note = NoteOfThisProcess(c.program);
+    note.since = c.since;
+    dir.Write("jobfile2.OWN", OwnerNoteText(note));
+    EXPECT_EQ(InUseMessage(dos, "jobfile2"), "jobfile2 is in use by another program: " + c.says + "; nothing was done");
+  }
+  zone ? ::setenv("TZ", savedZone.c_str(), 1) : ::unsetenv("TZ");
+  ::tzset();
+}
+
+// The tool's own changes name it while they hold the list, and take the note away at the end.
+TEST_F(ListLocks, AnImportAndARepairNameThemselvesWhileTheyHoldTheList) {
+  const std::function<int(Dos&)> commands[] = {
+      [&](Dos& d) {
+        std::ostringstream o, e;
+        return Import(d, "jobfile2", dir.File("rows.csv"), {}, o, e);
+      },
+      [&](Dos& d) {
+        std::ostringstream o, e;
+        return Repair(d, "jobfile2", o, e);
+      },
+  };
+  const char* names[] = {"vocatix-lists import", "vocatix-lists repair"};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(names[i]);
+    FaultDos watching(dos);
+    std::string named;
+    watching.OnCall([&](DosOp op, int) {
+      if (op == DosOp::Commit && named.empty())
+        if (const auto note = ReadOwnerNote(dos, "jobfile2.DAT")) named = note->program;
+    });
+    EXPECT_EQ(commands[i](watching), 0);
+    EXPECT_EQ(named, names[i]);
+    EXPECT_FALSE(dir.Exists("jobfile2.OWN"));
   }
 }
 

@@ -273,10 +273,11 @@ TEST_F(ListTool, ImportCountsTheCharactersThatBecameQuestionMarks) {
             "1 character with no CP437 code took a plain form (such as \xE2\x82\xAC as EUR)\n");
 }
 
-// A header that gives another record length or other indexes is not a list of employers:
-// every command refuses it (before, a record length of 1000 made export overrun its record
-// and import store whatever lay behind its record in the file).
-TEST_F(ListTool, FilesOfAnotherShapeAreRefused) {
+// A header that gives another record length or other indexes: import refuses the list and
+// writes nothing; export reads its employers as an employer list's, never past a record (before,
+// a record length of 1000 made export overrun its record and import store whatever lay behind
+// its record in the file).
+TEST_F(ListTool, FilesOfAnotherShapeAreNeverReadPastARecord) {
   dir.Write("one.csv", "Company,State\nAcme,OH\n");
   ASSERT_EQ(Run(Import(dos, "list", Path("one.csv"), {}, out, err)), 0);
   const std::string dat = dir.Read("list.DAT");
@@ -292,10 +293,11 @@ TEST_F(ListTool, FilesOfAnotherShapeAreRefused) {
     PutI32(reinterpret_cast<uint8_t*>(damaged.data()) + c.offset, c.value);
     dir.Write("list.DAT", damaged);
     std::ostringstream o, e;
-    EXPECT_EQ(Export(dos, "list", Path("out.csv"), o, e), 1);
-    EXPECT_NE(e.str().find("is not a list of employers"), std::string::npos) << e.str();
-    EXPECT_FALSE(dir.Exists("out.csv"));
+    EXPECT_EQ(Export(dos, "list", Path("out.csv"), o, e), 0) << e.str();
+    EXPECT_EQ(Rows(dir.Read("out.csv")), std::vector<std::string>{"0,,,,,,Acme,,,OH,,,,,,\r\n"});
     EXPECT_EQ(Import(dos, "list", Path("one.csv"), {}, o, e), 1);
+    EXPECT_NE(e.str().find("is not a list of employers"), std::string::npos) << e.str();
+    EXPECT_NE(e.str().find("(vocatix-lists repair list sets the header right)"), std::string::npos) << e.str();
     EXPECT_EQ(dir.Read("list.DAT"), damaged) << "nothing written";
   }
 }

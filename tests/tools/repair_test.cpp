@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "employer/employer_list.h"
@@ -10,6 +12,7 @@
 #include "list_tool/commands.h"
 #include "store/bytes.h"
 #include "store/engine.h"
+#include "store/file_layout.h"
 #include "support/fault_dos.h"
 #include "support/temp_dir.h"
 
@@ -59,6 +62,13 @@ struct Repairing : ::testing::Test {
     for (std::string row; std::getline(csv, row);) rows.push_back(row);
     std::sort(rows.begin(), rows.end());
     return rows;
+  }
+  // The export's text, or "" when it fails.
+  std::string ExportText(std::string* said = nullptr) {
+    std::ostringstream out, err;
+    const int code = Export(dos, "list", dir.File("text.csv"), out, err);
+    if (said) *said = out.str() + err.str();
+    return code == 0 ? dir.Read("text.csv") : "";
   }
   void RemoveEmployers(std::initializer_list<int32_t> numbers) {
     Engine engine(dos);
@@ -134,7 +144,8 @@ TEST_F(Repairing, ADamagedFreeChainIsToldFromTheSlotsThemselves) {
 }
 
 // Only slots that hold an employer are kept; the others are named by number and the exit
-// code says that something was left out. Bytes that make no whole slot are no employer.
+// code says that something was left out. Bytes that make no whole slot are no employer. (The
+// header counts the slots added, as after a change: slots past its count are another case.)
 TEST_F(Repairing, SlotsThatHoldNoEmployerAreDroppedByNumber) {
   const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX");
   EmployerRecord nameless;
@@ -159,6 +170,7 @@ TEST_F(Repairing, SlotsThatHoldNoEmployerAreDroppedByNumber) {
     SCOPED_TRACE(c.what);
     dir.Write("list.DAT", dat + c.appended);
     dir.Write("list.IX", ix);
+    SetHeader(8, 200 + static_cast<int32_t>(c.appended.size() / 351));
     std::string said;
     EXPECT_EQ(Repair(said), c.code) << said;
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
@@ -222,6 +234,136 @@ TEST_F(Repairing, OneWrongBitInTheFreeChainOrTheCountsLosesNoEmployer) {
       EXPECT_EQ(Check(), 0);
       EXPECT_EQ(Rows(), expected) << said;
     }
+  }
+}
+
+// One byte of the header's record length or index count changed: the engine takes the files
+// for another block's, yet the index and the slots still vouch for an employer list. Export
+// reaches every employer, as before the damage, and says what the header says; repair sets
+// the two fields right and says so.
+TEST_F(Repairing, OneShapeByteOfTheHeaderLosesNoEmployer) {
+  const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX");
+  const std::string before = ExportText();
+  ASSERT_NE(before, "");
+  for (const size_t offset : {field_at::kSlotSize, field_at::kSlotSize + 1, field_at::kSlotSize + 2,
+                              field_at::kSlotSize + 3, field_at::kIndexCount}) {
+    for (const uint8_t flip : {0x01, 0x40, 0xFF}) {
+      SCOPED_TRACE("byte " + std::to_string(offset) + " ^ " + std::to_string(flip));
+      std::string damaged = dat;
+      damaged[offset] = static_cast<char>(damaged[offset] ^ flip);
+      dir.Write("list.DAT", damaged);
+      dir.Write("list.IX", ix);
+      {
+        Engine engine(dos);
+        engine.StartEngine(30000, 0);
+        FileBlock* block = nullptr;
+        ASSERT_FALSE(OpenEmployerList(engine, block, "list", true, false).ok()) << "the engine refuses such a list";
+      }
+      std::string said;
+      EXPECT_EQ(ExportText(&said), before) << said;
+      EXPECT_NE(said.find("the header of list.DAT says "), std::string::npos) << said;
+      EXPECT_EQ(dir.Read("list.DAT"), damaged) << "export writes nothing of the list";
+      EXPECT_EQ(Repair(said), 0) << said;
+      EXPECT_NE(said.find("set right to an employer list's shape (351-byte records, one index of key length 31)"),
+                std::string::npos)
+          << said;
+      EXPECT_EQ(Check(), 0);
+      EXPECT_EQ(ExportText(), before);
+    }
+  }
+  // The index damaged as well: the slots alone vouch.
+  std::string damaged = dat, damagedIndex = ix;
+  PutI32(reinterpret_cast<uint8_t*>(damaged.data()) + field_at::kSlotSize, 350);
+  PutI32(reinterpret_cast<uint8_t*>(damagedIndex.data()) + field_at::kSlotSize, 0);
+  dir.Write("list.DAT", damaged);
+  dir.Write("list.IX", damagedIndex);
+  std::string said;
+  EXPECT_EQ(ExportText(&said), before) << said;
+  EXPECT_NE(said.find("the header of list.DAT says records of 350 bytes"), std::string::npos) << said;
+  EXPECT_EQ(Repair(said), 0) << said;
+  EXPECT_NE(said.find("said records of 350 bytes: set right"), std::string::npos) << said;
+  EXPECT_EQ(ExportText(), before);
+}
+
+// Files of another block, which neither their index nor their slots vouch for as an employer
+// list, are no list of employers: export and repair leave them alone.
+TEST_F(Repairing, FilesOfAnotherBlockAreLeftAlone) {
+  {
+    Engine engine(dos);
+    engine.StartEngine(30000, 0);
+    engine.CreateBlock("other", 100, 1, {KeyDefinition{10, false}});
+    FileBlock* block = nullptr;
+    engine.OpenBlock(block, "other", false, false);
+    for (int i = 0; i < 3; ++i) {
+      int32_t number = 0;
+      engine.InsertRecord(block, number, std::vector<uint8_t>(100, static_cast<uint8_t>('a' + i)));
+      engine.InsertKey(block, 1, number, std::string(10, static_cast<char>('a' + i)));
+    }
+    engine.CloseBlock(block);
+    ASSERT_TRUE(engine.EngineOk);
+  }
+  const std::string dat = dir.Read("other.DAT"), ix = dir.Read("other.IX");
+  std::ostringstream out, err;
+  EXPECT_EQ(Export(dos, "other", dir.File("other.csv"), out, err), 1);
+  EXPECT_NE(err.str().find("other.DAT is not a list of employers"), std::string::npos) << err.str();
+  EXPECT_FALSE(dir.Exists("other.csv"));
+  EXPECT_EQ(vx::lists::Repair(dos, "other", out, err), 1);
+  EXPECT_NE(err.str().find("cannot rebuild other: other.DAT is not a list of employers"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(dir.Read("other.DAT"), dat);
+  EXPECT_EQ(dir.Read("other.IX"), ix);
+}
+
+// Slots past the header's count were appended by a change that never finished: check notes
+// them and repair leaves them out. Only a header found damaged otherwise lets the file's size
+// count them, so that no employer is lost.
+TEST_F(Repairing, SlotsPastTheHeadersCountAreLeftOutUnlessTheHeaderIsDamaged) {
+  std::string appended;
+  for (int i = 0; i < 50; ++i) {
+    EmployerRecord employer;
+    employer.Company = "Never Committed " + std::to_string(i);
+    employer.State = "OH";
+    const EmployerBytes bytes = EncodeEmployer(employer);
+    appended.append(bytes.begin(), bytes.end());
+  }
+  const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX");
+  struct Case {
+    const char* what;
+    std::function<void(std::string& dat)> damage;
+    int employers;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a sound header", [](std::string&) {}, 200,
+       "slots 201-250 lie past the 200 slots the header counts, as does the index: a change that never finished, "
+       "left out"},
+      {"its in-use flag set", [](std::string& d) { d[field_at::kInUse] = 1; }, 250, "cleared the in-use flag"},
+      {"its record length damaged", [](std::string& d) { d[field_at::kSlotSize + 1] ^= 0x40; }, 250, "set right"},
+      {"its free count damaged",
+       [](std::string& d) { PutI32(reinterpret_cast<uint8_t*>(d.data()) + field_at::kFreeCount, 1); }, 250,
+       "the header counts 200 slots, the file holds 250"},
+      {"its journal past replaying", [this](std::string&) { dir.Write("list.DIA", std::string(1, '\0') + "garbage"); },
+       250, "could not be replayed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = dat + appended;
+    c.damage(damaged);
+    dir.Write("list.DAT", damaged);
+    dir.Write("list.IX", ix);
+    if (c.employers == 200) {  // check says the list is sound, and notes the slots past its count
+      std::ostringstream out, err;
+      EXPECT_EQ(vx::lists::Check(dos, "list", out, err), 0) << err.str();
+      EXPECT_NE(out.str().find("list: note: list.DAT holds 50 slots past the 200 its header counts"), std::string::npos)
+          << out.str();
+    }
+    std::string said;
+    EXPECT_EQ(Repair(said), 0) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_NE(said.find("rebuilt list: " + std::to_string(c.employers) + " employers"), std::string::npos) << said;
+    EXPECT_EQ(Check(), 0);
+    EXPECT_EQ(Exported(), c.employers);
+    std::remove(dir.File("list.DIA.saved").c_str());
   }
 }
 

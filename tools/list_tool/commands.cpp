@@ -13,10 +13,13 @@
 #include <fstream>
 
 #include "employer/employer_list.h"
+#include "employer/owner_note.h"
 #include "list_tool/csv.h"
 #include "list_tool/employer_csv.h"
+#include "list_tool/employers_by_slot.h"
 #include "list_tool/list_check.h"
 #include "list_tool/list_lock.h"
+#include "list_tool/list_shape.h"
 #include "list_tool/messages.h"
 #include "list_tool/vcard.h"
 #include "store/bytes.h"
@@ -80,13 +83,57 @@ std::string BaseName(const std::string& path) {
 // Would writing `target` replace one of the list's own files? Names are compared as the
 // list's files are found: without regard to case.
 bool IsFileOfList(Dos& dos, const BlockFileNames& names, const std::string& target) {
-  for (const std::string& file : {names.data, names.index, names.journal, names.newData, names.replacing}) {
+  for (const std::string& file :
+       {names.data, names.index, names.journal, names.newData, names.replacing, OwnerNoteName(names.data)}) {
     const std::string listPath = file[0] == '/' ? file : dos.CurrentDirectory() + "/" + file;
     if (HostDirectory(listPath) == HostDirectory(target) &&
         ::strcasecmp(BaseName(listPath).c_str(), BaseName(target).c_str()) == 0)
       return true;
   }
   return false;
+}
+
+// The export's first line, and each employer's.
+std::string ExportHead(bool vcard) {
+  return vcard ? std::string() : CsvLine(std::vector<std::string>(kColumns.begin(), kColumns.end()));
+}
+std::string ExportLine(const EmployerRecord& employer, bool vcard) {
+  return vcard ? VcardOf(employer) : CsvLine(EmployerToFields(employer));
+}
+
+int WriteExport(const std::string& path, const std::string& text, size_t count, std::ostream& out, std::ostream& err) {
+  if (!WriteHostFile(path, text)) {
+    err << "vocatix-lists: cannot write " << path << "\n";
+    return 1;
+  }
+  // The report goes where it does not mix with the CSV.
+  (path == "-" ? err : out) << "exported " << count << " employers to " << (path == "-" ? "standard output" : path)
+                            << "\n";
+  return 0;
+}
+
+// A list whose headers give another shape than an employer list's, which the engine does not
+// open: its employers are read from the data file's slots (employers_by_slot.h).
+int ExportBySlot(Dos& dos, const std::string& block, const std::string& path, bool vcard, std::ostream& out,
+                 std::ostream& err) {
+  const ListLock lock(dos, block, false);
+  if (lock.InUse()) {
+    err << "vocatix-lists: " << InUseMessage(dos, block) << "\n";
+    return 1;
+  }
+  std::string text = ExportHead(vcard);
+  size_t count = 0;
+  const auto take = [&](const EmployerRecord& employer) {
+    text += ExportLine(employer, vcard);
+    ++count;
+  };
+  const SlotReading reading = ReadEmployersBySlot(dos, block, take, path == "-" ? err : out);
+  if (!reading.read) {
+    err << "vocatix-lists: " << block << " cannot be exported: " << reading.why << "; nothing was written\n";
+    return 1;
+  }
+  const int written = WriteExport(path, text, count, out, err);
+  return written != 0 || reading.leftOut ? 1 : 0;
 }
 
 }  // namespace
@@ -106,10 +153,14 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
   engine.StartEngine(30000, 0);
   FileBlock* handle = nullptr;
   if (const ListResult opened = OpenEmployerList(engine, handle, block, true, false); !opened.ok()) {
-    err << "vocatix-lists: " << OpenFailure(block, opened) << "\n";
+    // A header whose record length or index count was damaged may fail the open before its
+    // shape is compared: it is asked for itself.
+    if (opened.notAList || !ShapeOf(dos, FileNamesOf(block)).wrong.empty())
+      return ExportBySlot(dos, block, csvPath, vcard, out, err);
+    err << "vocatix-lists: " << OpenFailure(dos, block, opened) << "\n";
     return 1;
   }
-  std::string text = vcard ? std::string() : CsvLine(std::vector<std::string>(kColumns.begin(), kColumns.end()));
+  std::string text = ExportHead(vcard);
   // The walk must find every employer once: the entries are checked against the index's
   // own count, the records in use and the free slots.
   // Slots are marked by number (the engine refuses numbers outside 1..allocated).
@@ -144,7 +195,7 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
       seen[static_cast<size_t>(number)] = true;
       ++count;
       const EmployerRecord employer = DecodeEmployer(bytes);
-      text += vcard ? VcardOf(employer) : CsvLine(EmployerToFields(employer));
+      text += ExportLine(employer, vcard);
     }
   }
   if (problem.empty() && (static_cast<int32_t>(count) != entries || static_cast<int32_t>(count) != inUse))
@@ -156,20 +207,13 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
         << " mends it); nothing was written\n";
     return 1;
   }
-  if (!WriteHostFile(csvPath, text)) {
-    err << "vocatix-lists: cannot write " << csvPath << "\n";
-    return 1;
-  }
-  // The report goes where it does not mix with the CSV.
-  (csvPath == "-" ? err : out) << "exported " << count << " employers to "
-                               << (csvPath == "-" ? "standard output" : csvPath) << "\n";
-  return 0;
+  return WriteExport(csvPath, text, count, out, err);
 }
 
 int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err) {
   const ListLock lock(dos, block, false);
   if (lock.InUse()) {
-    err << "vocatix-lists: " << InUseMessage(block) << "\n";
+    err << "vocatix-lists: " << InUseMessage(dos, block) << "\n";
     return 1;
   }
   const CheckReport report = CheckList(dos, block);

@@ -17,7 +17,8 @@ namespace vx::lists {
 
 struct ImportOptions {
   bool journal = false;  // jobfile2 is always journaled
-  // Called after each batch added, with the number of rows the file holds.
+  // Called after each batch added, with the rows added so far (and the duplicates skipped, so
+  // that the count reaches the rows the file holds).
   std::function<void(size_t added, size_t rows)> progress;
   // Rows of the smallest batch (a batch takes as many as the list holds, when more): on a
   // journaled list each batch is one transaction, kept whole or not at all.

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "list_tool/employer_csv.h"
+#include "list_tool/postal_address.h"
 
 namespace vx::lists {
 namespace {
 
 // Where a column goes besides the sixteen fields.
-enum Target : int { kCity = 100, kZip, kMiddleName, kIgnored };
+enum Target : int { kCity = 100, kZip, kCountry, kStreet2, kMiddleName, kIgnored };
 
 struct Known {
   std::string_view name;
@@ -33,6 +35,7 @@ constexpr Known kKnown[] = {
     {"Organization 1 - Name", kCompanyField},  // Google (older)
     {"Organization", kCompanyField},           // Thunderbird
     {"Business Street", kAddress1Field},       // Outlook
+    {"Business Street 2", kStreet2},           // Outlook
     {"Work Address", kAddress1Field},          // Thunderbird
     {"Business City", kCity},                  // Outlook
     {"Work City", kCity},                      // Thunderbird
@@ -40,6 +43,8 @@ constexpr Known kKnown[] = {
     {"Work State", kStateField},               // Thunderbird
     {"Business Postal Code", kZip},            // Outlook
     {"Work ZipCode", kZip},                    // Thunderbird
+    {"Business Country/Region", kCountry},     // Outlook
+    {"Work Country", kCountry},                // Thunderbird
     {"Business Phone", kPhoneField},           // Outlook
     {"Work Phone", kPhoneField},               // Thunderbird
     {"Company Main Phone", kPhoneField},       // Outlook
@@ -66,6 +71,8 @@ std::optional<int> MapTarget(std::string_view field) {
     if (Same(field, kColumns[i])) return static_cast<int>(i);
   if (Same(field, "City")) return kCity;
   if (Same(field, "ZIP")) return kZip;
+  if (Same(field, "Country")) return kCountry;
+  if (Same(field, "Street2")) return kStreet2;
   if (Same(field, "MiddleName")) return kMiddleName;
   return std::nullopt;
 }
@@ -118,6 +125,8 @@ bool TakeGroupColumn(const std::string& name, int column, std::vector<std::pair<
   if (part == "city") return g.city = column, true;
   if (part == "region") return g.region = column, true;
   if (part == "postal code") return g.zip = column, true;
+  if (part == "country") return g.country = column, true;
+  if (part == "extended address") return g.extended = column, true;
   return false;
 }
 
@@ -134,9 +143,12 @@ std::optional<ColumnPlan> PlanColumns(const CsvRow& header, const std::vector<st
   ColumnPlan plan;
   plan.header = header.fields;
   const auto& names = header.fields;
+  // Each name's first column, found at once: a header of many columns costs no more than its length.
+  std::unordered_map<std::string, int> first;
+  for (size_t i = 0; i < names.size(); ++i) first.emplace(Lower(names[i]), static_cast<int>(i));
   const auto position = [&](std::string_view name) {
-    return static_cast<int>(std::find_if(names.begin(), names.end(), [&](auto& n) { return Same(n, name); }) -
-                            names.begin());
+    const auto it = first.find(Lower(name));
+    return it == first.end() ? static_cast<int>(names.size()) : it->second;
   };
   std::vector<std::optional<int>> mapped(names.size());
   for (const std::string& map : maps) {
@@ -144,7 +156,9 @@ std::optional<ColumnPlan> PlanColumns(const CsvRow& header, const std::vector<st
     const std::string column = map.substr(0, equals), field = equals == std::string::npos ? "" : map.substr(equals + 1);
     const auto target = MapTarget(field);
     if (equals == std::string::npos || !target) {
-      error = "--map \"" + map + "\": say Column=Field, Field one of the columns of --help, City, ZIP or MiddleName";
+      error = "--map \"" + map +
+              "\": say Column=Field, Field one of the columns of --help, City, ZIP, Country, Street2 or "
+              "MiddleName";
       return std::nullopt;
     }
     const int at = position(column);
@@ -157,7 +171,7 @@ std::optional<ColumnPlan> PlanColumns(const CsvRow& header, const std::vector<st
   // Outlook's "Title" is the salutation; its job title is "Job Title".
   const bool outlookTitle = position("Job Title") < static_cast<int>(names.size());
   std::vector<std::vector<std::pair<int, int>>> ranked(kFieldCount);
-  std::vector<std::pair<int, int>> city, zip, middle;
+  std::vector<std::pair<int, int>> city, zip, country, street2, middle;
   std::vector<std::pair<int, ColumnPlan::Group>> phones, addresses;
   for (size_t i = 0; i < names.size(); ++i) {
     const int column = static_cast<int>(i);
@@ -177,6 +191,8 @@ std::optional<ColumnPlan> PlanColumns(const CsvRow& header, const std::vector<st
     }
     auto& into = target->first == kCity         ? city
                  : target->first == kZip        ? zip
+                 : target->first == kCountry    ? country
+                 : target->first == kStreet2    ? street2
                  : target->first == kMiddleName ? middle
                                                 : ranked[static_cast<size_t>(target->first)];
     into.emplace_back(target->second, column);
@@ -190,6 +206,8 @@ std::optional<ColumnPlan> PlanColumns(const CsvRow& header, const std::vector<st
   for (size_t f = 0; f < kFieldCount; ++f) plan.fields[f] = best(ranked[f]);
   plan.city = best(city);
   plan.zip = best(zip);
+  plan.country = best(country);
+  plan.street2 = best(street2);
   plan.middleName = best(middle);
   plan.phones = Groups(phones);
   plan.addresses = Groups(addresses);
@@ -268,10 +286,7 @@ bool ContactOf(const CsvRow& row, const ColumnPlan& plan, ContactRow& contact, s
     return false;
   }
   contact.line = row.line;
-  for (size_t f = 0; f < kFieldCount; ++f) {
-    contact.values[f].clear();
-    contact.columns[f].clear();
-  }
+  contact.Clear();
   // Straight from the row: every row goes through here, and a Picked would copy each value twice.
   for (size_t f = 0; f < kFieldCount; ++f)
     for (int c : plan.fields[f])
@@ -286,27 +301,20 @@ bool ContactOf(const CsvRow& row, const ColumnPlan& plan, ContactRow& contact, s
   }
   TakePhones(row, plan, contact);
   Picked city = FirstFilled(row, plan, plan.city), zip = FirstFilled(row, plan, plan.zip);
-  Picked state{contact.values[kStateField], contact.columns[kStateField]};
-  if (const ColumnPlan::Group* g = ChosenAddress(row, plan);
-      g && contact.values[kAddress1Field].empty() && city.value.empty() && zip.value.empty() && state.value.empty()) {
+  Picked country = FirstFilled(row, plan, plan.country), street2 = FirstFilled(row, plan, plan.street2);
+  if (const ColumnPlan::Group* g = ChosenAddress(row, plan); g && contact.values[kAddress1Field].empty() &&
+                                                             city.value.empty() && zip.value.empty() &&
+                                                             contact.values[kStateField].empty()) {
     Take(contact, kAddress1Field, Cell(row, plan, g->street));
     city = Cell(row, plan, g->city);
     zip = Cell(row, plan, g->zip);
-    state = Cell(row, plan, g->region);
-    Take(contact, kStateField, state);
+    Take(contact, kStateField, Cell(row, plan, g->region));
+    country = Cell(row, plan, g->country);
+    street2 = Cell(row, plan, g->extended);
   }
-  // "City, ST 12345" in Address 2, unless the file gives Address 2 itself.
-  if (contact.values[kAddress2Field].empty() && !(city.value.empty() && zip.value.empty())) {
-    std::string line = city.value, from = city.column;
-    std::string code = state.value;  // as the State field will hold it
-    for (char& c : code) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    const std::string rest = code + (code.empty() || zip.value.empty() ? "" : " ") + zip.value;
-    if (!line.empty() && !rest.empty()) line += ", ";
-    line += rest;
-    for (const Picked* part : {&state, &zip})
-      if (!part->value.empty()) from += (from.empty() ? "" : " + ") + part->column;
-    Take(contact, kAddress2Field, {line, from});
-  }
+  contact.street2 = std::move(street2.value);
+  contact.street2Column = std::move(street2.column);
+  PlaceAddress(contact, {city.value, city.column}, {zip.value, zip.column}, {country.value, country.column});
   return true;
 }
 
@@ -325,23 +333,30 @@ std::string KnownColumnsHelp() {
          "  Company        Company (Outlook, LinkedIn); Organization Name (Google);\n"
          "                 Organization 1 - Name (Google, older); Organization (Thunderbird)\n"
          "  Address1       Address1; Business Street (Outlook); Work Address (Thunderbird);\n"
-         "                 Address N - Street (Google: the address labelled Work, else the first)\n"
+         "                 Address N - Street (Google: the address labelled Work, else the first);\n"
+         "                 Business Street 2 (Outlook) and Address N - Extended Address (Google)\n"
+         "                 join it as \"400 Pier Rd, Suite 210\" when that fits, else go on the\n"
+         "                 first empty notes line\n"
          "  Address2       Address2; else \"City, ST 12345\" joined from Business City, Business State,\n"
          "                 Business Postal Code (Outlook); Work City, Work State, Work ZipCode\n"
-         "                 (Thunderbird); Address N - City, - Region, - Postal Code (Google)\n"
+         "                 (Thunderbird); Address N - City, - Region, - Postal Code (Google). An\n"
+         "                 address abroad (Business Country/Region, Work Country, Address N -\n"
+         "                 Country, or a Canadian province) keeps its region and country here:\n"
+         "                 \"Toronto ON M5V 2T6, CANADA\", its State OT\n"
          "  State          State; Business State (Outlook); Work State (Thunderbird);\n"
-         "                 Address N - Region (Google)\n"
+         "                 Address N - Region (Google); a state's name (\"new york\") as its code\n"
          "  Phone          Phone; Business Phone, Company Main Phone, Primary Phone (Outlook);\n"
          "                 Work Phone (Thunderbird); Phone N - Value (Google: Work, else the first\n"
-         "                 that is no fax)\n"
+         "                 that is no fax). A number outside North America (+47 912 34 567) goes\n"
+         "                 on the first empty notes line, as does such a fax\n"
          "  Fax            Fax; Business Fax (Outlook); Fax Number (Thunderbird); Phone N - Value\n"
          "                 labelled Fax (Google)\n"
          "  Notes1         Notes1; Notes (Google, Outlook, Thunderbird)\n"
          "  Locked, JobFunctions, Notes2, Notes3: their own names only.\n"
          "Any other column (E-mail Address, Web Page, ...) is listed once and ignored;\n"
-         "--map 'Column=Field' (repeatable) takes it into a field, City, ZIP or MiddleName, and\n"
-         "--map 'Column=' ignores one. Up to three lines of notes above the header row (LinkedIn\n"
-         "writes them) are passed over.\n";
+         "--map 'Column=Field' (repeatable) takes it into a field, City, ZIP, Country, Street2 or\n"
+         "MiddleName, and --map 'Column=' ignores one. Up to three lines of notes above the header\n"
+         "row (LinkedIn writes them) are passed over.\n";
 }
 
 }  // namespace vx::lists

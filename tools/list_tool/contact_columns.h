@@ -18,7 +18,9 @@ struct ColumnPlan {
   struct Group;  // a numbered, labelled set of columns ("Phone 1 - Label", "Phone 1 - Value")
   // Per field, the columns that may give it, best first: the first that is not empty does.
   std::vector<std::vector<int>> fields = std::vector<std::vector<int>>(kFieldCount);
-  std::vector<int> city, zip, middleName;  // joined into Address 2; the initial taken
+  std::vector<int> city, zip, country;  // joined into Address 2 (postal_address.h)
+  std::vector<int> street2;             // a second street line
+  std::vector<int> middleName;          // its initial taken
   std::vector<Group> phones, addresses;
   std::vector<std::string> header;
   std::vector<std::string> unmapped;  // the columns ignored, in header order
@@ -26,11 +28,11 @@ struct ColumnPlan {
 
 struct ColumnPlan::Group {
   int label = -1;
-  int value = -1, street = -1, city = -1, region = -1, zip = -1;
+  int value = -1, street = -1, extended = -1, city = -1, region = -1, zip = -1, country = -1;
 };
 
 // The plan for a header row; `maps` holds "Column=Field" texts (Field one of the sixteen
-// columns, City, ZIP or MiddleName, or empty to ignore the column). Nothing, with `error`
+// columns, City, ZIP, Country, Street2 or MiddleName, or empty to ignore the column). Nothing, with `error`
 // set, for a map that names no column or no field and for a column named twice.
 std::optional<ColumnPlan> PlanColumns(const CsvRow& header, const std::vector<std::string>& maps, std::string& error);
 

@@ -32,6 +32,22 @@ struct ContactRow {
   int line = 0;  // where the contact starts in its file (1-based)
   std::array<std::string, kFieldCount> values;
   std::array<std::string, kFieldCount> columns;  // where each value came from; empty: nowhere
+  // A second street line ("Suite 210"), which joins Address1 when it fits and goes on the
+  // first empty notes line when it does not.
+  std::string street2, street2Column;
+  // Bytes at the end of Address2 that a cut leaves whole: the country of an address abroad.
+  size_t address2Kept = 0;
+
+  // Empty again, its strings' room kept for the next contact.
+  void Clear() {
+    for (size_t f = 0; f < kFieldCount; ++f) {
+      values[f].clear();
+      columns[f].clear();
+    }
+    street2.clear();
+    street2Column.clear();
+    address2Kept = 0;
+  }
 };
 
 // The first character of UTF-8 text (an initial), whole however many bytes it takes.

@@ -3,9 +3,16 @@
 #include <cstdio>
 #include <sstream>
 
+#include "employer/csv_cell.h"
 #include "host/cp437.h"
 
 namespace vx::lists {
+namespace {
+
+constexpr const char* kRowTooLong =
+    "a row longer than 1 MB (is a quote left open?): an import takes rows of at most 1 MB";
+
+}  // namespace
 
 CsvReader::CsvReader(std::istream& in, char delimiter) : in_(*in.rdbuf()), delimiter_(delimiter) {
   // A byte-order mark says UTF-8 (skipped) or UTF-16 (refused at the first row).
@@ -21,7 +28,8 @@ CsvReader::CsvReader(std::istream& in, char delimiter) : in_(*in.rdbuf()), delim
 void CsvReader::FindDelimiter() {
   size_t commas = 0, semicolons = 0, tabs = 0;
   bool quoted = false;
-  for (int c; (c = in_.sbumpc()) != std::char_traits<char>::eof();) {
+  // No further than a row may go: a longer one is refused when it is read.
+  for (int c; header_.size() <= kLongestRow && (c = in_.sbumpc()) != std::char_traits<char>::eof();) {
     header_.push_back(static_cast<char>(c));
     if (c == '"') quoted = !quoted;
     if (quoted) continue;
@@ -68,19 +76,28 @@ CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
     };
     std::string* field = &nextField();
     bool fieldStarted = false, any = false;
+    // A row is held whole, so its size is bounded: a file without line ends, or with a quote
+    // left open, would otherwise be read into memory entire.
+    size_t rowBytes = 0;
+    const auto bump = [&] {
+      ++rowBytes;
+      return Bump();
+    };
     while (true) {
-      int c = Bump();
+      if (rowBytes > kLongestRow) return Fail(error, row.line, kRowTooLong);
+      int c = bump();
       if (c == 0) return Fail(error, line_, "a NUL byte: the file is not UTF-8 text (UTF-16?); save it as UTF-8");
       if (c == '"' && !fieldStarted) {
         fieldStarted = any = true;
         const int opened = line_;
         while (true) {
-          c = Bump();
+          if (rowBytes > kLongestRow) return Fail(error, row.line, kRowTooLong);
+          c = bump();
           if (c == kEof) return Fail(error, opened, "a quoted field is not closed");
           if (c == 0) return Fail(error, line_, "a NUL byte: the file is not UTF-8 text (UTF-16?); save it as UTF-8");
           if (c == '"') {
             if (Peek() == '"') {
-              Bump();
+              bump();
               field->push_back('"');
               continue;
             }
@@ -95,13 +112,17 @@ CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
         continue;
       }
       if (c == delimiter_) {
+        if (count == kMostFields)
+          return Fail(error, row.line,
+                      "a row of more than " + std::to_string(kMostFields) + " fields: an import takes at most " +
+                          std::to_string(kMostFields) + " columns");
         field = &nextField();
         fieldStarted = false;
         any = true;
         continue;
       }
       if (c == '\r' || c == '\n' || c == kEof) {
-        if (c == '\r' && Peek() == '\n') Bump();
+        if (c == '\r' && Peek() == '\n') bump();
         if (c != kEof) ++line_;
         row.fields.resize(count);
         if (c == kEof && !any && !fieldStarted) return Result::End;
@@ -109,6 +130,7 @@ CsvReader::Result CsvReader::Next(CsvRow& row, std::string& error) {
           if (c == kEof) return Result::End;
           break;  // a blank line
         }
+        for (std::string& f : row.fields) UnguardCsvCell(f);
         return Result::Row;
       }
       if (c == '"') return Fail(error, line_, "a quote inside an unquoted field");
@@ -136,21 +158,11 @@ std::optional<std::vector<CsvRow>> ParseCsv(std::string_view text, std::string& 
   }
 }
 
-std::string CsvField(std::string_view utf8) {
-  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(utf8);
-  std::string out = "\"";
-  for (char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string CsvLine(const std::vector<std::string>& utf8Fields) {
   std::string line;
   for (size_t i = 0; i < utf8Fields.size(); ++i) {
     if (i) line += ',';
-    line += CsvField(utf8Fields[i]);
+    AppendCsvCell(line, utf8Fields[i]);
   }
   return line + "\r\n";
 }

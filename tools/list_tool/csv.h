@@ -1,7 +1,8 @@
 // CSV as RFC 4180 has it: comma-separated fields (or semicolon- or tab-separated ones, as
 // spreadsheets in many countries write them), quoted with double quotes when they hold a
-// comma, a quote or a line end, quotes doubled inside; CR LF or LF line ends. Text is UTF-8
-// outside and CP437 inside.
+// comma, a quote or a line end, quotes doubled inside; CR LF or LF line ends. Cells that a
+// spreadsheet would take for formulas are guarded as employer/csv_cell.h says, both ways.
+// Text is UTF-8 outside and CP437 inside.
 #pragma once
 
 #include <istream>
@@ -17,13 +18,16 @@ struct CsvRow {
   std::vector<std::string> fields;
 };
 
-// Reads rows one at a time, so that a file of any size costs one row of memory. Blank lines
+// Reads rows one at a time, so that a file of any size costs one row of memory; a row of more
+// than kMostFields fields or kLongestRow bytes is refused, whatever the file. Blank lines
 // carry no row; a byte-order mark of UTF-8 is skipped, one of UTF-16 (or a NUL byte) is
 // refused, as the file is not UTF-8. The delimiter is given, or (kFindDelimiter) the one of
 // comma, semicolon and tab that the header row holds most of, comma on a tie.
 class CsvReader {
  public:
   static constexpr char kFindDelimiter = 0;
+  static constexpr size_t kMostFields = 1000;
+  static constexpr size_t kLongestRow = size_t{1} << 20;
   explicit CsvReader(std::istream& in, char delimiter = ',');
   char Delimiter() const { return delimiter_; }
   enum class Result { Row, End, Error };
@@ -45,7 +49,6 @@ class CsvReader {
 // Splits a whole text into rows; nothing on error, with the message in `error`.
 std::optional<std::vector<CsvRow>> ParseCsv(std::string_view text, std::string& error);
 
-std::string CsvField(std::string_view utf8);                      // quoted when needed
 std::string CsvLine(const std::vector<std::string>& utf8Fields);  // ends in CR LF
 
 // A field's UTF-8 as CP437, through the program's one conversion (plain forms, "?" counted in

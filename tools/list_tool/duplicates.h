@@ -1,4 +1,5 @@
-// Employers told apart by company, last name and first name, without regard to case or blanks:
+// Employers told apart by company, last name and first name, without regard to case or blanks,
+// the company also without punctuation and legal endings ("Novo Nordisk" = "NOVO NORDISK, INC"):
 // an import finds those it would add twice, against the list and against its own earlier rows.
 #pragma once
 
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "employer/employer.h"
-#include "host/dos.h"
+#include "store/engine.h"
 
 namespace vx::lists {
 
@@ -44,12 +45,13 @@ class DuplicateFinder {
   std::vector<Slot> slots_;  // a power of two of them, at most half used
 };
 
-// The company, last name and first name in lower case without blanks.
+// The company (without its punctuation and legal endings), last name and first name in lower
+// case without blanks.
 std::string DuplicateKey(const EmployerRecord& employer);
 
-// Every employer of the list into `finder` (none when the list does not exist yet). A list that
-// holds an unfinished change is opened for changing, which rolls the change back, as the import
-// would. False, with `error` set, when the list cannot be read.
-bool ReadListedEmployers(Dos& dos, const std::string& block, DuplicateFinder& finder, std::string& error);
+// Every employer of the open list into `finder`. An import calls it holding the list's lock,
+// so that no other import adds between the reading and its own rows. False, with `error` set,
+// when the list cannot be read.
+bool ReadListedEmployers(Engine& engine, FileBlock* list, DuplicateFinder& finder, std::string& error);
 
 }  // namespace vx::lists

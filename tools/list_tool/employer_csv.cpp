@@ -4,6 +4,7 @@
 
 #include "host/cp437.h"
 #include "list_tool/employer_check.h"
+#include "list_tool/postal_address.h"
 
 namespace vx::lists {
 
@@ -47,6 +48,7 @@ std::optional<EmployerRecord> RowToEmployer(const CsvRow& row, const ColumnMap& 
     contact.values[field] = row.fields[static_cast<size_t>(p)];
     contact.columns[field] = kColumns[field];
   }
+  PlaceAddress(contact, {}, {}, {});
   const CheckedContact checked = CheckContact(contact, CheckRules{});
   if (!checked.employer) {
     error = at + checked.problems.front().reason;

@@ -2,7 +2,8 @@
 // touched; the checked rows wait in a spool, so that a pipe does as well as a file and a bad
 // row leaves no list behind. The rows go in by batches: on a journaled list each batch is one
 // transaction with one set of flushes, so an interruption leaves whole batches, which the
-// report names.
+// report names. Duplicates are looked for as the rows go in, against the list as read under
+// its lock: another import that ran while the file was being read is then part of it.
 #include <strings.h>
 
 #include <algorithm>
@@ -12,8 +13,11 @@
 #include <vector>
 
 #include "employer/employer_list.h"
+#include "employer/owner_note.h"
+#include "host/cp437.h"
 #include "list_tool/commands.h"
 #include "list_tool/csv.h"
+#include "list_tool/duplicates.h"
 #include "list_tool/employer_csv.h"
 #include "list_tool/import_rows.h"
 #include "list_tool/list_lock.h"
@@ -54,6 +58,52 @@ std::string RowsIn(size_t added, int firstLine, int lastLine) {
          " to " + std::to_string(lastLine) + ") went in before it";
 }
 
+// An employer as a duplicate is named: company, last and first name.
+std::string Who(const EmployerRecord& employer) {
+  std::string who;
+  for (const std::string* part : {&employer.Company, &employer.LastName, &employer.FirstName})
+    if (!part->empty()) who += (who.empty() ? "" : ", ") + Cp437ToUtf8(*part);
+  return who;
+}
+
+// The spool's rows on their way into the list, each looked for among the list's employers and
+// the rows before it: a duplicate is reported, and with --skip-duplicates left out.
+class RowFeed {
+ public:
+  RowFeed(RowSpool& spool, const ImportOptions& options, const std::string& path, ImportTally& tally, std::ostream& out)
+      : spool_(spool), options_(options), path_(path), tally_(tally), out_(out) {}
+
+  DuplicateFinder& Finder() { return finder_; }
+  size_t Skipped() const { return skipped_; }
+
+  // The next row to add, its line in `line`; false when the spool has no more (or failed).
+  bool Next(int& line, EmployerBytes& bytes) {
+    while (spool_.Next(line, bytes)) {
+      DecodeEmployerInto(bytes, employer_);
+      const auto first = finder_.Seen(employer_, line);
+      if (!first) return true;
+      const bool skip = options_.skipDuplicates;
+      if (++tally_.duplicates <= kListedDuplicates)
+        out_ << "vocatix-lists: " << path_ << ", line " << line << ": " << Who(employer_)
+             << (skip ? " is already in " : " is a duplicate of ") << *first << (skip ? "; skipped" : "") << "\n";
+      if (!skip) return true;
+      ++skipped_;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr size_t kListedDuplicates = 100;  // then only counted
+  RowSpool& spool_;
+  const ImportOptions& options_;
+  const std::string& path_;
+  ImportTally& tally_;
+  std::ostream& out_;
+  DuplicateFinder finder_;
+  EmployerRecord employer_;  // each row decoded into the same strings
+  size_t skipped_ = 0;
+};
+
 bool Exists(Dos& dos, const std::string& name) {
   auto attrs = dos.GetAttributes(name);
   return attrs.ok() && !attrs.value.directory;
@@ -69,7 +119,7 @@ bool OpenForImport(Dos& dos, Engine& engine, FileBlock*& handle, const std::stri
     if (made) {
       if (const ListResult created = CreateEmployerList(engine, block); !created.ok()) {
         err << "vocatix-lists: "
-            << (created.error == engine_error::kInUse ? InUseMessage(block)
+            << (created.error == engine_error::kInUse ? InUseMessage(dos, block)
                                                       : "cannot create " + block + ": " + ErrorMessage(created.error))
             << "\n";
         return false;
@@ -79,7 +129,8 @@ bool OpenForImport(Dos& dos, Engine& engine, FileBlock*& handle, const std::stri
     if (opened.ok()) return true;
     if (made && opened.error == engine_error::kFileNotFound && attempt < 3) continue;
     err << "vocatix-lists: "
-        << (made && opened.error == engine_error::kFileNotFound ? InUseMessage(block) : OpenFailure(block, opened))
+        << (made && opened.error == engine_error::kFileNotFound ? InUseMessage(dos, block)
+                                                                : OpenFailure(dos, block, opened))
         << "\n";
     return false;
   }
@@ -95,7 +146,8 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     return 1;
   }
   ImportTally tally;
-  if (!SpoolEmployers(dos, block, csvPath, options, spool, tally, out, err)) return 1;
+  tally.skipped = options.skipDuplicates;
+  if (!SpoolEmployers(csvPath, options, spool, tally, out, err)) return 1;
   if (!spool.Rewind()) {
     err << "vocatix-lists: " << spool.Error() << "; nothing was imported\n";
     return 1;
@@ -106,20 +158,33 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   FileBlock* handle = nullptr;
   const bool journaled = options.journal || IsJournaledByDefault(block);
   if (!OpenForImport(dos, engine, handle, block, journaled, err)) return 1;
+  // Made after the engine: on a way out by a signal it goes before the list is closed.
+  const HeldOwnerNote note(dos, FileNamesOf(block).data, "vocatix-lists import");
+  RowFeed feed(spool, options, csvPath, tally, out);
+  if (std::string error; !ReadListedEmployers(engine, handle, feed.Finder(), error)) {
+    err << "vocatix-lists: " << block << ": " << error << "; nothing was imported\n";
+    engine.CloseBlock(handle);
+    return 1;
+  }
   size_t added = 0;
   int firstLine = 0, lastLine = 0;
   bool failed = false;
   std::vector<int> lines;  // of the batch's rows
   size_t batchRows = 0;
-  // The next row of the batch from the spool, its line noted; false when the batch is whole
-  // or the spool at its end.
+  // A batch starts only with a row in hand: the rows left may all be duplicates to skip.
+  EmployerBytes pending{};
+  int pendingLine = 0;
+  bool havePending = feed.Next(pendingLine, pending);
+  // The next row of the batch, its line noted; false when the batch is whole or no row is left.
   const auto next = [&](EmployerBytes& bytes) {
-    int line = 0;
-    if (lines.size() == batchRows || !spool.Next(line, bytes)) return false;
-    lines.push_back(line);
+    if (lines.size() == batchRows) return false;
+    if (!havePending && !feed.Next(pendingLine, pending)) return false;
+    havePending = false;
+    bytes = pending;
+    lines.push_back(pendingLine);
     return true;
   };
-  for (size_t taken = 0; taken < spool.Count() && spool.Error().empty(); taken += lines.size()) {
+  while (havePending && spool.Error().empty()) {
     lines.clear();
     batchRows = BatchRows(options.batchRows, engine.CountRecords(handle));
     size_t batchAdded = 0;
@@ -140,14 +205,14 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
       failed = true;
       break;
     }
-    if (lines.empty()) break;  // the spool gave no row: its error is told below
-    if (options.progress) options.progress(added, spool.Count());
+    if (options.progress) options.progress(added + feed.Skipped(), spool.Count());
+    havePending = feed.Next(pendingLine, pending);
   }
   if (!failed && !spool.Error().empty()) {
     err << "vocatix-lists: " << spool.Error() << "; " << RowsIn(added, firstLine, lastLine) << "\n";
     failed = true;
   }
-  engine.CloseBlock(handle);
+  CloseEmployerList(engine, handle, dos);
   if (failed) return 1;
   if (!engine.EngineOk) {
     err << "vocatix-lists: closing " << block << " failed: " << ErrorMessage(engine.EngineError) << "\n";

@@ -1,13 +1,10 @@
 #include "list_tool/import_rows.h"
 
 #include <istream>
-#include <iterator>
 #include <optional>
 
-#include "host/cp437.h"
 #include "list_tool/contact_columns.h"
 #include "list_tool/csv.h"
-#include "list_tool/duplicates.h"
 #include "list_tool/employer_check.h"
 #include "list_tool/employer_csv.h"
 #include "list_tool/file_format.h"
@@ -30,54 +27,45 @@ std::string Plural(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// An employer as a duplicate is named: company, last and first name.
-std::string Who(const EmployerRecord& employer) {
-  std::string who;
-  for (const std::string* part : {&employer.Company, &employer.LastName, &employer.FirstName})
-    if (!part->empty()) who += (who.empty() ? "" : ", ") + Cp437ToUtf8(*part);
-  return who;
-}
-
-// The contacts of a file on their way to the spool: each checked, the duplicates found, the
-// bad ones listed (while any is bad, the rest are only checked).
+// The contacts of a file on their way to the spool: each checked, the bad ones listed (while
+// any is bad, the rest are only checked). A contact is a row of a CSV file or a card of a
+// vCard file, told apart by the line it starts on.
 class Intake {
  public:
   Intake(const std::string& path, const ImportOptions& options, RowSpool& spool, ImportTally& tally, std::ostream& out,
-         std::ostream& err)
-      : path_(path), options_(options), spool_(spool), tally_(tally), out_(out), err_(err) {}
+         std::ostream& err, const char* one, const char* many)
+      : path_(path), options_(options), spool_(spool), tally_(tally), out_(out), err_(err), one_(one), many_(many) {}
 
   void ListUnread(const std::vector<std::string>& names, const char* one, const char* many) {
     if (names.empty()) return;
     out_ << "vocatix-lists: " << path_ << ": " << Plural(names.size(), one, many) << " not imported:";
-    for (size_t i = 0; i < names.size(); ++i) out_ << (i ? ", \"" : " \"") << names[i] << "\"";
+    for (size_t i = 0; i < names.size(); ++i) out_ << (i ? ", \"" : " \"") << Shown(names[i]) << "\"";
     out_ << "\n";
   }
 
-  void Bad(int line, const std::string& what) {
-    if (++bad_ <= kListedBadRows) List(err_, line, what);
+  // A problem of the contact that starts on `unit`, told as found on `line`.
+  void Bad(int unit, int line, const std::string& what) {
+    if (BadUnit(unit)) List(err_, line, what);
   }
+  void Bad(int line, const std::string& what) { Bad(line, line, what); }
 
   // False when the spool fails (said).
   bool Take(const ContactRow& contact) {
     const CheckedContact checked = CheckContact(contact, CheckRules{options_.cut});
     if (!checked.employer) {
-      if (++bad_ <= kListedBadRows)
+      if (BadUnit(contact.line))
         for (const FieldProblem& problem : checked.problems) List(err_, contact.line, Described(problem));
       for (const FieldProblem& problem : checked.problems) notUtf8_ = notUtf8_ || problem.reason.ends_with(kNotUtf8);
       return true;
     }
     tally_.questionMarks += checked.questionMarks;
     tally_.plainForms += checked.plainForms;
+    tally_.phonesAbroad += checked.phonesAbroad;
+    tally_.streetsInNotes += checked.streetsInNotes;
     if (!checked.cuts.empty() && ++tally_.cutRows <= kListedBadRows)
       for (const FieldProblem& cut : checked.cuts) List(out_, contact.line, Described(cut));
-    if (const auto first = duplicates_.Seen(*checked.employer, contact.line)) {
-      const bool skip = options_.skipDuplicates;
-      if (++tally_.duplicates <= kListedBadRows)
-        List(out_, contact.line,
-             Who(*checked.employer) + (skip ? " is already in " : " is a duplicate of ") + *first +
-                 (skip ? "; skipped" : ""));
-      if (skip) return true;
-    }
+    if (!checked.moved.empty() && ++movedRows_ <= kListedBadRows)
+      for (const FieldProblem& moved : checked.moved) List(out_, contact.line, Described(moved));
     if (bad_ > 0 || spool_.Add(contact.line, EncodeEmployer(*checked.employer))) return true;
     err_ << "vocatix-lists: " << spool_.Error() << "; nothing was imported\n";
     return false;
@@ -86,17 +74,29 @@ class Intake {
   // True when every contact was good; else the count and advice follow the list.
   bool Finish() {
     if (bad_ == 0) return true;
-    if (bad_ > kListedBadRows) err_ << "vocatix-lists: and " << bad_ - kListedBadRows << " more bad rows\n";
-    if (bad_ > 1) err_ << "vocatix-lists: " << bad_ << " rows are bad; nothing was imported\n";
+    if (bad_ > kListedBadRows)
+      err_ << "vocatix-lists: and " << bad_ - kListedBadRows << " more bad "
+           << (bad_ - kListedBadRows == 1 ? one_ : many_) << "\n";
+    err_ << "vocatix-lists: " << Plural(bad_, one_, many_) << (bad_ == 1 ? " is" : " are")
+         << " bad; nothing was imported\n";
     if (notUtf8_)
       err_ << "vocatix-lists: " << path_
            << " is not UTF-8 text: try --encoding cp1252 (Windows) or --encoding latin1 (ISO 8859-1)\n";
     return false;
   }
 
-  DuplicateFinder& Duplicates() { return duplicates_; }
+  size_t BadCount() const { return bad_; }
 
  private:
+  // Counts the contact as bad once, however many problems it has; true while its problems are
+  // to be listed.
+  bool BadUnit(int unit) {
+    if (unit != lastBad_ || bad_ == 0) {
+      ++bad_;
+      lastBad_ = unit;
+    }
+    return bad_ <= kListedBadRows;
+  }
   void List(std::ostream& to, int line, const std::string& what) {
     to << "vocatix-lists: " << path_ << ", line " << line << ": " << what << "\n";
   }
@@ -105,8 +105,9 @@ class Intake {
   RowSpool& spool_;
   ImportTally& tally_;
   std::ostream &out_, &err_;
-  DuplicateFinder duplicates_;
-  size_t bad_ = 0;
+  const char *one_, *many_;  // what a contact is called: "row", "rows"
+  size_t bad_ = 0, movedRows_ = 0;
+  int lastBad_ = 0;
   bool notUtf8_ = false;
 };
 
@@ -176,39 +177,52 @@ bool SpoolCsv(InputFile& file, const std::string& path, const ImportOptions& opt
   return intake.Finish();
 }
 
-// vCard: the whole text (a file of cards is small), every card a contact.
+// vCard: a card at a time, each a contact.
+class VcardIntake : public VcardSink {
+ public:
+  explicit VcardIntake(Intake& intake) : intake_(intake) {}
+  bool Card(const ContactRow& contact) override {
+    ++cards_;
+    return spooling_ = intake_.Take(contact);
+  }
+  void Problem(int cardLine, int line, const std::string& what) override { intake_.Bad(cardLine, line, what); }
+  void Unread(const std::string& name) override { unread_.push_back(name); }
+
+  size_t cards_ = 0;
+  bool spooling_ = true;  // false once the spool failed (said)
+  std::vector<std::string> unread_;
+
+ private:
+  Intake& intake_;
+};
+
 bool SpoolVcards(InputFile& file, const std::string& path, const ImportOptions& options, Intake& intake,
                  std::ostream& err) {
-  const std::string text{std::istreambuf_iterator<char>(&file), std::istreambuf_iterator<char>()};
-  if (ReadFailed(file, path, err)) return false;
-  const VcardFile cards = ReadVcards(text, options.encoding);
-  if (cards.contacts.empty() && cards.errors.empty()) {
+  VcardIntake cards(intake);
+  ReadVcards(file, options.encoding, cards);
+  if (!cards.spooling_ || ReadFailed(file, path, err)) return false;
+  if (cards.cards_ == 0 && intake.BadCount() == 0) {
     err << "vocatix-lists: " << path << " holds no vCard (BEGIN:VCARD ... END:VCARD)\n";
     return false;
   }
-  intake.ListUnread(cards.unread, "property", "properties");
-  for (const std::string& problem : cards.errors) err << "vocatix-lists: " << path << ", " << problem << "\n";
-  for (const ContactRow& contact : cards.contacts)
-    if (!intake.Take(contact)) return false;
-  return intake.Finish() && cards.errors.empty();
+  intake.ListUnread(cards.unread_, "property", "properties");
+  return intake.Finish();
 }
 
 }  // namespace
 
-bool SpoolEmployers(Dos& dos, const std::string& block, const std::string& path, const ImportOptions& options,
-                    RowSpool& spool, ImportTally& tally, std::ostream& out, std::ostream& err) {
-  tally.skipped = options.skipDuplicates;
-  Intake intake(path, options, spool, tally, out, err);
-  if (std::string error; !ReadListedEmployers(dos, block, intake.Duplicates(), error)) {
-    err << "vocatix-lists: " << error << "\n";
-    return false;
-  }
+bool SpoolEmployers(const std::string& path, const ImportOptions& options, RowSpool& spool, ImportTally& tally,
+                    std::ostream& out, std::ostream& err) {
   InputFile file(path);
   if (!file.OpenError().empty()) {
     err << "vocatix-lists: cannot read " << path << ": " << file.OpenError() << "\n";
     return false;
   }
-  if (FormatOf(path, options.format) == FileFormat::Vcard) return SpoolVcards(file, path, options, intake, err);
+  if (FormatOf(path, options.format) == FileFormat::Vcard) {
+    Intake intake(path, options, spool, tally, out, err, "card", "cards");
+    return SpoolVcards(file, path, options, intake, err);
+  }
+  Intake intake(path, options, spool, tally, out, err, "row", "rows");
   return SpoolCsv(file, path, options, intake, out, err);
 }
 
@@ -220,6 +234,12 @@ std::string TallyReport(const ImportTally& tally) {
     text += Plural(tally.plainForms, "character", "characters") +
             " with no CP437 code took a plain form (such as \xE2\x82\xAC as EUR)\n";
   if (tally.cutRows > 0) text += Plural(tally.cutRows, "row", "rows") + " had values cut to their fields\n";
+  if (tally.phonesAbroad > 0)
+    text += Plural(tally.phonesAbroad, "phone number", "phone numbers") +
+            " outside North America, which the phone fields cannot hold, went on notes lines\n";
+  if (tally.streetsInNotes > 0)
+    text += Plural(tally.streetsInNotes, "second street line", "second street lines") +
+            " too long to join Address1 went on notes lines\n";
   if (tally.duplicates > 0)
     text +=
         Plural(tally.duplicates, "duplicate", "duplicates") +

@@ -37,11 +37,18 @@ class DataFileCheck {
     if (inUse)
       findings_.Problem("in use", "the in-use flag is set: a change was not closed properly ('repair' clears it)");
     const int64_t slotsInFile = data_.Size() / recordLength_ - 1;
-    if (slotsInFile < allocated_)
+    if (slotsInFile < allocated_) {
       findings_.Problem("size", name_ + " is shorter than its " + std::to_string(allocated_) + " slots");
-    else if (const int64_t tail = data_.Size() % recordLength_)
-      findings_.Note(name_ + " ends in " + std::to_string(tail) +
-                     " bytes that are no whole slot; the list never reads them");
+    } else {
+      if (slotsInFile > allocated_)
+        findings_.Note(name_ + " holds " + std::to_string(slotsInFile - allocated_) + " slots past the " +
+                       std::to_string(allocated_) +
+                       " its header counts (a change that never finished); the list never reads them, and "
+                       "'repair' leaves them out");
+      if (const int64_t tail = data_.Size() % recordLength_)
+        findings_.Note(name_ + " ends in " + std::to_string(tail) +
+                       " bytes that are no whole slot; the list never reads them");
+    }
     NoteUnreadHeaderBytes();
     // Slots the file holds; those the header counts beyond them are reported above.
     facts_.recordLength = recordLength_;

@@ -29,7 +29,8 @@ class ListLock {
   uint16_t error_ = 0;
 };
 
-// The message for a list another program has open.
-std::string InUseMessage(const std::string& block);
+// The message for a list another program has open: who, and since when, when its owner note
+// (employer/owner_note.h) says so.
+std::string InUseMessage(Dos& dos, const std::string& block);
 
 }  // namespace vx::lists

@@ -1,6 +1,7 @@
 #include "list_tool/messages.h"
 
 #include "list_tool/list_lock.h"
+#include "list_tool/list_shape.h"
 #include "store/errors.h"
 
 namespace vx::lists {
@@ -9,9 +10,15 @@ std::string ErrorMessage(uint16_t error, uint16_t cause) {
   return "error " + std::to_string(error) + ": " + EngineErrorMeaning(error, cause);
 }
 
-std::string OpenFailure(const std::string& block, const ListResult& opened) {
-  if (opened.error == engine_error::kInUse) return InUseMessage(block);
-  if (opened.notAList) return block + " is not a list of employers (351-byte records, one index of key length 31)";
+std::string OpenFailure(Dos& dos, const std::string& block, const ListResult& opened) {
+  if (opened.error == engine_error::kInUse) return InUseMessage(dos, block);
+  if (opened.notAList) {
+    const std::string notAList = block + " is not a list of employers (351-byte records, one index of key length 31)";
+    const ListShape shape = ShapeOf(dos, FileNamesOf(block));
+    if (!shape.employerList || shape.wrong.empty()) return notAList;
+    return notAList + ": its header says " + shape.wrong +
+           ", yet its files are an employer list's (vocatix-lists repair " + block + " sets the header right)";
+  }
   // A reader may not roll back what a writer left: the list is whole again once opened.
   if (opened.error == engine_error::kJournalReadOnly)
     return block + " holds a change that was not finished (its journal " + FileNamesOf(block).journal +

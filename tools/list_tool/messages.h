@@ -11,6 +11,6 @@ namespace vx::lists {
 // "error 10075: the disk is full", with the cause of an undone change when there is one.
 std::string ErrorMessage(uint16_t error, uint16_t cause = 0);
 // Why a list did not open, and what to do about it.
-std::string OpenFailure(const std::string& block, const ListResult& opened);
+std::string OpenFailure(Dos& dos, const std::string& block, const ListResult& opened);
 
 }  // namespace vx::lists

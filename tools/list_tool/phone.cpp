@@ -43,4 +43,18 @@ std::optional<std::string> PhoneAsEntered(std::string_view text) {
   return digits.substr(0, 3) + "-" + digits.substr(3, 3) + "-" + digits.substr(6);
 }
 
+bool IsNumberAbroad(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos || text[first] != '+') return false;
+  size_t digits = 0;
+  for (const char c : text.substr(first + 1)) {
+    if (c >= '0' && c <= '9') {
+      if (digits++ == 0 && (c == '1' || c == '0')) return false;  // +1 is North America's; no code starts 0
+    } else if (c != ' ' && c != '-' && c != '.' && c != '(' && c != ')') {
+      return false;
+    }
+  }
+  return digits >= 7 && digits <= 15;
+}
+
 }  // namespace vx::lists

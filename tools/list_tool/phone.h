@@ -12,4 +12,9 @@ namespace vx::lists {
 // where no digit was typed) as it stands; "" for "". Nothing for anything else.
 std::optional<std::string> PhoneAsEntered(std::string_view text);
 
+// Whether the text is a number outside North America as people write it: "+", a country code
+// other than 1, then digits (7 to 15 in all, as international numbers have) with blanks,
+// dashes, dots or parentheses between them: "+47 912 34 567", "+44 (20) 7946-0958".
+bool IsNumberAbroad(std::string_view text);
+
 }  // namespace vx::lists

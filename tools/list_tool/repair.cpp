@@ -3,17 +3,24 @@
 //  1. Nothing is lost silently: whatever repair leaves out is named, and when it might have
 //     been an employer the exit code is 1.
 //  2. The files are changed only by what opening the list would do anyway (clearing the
-//     in-use flag, rolling back the journal, moving aside a journal that is none) until the
-//     rebuilt files are whole and on the disk; then they take the old files' places as one
-//     step (list_replacement.h). On any failure before that the list is as it was.
-//  3. What the data file holds is taken from its size and its slots, not from its header
-//     (slot_survey.h); what is found is said.
+//     in-use flag, rolling back the journal, moving aside a journal that is none), and by
+//     setting right a header that gives another shape than an employer list's (list_shape.h;
+//     the rollback needs it), until the rebuilt files are whole and on the disk; then they
+//     take the old files' places as one step (list_replacement.h). On any failure before that
+//     the list is as it was, but for those.
+//  3. What the data file holds is taken from its slots, as many as its header counts when
+//     the header is sound, else as many as the file holds (slot_survey.h); what is found is
+//     said.
 //  4. The list is locked from start to end: no other program opens it while it is mended.
+#include <optional>
+
 #include "employer/employer_list.h"
+#include "employer/owner_note.h"
 #include "list_tool/commands.h"
 #include "list_tool/list_file_reader.h"
 #include "list_tool/list_lock.h"
 #include "list_tool/list_replacement.h"
+#include "list_tool/list_shape.h"
 #include "list_tool/rebuilt_list.h"
 #include "list_tool/slot_survey.h"
 #include "store/bytes.h"
@@ -48,11 +55,13 @@ bool SetJournalAside(Dos& dos, const BlockFileNames& names, std::string& saved) 
   return dos.Rename(names.journal, saved) == 0 && dos.CommitDirectory(saved) == 0;
 }
 
-bool ClearInUseFlag(Dos& dos, const BlockFileNames& names, std::ostream& out, std::ostream& err) {
+// `wasSet` tells whether the flag was set: the header's counts were then not written since.
+bool ClearInUseFlag(Dos& dos, const BlockFileNames& names, bool& wasSet, std::ostream& out, std::ostream& err) {
   {
     ListFileReader data(dos, names.data);
     const uint8_t* header = data.Read(0, kDataHeaderSize);
-    if (!header || header[field_at::kInUse] == 0) return true;
+    wasSet = header && header[field_at::kInUse] != 0;
+    if (!wasSet) return true;
   }
   auto file = dos.Open(names.data, OpenMode::ReadWrite);
   const uint8_t zero = 0;
@@ -67,9 +76,11 @@ bool ClearInUseFlag(Dos& dos, const BlockFileNames& names, std::ostream& out, st
   return true;
 }
 
-// Step 1: what opening would do. False when the list cannot be brought that far.
-bool Recover(Dos& dos, const std::string& block, const BlockFileNames& names, std::ostream& out, std::ostream& err) {
-  if (!ClearInUseFlag(dos, names, out, err)) return false;
+// Step 1: what opening would do. False when the list cannot be brought that far. `headerSuspect`
+// tells whether the header may not have been written since the last change (slot_survey.h).
+bool Recover(Dos& dos, const std::string& block, const BlockFileNames& names, bool& headerSuspect, std::ostream& out,
+             std::ostream& err) {
+  if (!ClearInUseFlag(dos, names, headerSuspect, out, err)) return false;
   const auto journal = dos.Open(names.journal, OpenMode::ReadOnly);
   std::string saved;
   if (!journal.ok()) {
@@ -103,6 +114,7 @@ bool Recover(Dos& dos, const std::string& block, const BlockFileNames& names, st
     return false;
   }
   // The journal cannot be replayed: kept as a copy, and the list rebuilt from its records.
+  headerSuspect = true;
   if (!SetJournalAside(dos, names, saved)) {
     err << "vocatix-lists: the journal cannot be replayed (" << ErrorText(error) << ") nor moved aside\n";
     return false;
@@ -112,29 +124,33 @@ bool Recover(Dos& dos, const std::string& block, const BlockFileNames& names, st
   return true;
 }
 
-// The data file's header says it is one of employers.
-bool IsEmployerList(Dos& dos, const BlockFileNames& names, std::string& why) {
-  ListFileReader data(dos, names.data);
-  const uint8_t* header = data.Read(0, kDataHeaderSize);
-  if (!header) {
-    why = data.IsOpen() ? names.data + " is shorter than its header" : names.data + " cannot be read";
+// The data file's header as an employer list's: one whose shape fields were damaged is set
+// right (list_shape.h), and that is said. False, with `why`, when the files are no such list.
+bool TakeListShape(Dos& dos, const BlockFileNames& names, bool& setRight, std::ostream& out, std::string& why) {
+  const ListShape shape = ShapeOf(dos, names);
+  setRight = false;
+  if (!shape.employerList) {
+    why = shape.why;
     return false;
   }
-  if (GetI32(header + field_at::kSlotSize) != static_cast<int32_t>(kEmployerRecordSize) ||
-      header[field_at::kIndexCount] != 1) {
-    why = names.data + " is not a list of employers (record length or index count)";
+  if (shape.wrong.empty()) return true;
+  if (!SetShapeRight(dos, names.data)) {
+    why = "the header of " + names.data + " cannot be set right";
     return false;
   }
+  setRight = true;
+  out << "the header of " << names.data << " said " << shape.wrong
+      << ": set right to an employer list's shape (351-byte records, one index of key length 31)\n";
   return true;
 }
 
 // Step 3: the employers of the data file into the rebuilt one.
-bool RebuildDataFile(Dos& dos, const BlockFileNames& names, const BlockFileNames& rebuilt, std::ostream& out,
-                     SlotSurvey& survey, std::string& why) {
+bool RebuildDataFile(Dos& dos, const BlockFileNames& names, const BlockFileNames& rebuilt, const CountWitness& witness,
+                     std::ostream& out, SlotSurvey& survey, std::string& why) {
   ListFileReader data(dos, names.data);
   RebuiltDataFile fresh(dos, rebuilt.data);
-  const auto keep = [&](const uint8_t* slot) { return fresh.Add(slot); };
-  if (!SurveySlots(data, out, keep, survey, why)) return false;
+  const auto keep = [&](int32_t, const uint8_t* slot) { return fresh.Add(slot); };
+  if (!SurveySlots(data, witness, out, keep, survey, why)) return false;
   if (fresh.Finish()) return true;
   why = "the rebuilt data file cannot be written";
   return false;
@@ -147,12 +163,15 @@ int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& 
   // Held to the end: the engine's opens below go through the same Dos and share it.
   const ListLock lock(dos, block, true);
   if (lock.InUse()) {
-    err << "vocatix-lists: " << InUseMessage(block) << "\n";
+    err << "vocatix-lists: " << InUseMessage(dos, block) << "\n";
     return 1;
   }
   const std::string rebuiltBlock = RebuiltBlockOf(names);
   const BlockFileNames rebuilt = FileNamesOf(rebuiltBlock);
   ListReplacement replacement(dos, names, rebuiltBlock);
+  // Made after the replacement: it goes before the rebuilt files' lock is let go.
+  std::optional<HeldOwnerNote> note;
+  if (lock.Held()) note.emplace(dos, names.data, "vocatix-lists repair");
   std::string why;
   if (replacement.Interrupted()) {
     if (!replacement.Finish(why)) {
@@ -161,8 +180,12 @@ int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& 
     }
     out << "put in place the rebuilt files of a repair that was stopped\n";
   }
-  if (!IsEmployerList(dos, names, why)) return CannotRebuild(block, why, err);
-  if (!Recover(dos, block, names, out, err)) return 1;
+  CountWitness witness;
+  if (!TakeListShape(dos, names, witness.headerSuspect, out, why)) return CannotRebuild(block, why, err);
+  bool neverClosed = false;
+  if (!Recover(dos, block, names, neverClosed, out, err)) return 1;
+  witness.headerSuspect = witness.headerSuspect || neverClosed;
+  witness.indexedEntries = IndexedEntries(dos, names.index);
 
   // The rebuilt files beside the old ones, then keyed through the engine.
   auto cleanUp = [&] {
@@ -170,7 +193,7 @@ int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& 
     dos.Delete(rebuilt.index);
   };
   SlotSurvey survey;
-  if (!RebuildDataFile(dos, names, rebuilt, out, survey, why)) {
+  if (!RebuildDataFile(dos, names, rebuilt, witness, out, survey, why)) {
     cleanUp();
     return CannotRebuild(block, why, err);
   }

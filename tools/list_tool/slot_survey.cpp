@@ -45,8 +45,9 @@ std::string Slots(int64_t count) { return std::to_string(count) + (count == 1 ? 
 
 }  // namespace
 
-bool SurveySlots(ListFileReader& data, std::ostream& out, const std::function<bool(const uint8_t* slot)>& keep,
-                 SlotSurvey& survey, std::string& why) {
+bool SurveySlots(ListFileReader& data, const CountWitness& witness, std::ostream& out,
+                 const std::function<bool(int32_t number, const uint8_t* slot)>& keep, SlotSurvey& survey,
+                 std::string& why) {
   const uint8_t* header = data.Read(0, kDataHeaderSize);
   if (!header) {
     why = "the data file cannot be read";
@@ -59,12 +60,22 @@ bool SurveySlots(ListFileReader& data, std::ostream& out, const std::function<bo
     why = "the data file is too large to be a list";
     return false;
   }
-  survey.slots = static_cast<int32_t>(std::max<int64_t>(inFile, 0));
+  const bool countHolds = !witness.headerSuspect && counted >= 0 && counted <= inFile && freeCounted >= 0 &&
+                          freeCounted <= counted && (freeHead == -1 || (freeHead >= 1 && freeHead <= counted)) &&
+                          witness.indexedEntries == counted - freeCounted;
+  survey.slots = countHolds ? counted : static_cast<int32_t>(std::max<int64_t>(inFile, 0));
   if (const int64_t tail = data.Size() % kSlotSize; tail != 0 && inFile >= 0)
     out << "the data file ends in " << tail << " bytes that are no whole slot: left out\n";
-  if (counted != survey.slots)
+  if (countHolds && counted < inFile) {
+    SlotRuns past;
+    past.runs.emplace_back(counted + 1, static_cast<int32_t>(inFile));
+    past.count = inFile - counted;
+    out << SlotList(past) << (past.count == 1 ? " lies" : " lie") << " past the " << counted
+        << " slots the header counts, as does the index: a change that never finished, left out\n";
+  } else if (counted != survey.slots) {
     out << "the header counts " << counted << " slots, the file holds " << survey.slots
         << ": the file's count is taken\n";
+  }
 
   const std::vector<bool> chain = TrustedChain(data, freeHead, freeCounted, survey.slots, out);
   int32_t linked = 0;  // freed slots told by their own link
@@ -84,7 +95,7 @@ bool SurveySlots(ListFileReader& data, std::ostream& out, const std::function<bo
       survey.dropped[content].Add(n);
       continue;
     }
-    if (!keep(slot)) {
+    if (!keep(n, slot)) {
       why = "the rebuilt data file cannot be written";
       return false;
     }

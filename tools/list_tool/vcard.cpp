@@ -4,9 +4,18 @@
 #include <optional>
 
 #include "host/cp437.h"
+#include "list_tool/employer_check.h"
+#include "list_tool/postal_address.h"
 
 namespace vx::lists {
 namespace {
+
+// What a card may cost, whatever the file: a logical line (folded lines joined) of 1 MB, a
+// property name of 64 bytes (the longest in use are half that), and a hundred names of
+// properties nothing takes, listed.
+constexpr size_t kLongestLine = size_t{1} << 20;
+constexpr size_t kLongestName = 64;
+constexpr size_t kMostUnread = 100;
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
@@ -23,33 +32,84 @@ struct Property {
   std::string value;               // as written (escapes still in)
 };
 
-// The logical lines of the text: folded lines joined (a line break and the one blank after
-// it removed), and quoted-printable values joined across their soft breaks ("=" at a line end).
-std::vector<std::pair<int, std::string>> LogicalLines(std::string_view text) {
-  std::vector<std::pair<int, std::string>> lines;
-  int number = 0;
-  bool softBreak = false;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    at = end + 1;
-    ++number;
-    if (softBreak && !lines.empty()) {
-      lines.back().second += line;
-    } else if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !lines.empty()) {
-      lines.back().second += line.substr(1);
-    } else {
-      lines.emplace_back(number, std::string(line));
+// The logical lines of a stream, one at a time: folded lines joined (a line break and the one
+// blank after it removed), and quoted-printable values joined across their soft breaks ("="
+// at a line end). Each costs time in proportion to its length, and memory up to kLongestLine:
+// what a line holds beyond that is passed over, and the line said to be cut.
+class LogicalLines {
+ public:
+  explicit LogicalLines(std::streambuf& in) : in_(in) {}
+
+  // The next logical line and the number of its first physical line; false at the end.
+  bool Next(int& line, std::string& text, bool& cut) {
+    if (!ahead_ && !ReadPhysical()) return false;
+    ahead_ = false;
+    line = number_;
+    text.clear();
+    cut = false;
+    colonSought_ = 0;
+    quoted_ = false;
+    quotedPrintable_.reset();
+    Append(text, physical_, cut);
+    while (ReadPhysical()) {
+      if (SoftBreak(text)) {
+        text.pop_back();
+        Append(text, physical_, cut);
+      } else if (!physical_.empty() && (physical_[0] == ' ' || physical_[0] == '\t')) {
+        Append(text, std::string_view(physical_).substr(1), cut);
+      } else {
+        ahead_ = true;
+        break;
+      }
     }
-    const std::string& last = lines.empty() ? std::string() : lines.back().second;
-    softBreak = !last.empty() && last.back() == '=' && Upper(last).find("QUOTED-PRINTABLE") != std::string::npos &&
-                last.find(':') != std::string::npos;
-    if (softBreak) lines.back().second.pop_back();
+    if (SoftBreak(text)) text.pop_back();  // a soft break at the very end
+    return true;
   }
-  return lines;
-}
+
+ private:
+  // The next physical line into physical_, its line end dropped; false at the end.
+  bool ReadPhysical() {
+    constexpr int kEof = std::char_traits<char>::eof();
+    int c = in_.sbumpc();
+    if (c == kEof) return false;
+    physical_.clear();
+    for (; c != kEof && c != '\n'; c = in_.sbumpc())
+      if (physical_.size() <= kLongestLine) physical_.push_back(static_cast<char>(c));
+    if (!physical_.empty() && physical_.back() == '\r') physical_.pop_back();
+    ++number_;
+    return true;
+  }
+
+  static void Append(std::string& text, std::string_view piece, bool& cut) {
+    const size_t room = kLongestLine - std::min(kLongestLine, text.size());
+    if (piece.size() > room) cut = true;
+    text.append(piece.substr(0, room));
+  }
+
+  // Whether the line ends in a soft break: it is quoted-printable (ENCODING in the parameters
+  // before the first colon outside quotes, looked for once) and ends in "=".
+  bool SoftBreak(const std::string& text) {
+    if (!quotedPrintable_) {
+      for (; colonSought_ < text.size(); ++colonSought_) {
+        if (text[colonSought_] == '"') quoted_ = !quoted_;
+        if (text[colonSought_] == ':' && !quoted_) {
+          quotedPrintable_ = Upper(text.substr(0, colonSought_)).find("QUOTED-PRINTABLE") != std::string::npos;
+          break;
+        }
+      }
+      if (!quotedPrintable_) return false;  // no colon yet
+    }
+    return *quotedPrintable_ && !text.empty() && text.back() == '=';
+  }
+
+  std::streambuf& in_;
+  std::string physical_;  // the physical line read, and when ahead_, not yet taken
+  bool ahead_ = false;
+  int number_ = 0;
+  size_t colonSought_ = 0;  // how far the line's colon has been looked for
+  bool quoted_ = false;
+  std::optional<bool> quotedPrintable_;
+};
 
 std::string Unquoted(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
@@ -74,6 +134,7 @@ bool ParseProperty(int line, const std::string& text, Property& property) {
     if (text[i] == ':' && !quoted) colon = i;
   }
   if (colon == std::string::npos) return false;
+  property = Property{};
   property.line = line;
   property.value = text.substr(colon + 1);
   std::vector<std::string> parts;
@@ -91,6 +152,7 @@ bool ParseProperty(int line, const std::string& text, Property& property) {
   parts.push_back(part);
   const size_t dot = parts[0].rfind('.');
   property.name = Upper(dot == std::string::npos ? parts[0] : parts[0].substr(dot + 1));
+  if (property.name.empty() || property.name.size() > kLongestName) return false;
   for (size_t i = 1; i < parts.size(); ++i) {
     const size_t equals = parts[i].find('=');
     const std::string key = Upper(parts[i].substr(0, equals));
@@ -180,8 +242,17 @@ class CardReader {
  public:
   CardReader(ContactRow& contact, Encoding encoding) : contact_(contact), encoding_(encoding) {}
 
+  // Whether an employer takes anything of a property so named.
+  static bool Takes(const std::string& name) {
+    for (const char* taken :
+         {"N", "ORG", "TITLE", "NOTE", "ADR", "TEL", "FN", "X-VOCATIX-LOCKED", "X-VOCATIX-JOB-FUNCTIONS"})
+      if (name == taken) return true;
+    return false;
+  }
+
   // False when the property is none an employer takes.
   bool Take(const Property& p) {
+    if (!Takes(p.name)) return p.name == "BEGIN" || p.name == "END" || p.name == "VERSION";
     const auto parts = Components(p, encoding_);
     if (p.name == "N") {
       Set(kLastNameField, Component(parts, 0), "N (family name)");
@@ -196,6 +267,11 @@ class CardReader {
       const auto lines = LinesOf(Joined(parts));
       for (size_t i = 0; i < lines.size(); ++i) {
         const size_t field = kNotes1Field + std::min<size_t>(i, 2);
+        // Many NOTEs would grow the card without bound: past a line's most, the card is refused.
+        if (contact_.values[field].size() + lines[i].size() > kLongestLine) {
+          notesTooLong_ = true;
+          break;
+        }
         contact_.values[field] += (i > 2 ? " " : "") + lines[i];
         contact_.columns[field] = "NOTE";
       }
@@ -234,15 +310,18 @@ class CardReader {
     if (addressRank_ == 0) return;
     const auto street = LinesOf(Component(address_, 2));
     const std::string city = Component(address_, 3), region = Component(address_, 4), code = Component(address_, 5);
+    const std::string country = Component(address_, 6);
     Set(kAddress1Field, street[0], "ADR (street)");
     Set(kStateField, region, "ADR (region)");
-    if (city.empty() && code.empty()) {
-      if (street.size() > 1) Set(kAddress2Field, street[1], "ADR (street)");
-      return;
-    }
-    const std::string rest = Upper(region) + (region.empty() || code.empty() ? "" : " ") + code;
-    Set(kAddress2Field, city + (city.empty() || rest.empty() ? "" : ", ") + rest, "ADR (city, region, code)");
+    if (city.empty() && code.empty() && country.empty() && street.size() > 1)
+      Set(kAddress2Field, street[1], "ADR (street)");
+    PlaceAddress(contact_, {city, "ADR (city)"}, {code, "ADR (code)"}, {country, "ADR (country)"});
+    if (!contact_.values[kAddress2Field].empty() && contact_.columns[kAddress2Field] != "ADR (street)")
+      contact_.columns[kAddress2Field] = "ADR (city, region, code, country)";
   }
+
+  // Whether the card's NOTEs came to more than a line may hold.
+  bool NotesTooLong() const { return notesTooLong_; }
 
  private:
   struct Picked {
@@ -263,42 +342,59 @@ class CardReader {
   std::vector<std::string> address_;
   std::string fullName_;
   int addressRank_ = 0;
+  bool notesTooLong_ = false;
   Picked phone_, fax_;
 };
 
 }  // namespace
 
-VcardFile ReadVcards(std::string_view text, Encoding encoding) {
-  VcardFile file;
-  std::optional<ContactRow> card;
+void ReadVcards(std::streambuf& in, Encoding encoding, VcardSink& sink) {
+  LogicalLines lines(in);
+  ContactRow card;
   std::optional<CardReader> reader;
-  for (const auto& [line, logical] : LogicalLines(text)) {
-    Property p;
+  bool notesSaid = false;  // the card's NOTEs said to be too long
+  std::vector<std::string> unread;
+  const auto problem = [&](int line, const std::string& what) { sink.Problem(card.line, line, what); };
+  int line = 0;
+  std::string logical;
+  bool cut = false;
+  Property p;
+  while (lines.Next(line, logical, cut)) {
     if (!ParseProperty(line, logical, p)) {
-      if (card && !logical.empty())
-        file.errors.push_back("line " + std::to_string(line) + ": \"" + logical + "\" is no vCard property");
+      if (reader && !logical.empty()) problem(line, "\"" + Shown(logical) + "\" is no vCard property");
       continue;
     }
-    const std::string value = Upper(p.value);
-    if (p.name == "BEGIN" && value == "VCARD") {
-      if (card) file.errors.push_back("line " + std::to_string(card->line) + ": a card with no END:VCARD");
-      card.emplace();
-      card->line = line;
-      reader.emplace(*card, encoding);
+    const bool vcard = p.value.size() == 5 && Upper(p.value) == "VCARD";
+    if (p.name == "BEGIN" && vcard) {
+      if (reader) problem(card.line, "a card with no END:VCARD");
+      card = ContactRow{};
+      card.line = line;
+      reader.emplace(card, encoding);
+      notesSaid = false;
       continue;
     }
-    if (!card) continue;  // nothing of a card
-    if (p.name == "END" && value == "VCARD") {
+    if (!reader) continue;  // nothing of a card
+    if (p.name == "END" && vcard) {
       reader->Finish();
-      file.contacts.push_back(*card);
-      card.reset();
+      reader.reset();
+      if (!sink.Card(card)) return;
       continue;
     }
-    if (!reader->Take(p) && std::find(file.unread.begin(), file.unread.end(), p.name) == file.unread.end())
-      file.unread.push_back(p.name);
+    if (cut && CardReader::Takes(p.name)) {
+      problem(line, p.name + " is longer than 1 MB");
+      continue;
+    }
+    if (!reader->Take(p) && unread.size() < kMostUnread &&
+        std::find(unread.begin(), unread.end(), p.name) == unread.end()) {
+      unread.push_back(p.name);
+      sink.Unread(p.name);
+    }
+    if (reader->NotesTooLong() && !notesSaid) {
+      problem(line, "NOTE holds more than 1 MB in all");
+      notesSaid = true;
+    }
   }
-  if (card) file.errors.push_back("line " + std::to_string(card->line) + ": a card with no END:VCARD");
-  return file;
+  if (reader) problem(card.line, "a card with no END:VCARD");
 }
 
 namespace {
