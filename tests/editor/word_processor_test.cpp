@@ -9,6 +9,7 @@
 
 #include "editor/letter_editor.h"
 #include "host/text_file.h"
+#include "letter/letter_file.h"
 #include "support/test_program.h"
 #include "ui/conventions.h"
 
@@ -279,6 +280,31 @@ TEST_F(WordProcessor, LongLinesAndUtf8SurviveOpeningAndSaving) {
                 longLine + "\r\n\xC4\xC4 end\r\n")
       << "CP437, CR LF";
   EXPECT_EQ(SplitTextLines(saved), SplitTextLines(original)) << "the same text";
+}
+
+// A line of a megabyte is no letter's: it opens cut, and the editor says so first.
+TEST_F(WordProcessor, ALetterWithLinesPastAnySaneLengthOpensWithThemCut) {
+  t.dir.Write("HUGE.LET", "Dear Sir,\r\n" + std::string(1'000'000, 'x') + "\r\nYours\r\n");
+  Screen told;
+  KeepScreenAt(2, told);  // Return and F10 to come
+  FirstLetter();
+  t.device.Press({key::kReturn, key::kF10});
+  Run();
+  std::string words;  // inside the window of columns 12-69, rows 8-18, one blank apart
+  for (int row = 9; row <= 17; ++row) {
+    std::string text = told.TextAt(13, row, 56);
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, text.find_first_not_of(' '));
+    if (!text.empty()) words += (words.empty() ? "" : " ") + text;
+  }
+  EXPECT_EQ(words,
+            "HUGE.LET has 1 line longer than 10000 characters: it is cut at that length here. The file stays as it "
+            "is unless you save the letter. Hit <Return> to continue")
+      << told.Dump();
+  const std::string saved = t.dir.Read("HUGE.LET");
+  EXPECT_TRUE(saved == "Dear Sir,\r\n" + std::string(kLongestEditedLine, 'x') + "\r\nYours\r\n")
+      << "saved with the line cut, not " << saved.size() << " bytes";
+  EXPECT_EQ(t.dir.Read("HUGE.BAK").size(), 1'000'000u + 20u) << "the letter as it was, kept";
 }
 
 TEST_F(WordProcessor, SavingSample1LetWarnsAndOffersAnotherName) {
