@@ -80,6 +80,12 @@ TEST(EditingKeys, CtrlJRefillsCtrlRRedoesUntilAChange) {
       {"a change after the undo: nothing to redo",
        {key::kDown, key::kDown, kRefill, kUndo, key::kEnd, '!', kRedo},
        "Dear Sir,\r\n\r\nI am!\r\nwriting to\r\napply.\r\n"},
+      {"a Ctrl-J that changes nothing is no step: Ctrl-Z takes back the key before it",
+       {key::kEnd, '!', kRefill, kUndo},
+       letter},
+      {"nor does it end what Ctrl-R can redo",
+       {key::kDown, key::kDown, kRefill, kUndo, key::kUp, key::kUp, kRefill, kRedo},
+       "Dear Sir,\r\n\r\nI am writing to apply.\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

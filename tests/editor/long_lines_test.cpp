@@ -100,5 +100,88 @@ TEST(LongLines, UndoHoldsAtMostItsBound) {
   EXPECT_EQ(text.Lines(), before);
 }
 
+// Typing runs, pastes, replacements, refills, splits and joins among long lines and long
+// paragraphs, where a reflow reaches far below the line typed on: each undo gives back the
+// text and cursor as they stood before its step, and each redo the text as it stood after it.
+TEST(LongLines, UndoAndRedoAreExactThroughLongReflows) {
+  struct State {
+    Lines lines;
+    TextPlace cursor;
+    bool operator==(const State&) const = default;
+  };
+  uint32_t seed = 77;
+  auto next = [&](uint32_t n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  auto line = [&] {
+    switch (next(6)) {
+      case 0:
+        return std::string();
+      case 1:
+        return "  " + Words(next(200));
+      case 2:
+        return std::string(1 + next(3000), 'x');
+      default:
+        return Words(1 + next(next(2) ? 60 : 3000));
+    }
+  };
+  for (int round = 0; round < 20; ++round) {
+    Lines start(1 + next(30));
+    for (std::string& l : start) l = line();
+    LetterText text(start);
+    std::vector<State> before;
+    std::vector<Lines> after;
+    std::vector<int> kinds;
+    for (int op = 0; op < 60; ++op) {
+      const size_t row = next(static_cast<uint32_t>(text.Lines().size()));
+      text.MoveTo(row, next(static_cast<uint32_t>(text.Lines()[row].size() + 1)));
+      const State was{text.Lines(), text.Cursor()};
+      const size_t steps = text.UndoSteps();
+      const int kind = static_cast<int>(next(8));
+      switch (kind) {
+        case 0:
+        case 1:
+          for (uint32_t n = 1 + next(120); n > 0; --n) text.Type(next(5) ? 'a' + static_cast<char>(next(26)) : ' ');
+          break;
+        case 2:
+          text.Paste(next(2) ? Lines{Words(next(500))} : Lines{Words(next(100)), line(), Words(next(100))});
+          break;
+        case 3:
+          text.Replace(std::min<size_t>(next(5), text.Lines()[text.Row()].size() - text.Column()),
+                       Words(next(300)));
+          break;
+        case 4:
+          text.Refill();
+          break;
+        case 5:
+          text.Return();
+          break;
+        case 6:
+          text.Backspace();
+          break;
+        case 7:
+          text.Delete();
+          break;
+      }
+      if (text.UndoSteps() == steps) {
+        ASSERT_EQ(text.Lines(), was.lines) << "no step, no change";
+        continue;
+      }
+      ASSERT_EQ(text.UndoSteps(), steps + 1);
+      before.push_back(was);
+      kinds.push_back(kind);
+      after.push_back(text.Lines());
+    }
+    for (size_t k = before.size(); k-- > 0;) {
+      ASSERT_TRUE(text.Undo());
+      ASSERT_EQ(text.Lines(), before[k].lines) << "round " << round << ", undo of step " << k << " kind " << kinds[k];
+      ASSERT_EQ(text.Cursor(), before[k].cursor) << "round " << round << ", undo of step " << k << " kind " << kinds[k];
+    }
+    EXPECT_EQ(text.Lines(), start);
+    for (size_t k = 0; k < after.size(); ++k) {
+      ASSERT_TRUE(text.Redo());
+      ASSERT_EQ(text.Lines(), after[k]) << "round " << round << ", redo of step " << k << " kind " << kinds[k];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vx
