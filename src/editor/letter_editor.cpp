@@ -424,7 +424,9 @@ void LetterEditor::Copy(bool cut) {
 
 void LetterEditor::AskFindText() {
   screen_.FillRect(Rect{1, 25, kColumns, 25}, ' ', kKeyText);
-  const PromptResult typed = RunPrompt(program_.console, 1, 25, "Find: ", "X", 40, sought_, program_.colours.entry);
+  // The last text sought is offered: typing replaces it, Right or End keeps it.
+  const PromptResult typed =
+      RunPrompt(program_.console, 1, 25, "Find: ", "X", 40, sought_, program_.colours.entry, 0, PreFilled::Offered);
   if (typed.accepted) sought_ = typed.value;
 }
 

@@ -1,12 +1,12 @@
 // The program's allocations pass through these replacements of the global operator new and
 // delete; only a thread with a CountedAllocations alive counts them, so the dictionary's
 // loader beside the editor never blurs a count. malloc_usable_size tells the size freed.
-#include "counted_allocations.h"
-
 #include <malloc.h>
 
 #include <cstdlib>
 #include <new>
+
+#include "counted_allocations.h"
 
 namespace vx::test {
 namespace {

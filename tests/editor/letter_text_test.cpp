@@ -217,7 +217,8 @@ TEST(LetterText, DeletingPullsNothingUpCtrlJRefills) {
 // Ctrl-J on a paragraph that stands as refilling would leave it: no step of undo, and the
 // letter is not changed by it.
 TEST(LetterText, ARefillThatChangesNothingIsNoStep) {
-  for (const Lines& lines : {Lines{"I am writing to apply.", "", "Yours"}, Lines{"", "x"}, Lines{"  Indented", "  next"}}) {
+  for (const Lines& lines :
+       {Lines{"I am writing to apply.", "", "Yours"}, Lines{"", "x"}, Lines{"  Indented", "  next"}}) {
     LetterText text(lines);
     text.Refill();
     EXPECT_EQ(text.Lines(), lines);

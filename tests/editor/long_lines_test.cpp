@@ -72,8 +72,7 @@ TEST(LongLines, UndoKeepsTheLinesAKeyChangedNotTheParagraph) {
     text.Type('x');
   }
   EXPECT_EQ(text.UndoSteps(), LetterText::kUndoDepth);
-  EXPECT_LE(counted.Held(), static_cast<long long>(LetterText::kUndoDepth * 1000))
-      << "a few short lines for each step";
+  EXPECT_LE(counted.Held(), static_cast<long long>(LetterText::kUndoDepth * 1000)) << "a few short lines for each step";
   while (text.Undo()) {
   }
   EXPECT_EQ(text.Lines(), paragraph);
@@ -145,8 +144,7 @@ TEST(LongLines, UndoAndRedoAreExactThroughLongReflows) {
           text.Paste(next(2) ? Lines{Words(next(500))} : Lines{Words(next(100)), line(), Words(next(100))});
           break;
         case 3:
-          text.Replace(std::min<size_t>(next(5), text.Lines()[text.Row()].size() - text.Column()),
-                       Words(next(300)));
+          text.Replace(std::min<size_t>(next(5), text.Lines()[text.Row()].size() - text.Column()), Words(next(300)));
           break;
         case 4:
           text.Refill();

@@ -41,13 +41,13 @@ TEST(LetterForEditing, LinesPastTheLongestAreCutAndCounted) {
   test::TempDir dir;
   PosixDos dos(dir.path());
   const std::string longest(kLongestEditedLine, 'a');
-  dir.Write("LONG.LET", "Dear Sir,\r\n" + std::string(1'000'000, 'x') + "\r\n" + longest + "\r\n" + longest +
-                            "b\nYours\r\n");
+  dir.Write("LONG.LET",
+            "Dear Sir,\r\n" + std::string(1'000'000, 'x') + "\r\n" + longest + "\r\n" + longest + "b\nYours\r\n");
   std::string why;
   const auto letter = ReadLetterForEditing(dos, "LONG.LET", why);
   ASSERT_TRUE(letter) << why;
-  EXPECT_EQ(letter->lines, (std::vector<std::string>{"Dear Sir,", std::string(kLongestEditedLine, 'x'), longest,
-                                                     longest, "Yours"}));
+  EXPECT_EQ(letter->lines,
+            (std::vector<std::string>{"Dear Sir,", std::string(kLongestEditedLine, 'x'), longest, longest, "Yours"}));
   EXPECT_EQ(letter->linesCut, 2u) << "a line of the longest length is whole";
   EXPECT_LE(letter->lines[1].capacity(), 2 * kLongestEditedLine) << "the cut part's memory is given back";
 }

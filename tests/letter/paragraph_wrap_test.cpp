@@ -99,7 +99,7 @@ TEST(WrapFrom, LaysOutEveryTextAsTheRuleSays) {
     Lines lines(1 + next(6));
     for (std::string& line : lines) {
       const uint32_t kind = next(10);
-      if (kind == 0) continue;  // an empty line
+      if (kind == 0) continue;     // an empty line
       if (kind == 1) line = "  ";  // an indented paragraph's start
       for (uint32_t n = next(60); n > 0; --n) {
         const uint32_t piece = next(8);
