@@ -3,9 +3,11 @@
 #include <hunspell/hunspell.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 #include "letter/letter_fields.h"
 
@@ -18,6 +20,65 @@ bool Exists(const std::string& path) {
 }
 
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (size_t i = 0; i < start.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != start[i]) return false;
+  return true;
+}
+
+bool IsHostCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.'; }
+
+// A host name (two labels or more) that ends in one of the endings a letter names most: a
+// bare "corvanta.com" or "jobs.example.org" is an address, "etc.and" is not.
+bool IsHostName(std::string_view host) {
+  static constexpr std::string_view kEndings[] = {"com", "org", "net", "edu", "gov", "mil", "int", "io", "co", "info",
+                                                  "biz", "dev", "app", "ai",  "eu",  "us",  "uk",  "de", "fr", "ca",
+                                                  "au",  "nz",  "nl",  "be",  "ch",  "at",  "dk",  "se", "no", "fi",
+                                                  "es",  "it",  "ie",  "pl",  "pt",  "jp",  "in",  "br", "mx", "za"};
+  const size_t dot = host.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0 || host.front() == '.' || host.find("..") != std::string_view::npos)
+    return false;
+  for (char c : host)
+    if (!IsHostCharacter(c)) return false;
+  const std::string_view ending = host.substr(dot + 1);
+  for (std::string_view known : kEndings)
+    if (ending.size() == known.size() && StartsWithNoCase(ending, known)) return true;
+  return false;
+}
+
+// Is the run of characters (no blanks, punctuation around it taken off) an e-mail or web
+// address? Spelling passes over them: "jane.doe@corvanta.com", "https://…", "www.…",
+// "corvanta.com/careers", "corvanta.com".
+bool IsAddress(std::string_view run) {
+  if (run.find("://") != std::string_view::npos || StartsWithNoCase(run, "www.") || StartsWithNoCase(run, "mailto:"))
+    return true;
+  const size_t at = run.find('@');
+  if (at != std::string_view::npos && at > 0 && run.find('.', at) != std::string_view::npos) return true;
+  const size_t slash = run.find('/');
+  return IsHostName(run.substr(0, slash));
+}
+
+// Where the line's e-mail and web addresses stand: start and one past the end of each.
+std::vector<MarkerSpan> AddressSpans(const std::string& line) {
+  static constexpr std::string_view kBefore = "([{<\"'", kAfter = ".,;:!?)]}>\"'";
+  std::vector<MarkerSpan> spans;
+  for (size_t at = 0; at < line.size();) {
+    if (line[at] == ' ' || line[at] == '\t') {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    size_t first = at, last = end;
+    while (first < last && kBefore.find(line[first]) != std::string_view::npos) ++first;
+    while (last > first && kAfter.find(line[last - 1]) != std::string_view::npos) --last;
+    if (IsAddress(std::string_view(line).substr(first, last - first))) spans.push_back({first, last});
+    at = end;
+  }
+  return spans;
+}
 
 }  // namespace
 
@@ -113,7 +174,11 @@ bool Speller::Add(const std::string& word) {
 }
 
 std::vector<LineWord> WordsOf(const std::string& line) {
-  const std::vector<MarkerSpan> markers = MarkerSpans(line);
+  // Field markers and addresses are passed over alike, in the order they stand.
+  std::vector<MarkerSpan> markers = MarkerSpans(line);
+  const std::vector<MarkerSpan> addresses = AddressSpans(line);
+  markers.insert(markers.end(), addresses.begin(), addresses.end());
+  std::sort(markers.begin(), markers.end(), [](const MarkerSpan& a, const MarkerSpan& b) { return a.start < b.start; });
   std::vector<LineWord> words;
   size_t marker = 0;
   for (size_t at = 0; at < line.size();) {

@@ -58,7 +58,7 @@ struct LineWord {
   std::string text;
 };
 // The words of the line that spelling checks: runs of letters with apostrophes inside them,
-// outside field markers.
+// outside field markers and e-mail and web addresses.
 std::vector<LineWord> WordsOf(const std::string& line);
 
 }  // namespace vx

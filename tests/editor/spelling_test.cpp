@@ -41,6 +41,13 @@ TEST(Spelling, TheWordsOfALine) {
       {"x86 B2B 3rd", {}},
       {"  'quoted' rock'n'roll", {"quoted", "rock'n'roll"}},
       {"caf\x82 ok", {"ok"}},  // a CP437 letter: not checked
+      // E-mail and web addresses are passed over, the punctuation around them not taken in.
+      {"Write to jane.doe@corvanta.com today", {"Write", "to", "today"}},
+      {"See https://corvanta.com/careers-page or www.corvanta.com.", {"See", "or"}},
+      {"(corvanta.com/jobs) and corvanta.com, then", {"and", "then"}},
+      {"<mailto:jo@x.org> HR.Team@Corvanta.COM", {}},
+      {"etc.and so", {"etc", "and", "so"}},   // no ending of a host name: words
+      {"jo@localhost", {"jo", "localhost"}},  // no host name after the @
   };
   for (const Case& c : cases) {
     std::vector<std::string> words;
@@ -158,6 +165,17 @@ TEST_F(SpellingInTheEditor, F8GoesToTheNextMisspeltWord) {
   Open("Good mornig and\r\nhelo there\r\n");
   Keys({kNextMisspelt, kNextMisspelt, 'X'});
   EXPECT_EQ(SaveAndRead(), "Good mornig and\r\nXhelo there\r\n");
+}
+
+TEST_F(SpellingInTheEditor, F8AndTheColoursPassOverEmailAndWebAddresses) {
+  NEED_ENGLISH();
+  Screen shown;
+  KeepScreenAt(2, shown);  // "X" and F10 to come
+  Open("Write to jane.doee@corvanta.com or https://corvanta.com/jobz\r\nhelo there\r\n");
+  Keys({kNextMisspelt, 'X'});
+  EXPECT_EQ(SaveAndRead(), "Write to jane.doee@corvanta.com or https://corvanta.com/jobz\r\nXhelo there\r\n");
+  for (int col : {10, 15, 20, 36, 45, 57}) EXPECT_EQ(shown.At(col, 2).attr, editor_attr::kText) << "column " << col;
+  EXPECT_EQ(shown.At(1, 3).attr, editor_attr::kMisspelt) << "helo";
 }
 
 TEST_F(SpellingInTheEditor, WithoutADictionaryTheEditorSaysSoOnceAndWorks) {
