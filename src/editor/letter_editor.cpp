@@ -108,6 +108,7 @@ class LetterEditor {
   // then shows the letter with its spelling.
   void AwaitSpellerOrKey();
   void Spell();
+  PickListLayout BesideTheWord(size_t wordStart, int entries) const;
   void NextMisspelt();
   bool Leave();
   bool Save();
@@ -501,6 +502,28 @@ void LetterEditor::InsertField() {
     text_.Replace(0, markers[static_cast<size_t>(picked.entry - 1)]);
 }
 
+// The suggestions' window next to the word on the cursor's line, its left edge under the
+// word's first letter as far as the screen allows: below the line when the entries fit there
+// or there is more room there than above it, else above. The word stays in sight.
+PickListLayout LetterEditor::BesideTheWord(size_t wordStart, int entries) const {
+  constexpr int kWidth = 32;
+  constexpr int kFirstRow = 2, kLastRow = 1 + kLetterRows;
+  const int row = static_cast<int>(text_.Row() - top_) + kFirstRow;
+  const int column = wordStart > left_ ? static_cast<int>(wordStart - left_) + 1 : 1;
+  PickListLayout layout;
+  layout.left = std::clamp(column - 1, 1, kColumns - kWidth + 1);
+  layout.right = layout.left + kWidth - 1;
+  const int below = kLastRow - row, above = row - kFirstRow;
+  if (entries + 2 <= below || below >= above) {
+    layout.top = row + 1;
+    layout.maxBottom = kLastRow;
+  } else {
+    layout.top = std::max(kFirstRow, row - entries - 2);
+    layout.maxBottom = row - 1;
+  }
+  return layout;
+}
+
 // Suggestions for the word at the cursor: Return puts the one chosen in its place, or keeps
 // the word in the personal list; Esc leaves it.
 void LetterEditor::Spell() {
@@ -526,11 +549,7 @@ void LetterEditor::Spell() {
   std::vector<std::string> entries = speller_->Suggestions(word.text);
   if (entries.size() > 15) entries.resize(15);
   entries.push_back("Add to dictionary");
-  PickListLayout layout;
-  layout.left = 25;
-  layout.top = 4;
-  layout.right = 56;
-  layout.maxBottom = 24;
+  PickListLayout layout = BesideTheWord(word.start, static_cast<int>(entries.size()));
   layout.header = " " + word.text.substr(0, 24) + " ";
   layout.count = static_cast<int>(entries.size());
   layout.itemText = [&entries](int entry) { return entries[static_cast<size_t>(entry - 1)]; };

@@ -141,6 +141,69 @@ TEST_F(SpellingInTheEditor, AMisspeltWordInItsColourAndF7ReplacesItFromTheSugges
   EXPECT_NE(shown.find("Add to dictionary"), std::string::npos) << shown;
 }
 
+std::vector<KeyCode> Joined(std::vector<KeyCode> first, const std::vector<KeyCode>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+// F7's window opens beside the word, below its line or above it at the foot of the screen,
+// and never over the word.
+TEST_F(SpellingInTheEditor, TheSuggestionsOpenBesideTheWord) {
+  NEED_ENGLISH();
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<KeyCode> keys;  // to the word
+    int wordRow, wordColumn;    // on the screen
+    bool below;
+    int left;  // the window's
+  };
+  std::vector<std::string> tall(30, "Line");
+  tall[22] = std::string(40, 'a') + " " + std::string(15, 'b') + " writting";
+  const Case cases[] = {
+      {"on the first line: below it, under the word",
+       {"I am writting to you"},
+       std::vector<KeyCode>(6, key::kRight),
+       2,
+       6,
+       true,
+       5},
+      {"on the last row, far right: above it, as far right as the screen allows", tall,
+       Joined(std::vector<KeyCode>(22, key::kDown), {key::kEnd}), 24, 58, false, 49},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestProgram run;
+    SetUpColours(run.program);
+    run.program.letterDirectory = run.dir.path() + "/";
+    std::string text;
+    for (const std::string& line : c.lines) text += line + "\r\n";
+    run.dir.Write("EDIT.LET", text);
+    Screen list;
+    run.device.OnWait([&](const Screen& screen) {
+      if (run.device.KeysLeft() == 2) list = screen;  // Esc and F10 to come
+    });
+    for (KeyCode k : Joined(Joined({key::kReturn, key::kReturn}, c.keys), {kSpell, key::kEsc, key::kF10}))
+      run.device.PressAtWait(k);
+    EditLetters(run.program);
+    EXPECT_EQ(list.TextAt(c.wordColumn, c.wordRow, 8), "writting") << "the word in sight\n" << list.Dump();
+    int headerRow = 0;
+    for (int row = 1; row <= kRows && !headerRow; ++row)
+      if (row != c.wordRow && test::FindOnRow(list, row, " writting ")) headerRow = row;
+    ASSERT_NE(headerRow, 0) << list.Dump();
+    if (c.below)
+      EXPECT_EQ(headerRow, c.wordRow + 1) << "the window's top frame right below the word's line";
+    else
+      EXPECT_LT(headerRow, c.wordRow);
+    EXPECT_NE(list.At(c.left, headerRow).ch, ' ') << "the window's left edge in column " << c.left << "\n"
+                                                  << list.Dump();
+    EXPECT_EQ(list.At(c.left - 1, headerRow).ch, ' ') << "and not left of it";
+    if (!c.below) {
+      EXPECT_NE(list.At(c.left, c.wordRow - 1).ch, ' ') << "the bottom frame right above the word's line";
+    }
+  }
+}
+
 TEST_F(SpellingInTheEditor, AddToDictionaryKeepsTheWordForTheNextRun) {
   NEED_ENGLISH();
   Screen first, next;
