@@ -151,6 +151,7 @@ void LetterEditor::TakeSpeller(bool wait) {
   if (!wait && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   speller_ = loading_.get();
   if (!speller_) note_ = "No dictionary installed: no spelling check";
+  if (speller_ && speller_->PersonalListCut()) note_ = std::string(kPersonalWords) + ": only its first MB read";
 }
 
 void LetterEditor::AwaitSpellerOrKey() {
@@ -556,7 +557,10 @@ void LetterEditor::Spell() {
   const PickResult picked = RunPickList(program_.console, layout, program_.colours.pick);
   if (picked.endKey != key::kReturn || picked.entry < 1) return;
   if (static_cast<size_t>(picked.entry) == entries.size()) {
-    if (!speller_->Add(word.text)) note_ = "The personal word list could not be written";
+    if (const std::string why = speller_->Add(word.text, program_.dos); !why.empty())
+      Tell({"\"" + word.text.substr(0, 30) + "\" could not be added to the personal word list",
+            std::string(kPersonalWords) + ": " + why, "",
+            "The list is as it was. The word counts as spelt right until you leave the letter."});
     return;
   }
   text_.MoveTo(text_.Row(), word.start);

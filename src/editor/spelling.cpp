@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "host/text_file.h"
 #include "letter/letter_fields.h"
 
 namespace vx {
@@ -80,6 +81,42 @@ std::vector<MarkerSpan> AddressSpans(const std::string& line) {
   return spans;
 }
 
+// The word as a line of its own at the list's end, flushed to the disk. A list whose last line
+// lacks its end (edited by hand) gets one first. Whatever fails, the list is cut back to what
+// it held, or removed when it was new: never left short of a line, or empty.
+std::string AppendPersonalWord(Dos& dos, const std::string& path, const std::string& word) {
+  bool made = false;
+  auto file = dos.Open(path, OpenMode::ReadWrite);
+  if (file.error == dos_error::kFileNotFound) {
+    file = dos.CreateNew(path);
+    made = true;
+  }
+  if (!file.ok()) return DosErrorText(file.error);
+  const DosResult<int64_t> size = dos.Seek(file.value, 0, SeekOrigin::End);
+  uint16_t error = size.error;
+  std::string line = word + "\r\n";
+  if (error == 0 && size.value > 0) {
+    char last = '\n';
+    const auto moved = dos.Seek(file.value, size.value - 1, SeekOrigin::Start);
+    const auto read = moved.ok() ? dos.Read(file.value, &last, 1) : DosResult<size_t>{moved.error, 0};
+    error = read.error;
+    if (last != '\n') line = "\r\n" + line;
+  }
+  if (error == 0) {
+    const auto written = dos.WriteAt(file.value, size.value, line.data(), line.size());
+    error = !written.ok() ? written.error : written.value < line.size() ? dos_error::kDiskFull : 0;
+  }
+  if (error == 0) error = dos.Commit(file.value);
+  if (error != 0 && size.ok() && dos.Seek(file.value, size.value, SeekOrigin::Start).ok()) {
+    dos.Truncate(file.value);
+    dos.Commit(file.value);
+  }
+  const uint16_t closed = dos.Close(file.value);
+  if (error == 0) error = closed;
+  if (error != 0 && made) dos.Delete(path);
+  return error == 0 ? "" : DosErrorText(error);
+}
+
 }  // namespace
 
 struct Speller::Handle {
@@ -118,12 +155,29 @@ std::unique_ptr<Speller> Speller::Open(const std::string& folder, const std::str
   if (!handle->hunspell) return nullptr;
   std::unique_ptr<Speller> speller(
       new Speller(std::move(handle), base.substr(base.find_last_of('/') + 1), std::move(personalList)));
-  std::ifstream personal(speller->personalList_);
-  for (std::string word; std::getline(personal, word);) {
-    if (!word.empty() && word.back() == '\r') word.pop_back();
-    if (!word.empty()) Hunspell_add(speller->handle_->hunspell, word.c_str());
-  }
+  speller->ReadPersonalList();
   return speller;
+}
+
+// Its first kLongestPersonalList bytes at most, up to the last whole line among them.
+void Speller::ReadPersonalList() {
+  std::ifstream personal(personalList_, std::ios::binary);
+  std::string text(kLongestPersonalList + 1, '\0');
+  personal.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(personal.gcount()));
+  if (text.size() > kLongestPersonalList) {
+    personalListCut_ = true;
+    const size_t lastEnd = text.find_last_of('\n', kLongestPersonalList - 1);
+    text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+  }
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string word = text.substr(at, end - at);
+    if (!word.empty() && word.back() == '\r') word.pop_back();
+    if (!word.empty() && word.size() <= kLongestPersonalWord && word.find('\0') == std::string::npos)
+      Hunspell_add(handle_->hunspell, word.c_str());
+    at = end + 1;
+  }
 }
 
 Speller::Speller(std::unique_ptr<Handle> handle, std::string language, std::string personalList)
@@ -154,23 +208,10 @@ std::vector<std::string> Speller::Suggestions(const std::string& word) {
   return suggestions;
 }
 
-bool Speller::Add(const std::string& word) {
+std::string Speller::Add(const std::string& word, Dos& dos) {
   Hunspell_add(handle_->hunspell, word.c_str());
   known_[word] = true;
-  // A list whose last line lacks its end (edited by hand) gets one first, so that the word is
-  // a line of its own.
-  char last = '\n';
-  {
-    std::ifstream before(personalList_, std::ios::binary | std::ios::ate);
-    if (before && before.tellg() > 0) {
-      before.seekg(-1, std::ios::end);
-      before.get(last);
-    }
-  }
-  std::ofstream personal(personalList_, std::ios::app | std::ios::binary);
-  if (last != '\n') personal << "\r\n";
-  personal << word << "\r\n";
-  return static_cast<bool>(personal);
+  return AppendPersonalWord(dos, personalList_, word);
 }
 
 std::vector<LineWord> WordsOf(const std::string& line) {

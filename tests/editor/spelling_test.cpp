@@ -10,10 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <thread>
 
 #include "editor/letter_editor.h"
 #include "editor/word_processor.h"
+#include "host/text_file.h"
 #include "support/test_program.h"
 #include "ui/conventions.h"
 
@@ -221,6 +223,88 @@ TEST_F(SpellingInTheEditor, AddToDictionaryKeepsTheWordForTheNextRun) {
   EXPECT_EQ(first.At(1, 2).attr, editor_attr::kMisspelt);
   EXPECT_EQ(next.At(1, 2).attr, editor_attr::kText) << "read from the personal list";
   EXPECT_EQ(t.dir.Read("EDIT.LET"), "Vocatix helps\r\n");
+}
+
+// A disk that takes no more: the user is told why, the list stays as it was (the bytes a
+// failed flush leaves are taken back, a list made for the word is removed), and the word
+// counts as right for the rest of the letter.
+TEST_F(SpellingInTheEditor, AddToDictionaryOnAFailingDiskSaysSoAndKeepsTheListWhole) {
+  NEED_ENGLISH();
+  struct Case {
+    const char* what;
+    std::optional<std::string> list;  // before
+    DosOp failing;
+    uint16_t error;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"the disk is full", std::string("Alpha\r\nBeta\r\n"), DosOp::Write, dos_error::kDiskFull, "the disk is full"},
+      {"the flush fails after the word was written", std::string("Alpha\r\nBeta"), DosOp::Commit,
+       dos_error::kWriteFault, DosErrorText(dos_error::kWriteFault)},
+      {"no list yet", std::nullopt, DosOp::Write, dos_error::kDiskFull, "the disk is full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestProgram run;
+    SetUpColours(run.program);
+    run.program.letterDirectory = run.dir.path() + "/";
+    if (c.list) run.dir.Write(kPersonalWords, *c.list);
+    run.dir.Write("EDIT.LET", "Vocatix helps\r\n");
+    run.dos.FailNth(c.failing, 1, c.error);
+    Screen told, after;
+    run.device.OnWait([&](const Screen& screen) {
+      if (run.device.KeysLeft() == 2) told = screen;  // Return and F10 to come
+      if (run.device.KeysLeft() == 1) after = screen;
+    });
+    for (KeyCode k : {key::kReturn, key::kReturn, kSpell, key::kEnd, key::kReturn, key::kReturn, key::kF10})
+      run.device.PressAtWait(k);
+    EditLetters(run.program);
+    EXPECT_EQ(run.device.KeysLeft(), 0u);
+    const std::string window = told.Dump();
+    EXPECT_NE(window.find("\"Vocatix\" could not be added to the personal word list"), std::string::npos) << window;
+    EXPECT_NE(window.find(std::string(kPersonalWords) + ": " + c.reason), std::string::npos) << window;
+    EXPECT_NE(window.find("The list is as it was."), std::string::npos) << window;
+    if (c.list)
+      EXPECT_EQ(run.dir.Read(kPersonalWords), *c.list);
+    else
+      EXPECT_FALSE(run.dir.Exists(kPersonalWords)) << "no empty list left behind";
+    EXPECT_EQ(after.At(1, 2).attr, editor_attr::kText) << "Vocatix counts as right in this letter";
+    EXPECT_EQ(run.dir.Read("EDIT.LET"), "Vocatix helps\r\n");
+  }
+}
+
+// A personal list far longer than any person's is read to its bound: the words past it are
+// left out, and the status row says so.
+TEST_F(SpellingInTheEditor, APersonalListPastItsBoundIsReadToTheBound) {
+  NEED_ENGLISH();
+  std::string list = "Vocatix\r\n";
+  while (list.size() < 2 * kLongestPersonalList) list += std::string(90, 'q') + "\r\n";
+  t.dir.Write(kPersonalWords, list + "Zorblax\r\n");
+  Screen shown;
+  KeepScreenAt(1, shown);
+  Open("Vocatix Zorblax\r\n");
+  EXPECT_EQ(SaveAndRead(), "Vocatix Zorblax\r\n");
+  EXPECT_EQ(shown.At(1, 2).attr, editor_attr::kText) << "Vocatix, at the list's start";
+  EXPECT_EQ(shown.At(9, 2).attr, editor_attr::kMisspelt) << "Zorblax, past the bound";
+  EXPECT_NE(shown.RowText(1).find("PERSONAL.DIC: only its first MB read"), std::string::npos) << shown.RowText(1);
+}
+
+// A list of a gigabyte (sparse: it costs the disk nothing) holds up neither the letter nor
+// the memory.
+TEST_F(SpellingInTheEditor, AGigabytePersonalListCostsOnlyItsBound) {
+  NEED_ENGLISH();
+  t.dir.Write(kPersonalWords, "Vocatix\r\n");
+  ASSERT_EQ(::truncate((t.dir.path() + "/" + kPersonalWords).c_str(), 1LL << 30), 0);
+  Screen opened, typed;
+  t.device.OnWait([&](const Screen& screen) {
+    if (t.device.KeysLeft() == 3) opened = screen;  // End, "!" and F10 to come
+    if (t.device.KeysLeft() == 1) typed = screen;
+  });
+  Open("Vocatix helps\r\n");
+  Keys({key::kEnd, '!'});
+  EXPECT_EQ(SaveAndRead(), "Vocatix helps!\r\n");
+  EXPECT_NE(opened.RowText(1).find("only its first MB read"), std::string::npos) << opened.RowText(1);
+  EXPECT_EQ(typed.At(1, 2).attr, editor_attr::kText);
 }
 
 TEST_F(SpellingInTheEditor, F8GoesToTheNextMisspeltWord) {
