@@ -105,11 +105,15 @@ class LetterEditor {
   // Takes the dictionary once it is loaded (waiting for it when `wait`).
   void TakeSpeller(bool wait);
   // Before the next key: while the dictionary loads and no key is there, waits for either,
-  // then shows the letter with its spelling.
-  void AwaitSpellerOrKey();
+  // then shows the letter with its spelling; a character typed that gave no key (one left
+  // out at the end of a paste) is said at once, not with the next key.
+  void AwaitKey();
   void Spell();
   PickListLayout BesideTheWord(size_t wordStart, int entries) const;
   void NextMisspelt();
+  // Says on the status row how many characters of the keys that came without a pause (a
+  // paste) CP437 lacked: given their plain form, or left out.
+  void NoteSubstitutions(bool paused);
   bool Leave();
   bool Save();
   bool ConfirmSampleLetter();
@@ -124,9 +128,12 @@ class LetterEditor {
   size_t top_ = 0;                                 // first letter line on screen row 2
   size_t left_ = 0;                                // first column shown
   int64_t lastKeyAt_ = 0;
-  bool marking_ = false;  // F9's mark: plain moves mark too
-  std::string sought_;    // the last text found
-  std::string note_;      // on the status row until the next key
+  bool marking_ = false;                                          // F9's mark: plain moves mark too
+  std::string sought_;                                            // the last text found
+  std::string note_;                                              // on the status row until the next key
+  Substitutions seen_ = program_.console.device().Substituted();  // the device's count so far
+  Substitutions inRun_;                                           // since the last pause
+  std::string countNote_;                                         // what the status row last said of them
 };
 
 void LetterEditor::Run() {
@@ -134,14 +141,16 @@ void LetterEditor::Run() {
   TakeSpeller(false);  // at once when there is no dictionary: said on the first screen
   while (true) {
     Draw();
-    AwaitSpellerOrKey();
+    AwaitKey();
     const KeyCode key = program_.console.ReadKeyCode();
     note_.clear();
     const int64_t now = program_.clock.Milliseconds();
-    if (now - lastKeyAt_ > kTypingPauseMs) text_.EndTypingRun();
+    const bool paused = now - lastKeyAt_ > kTypingPauseMs;
+    if (paused) text_.EndTypingRun();
     lastKeyAt_ = now;
     if (IsExtended(key) || key < 32 || key == 127) text_.EndTypingRun();  // a command
     if (Handle(key)) break;
+    NoteSubstitutions(paused);
   }
   screen_.SetCursorShape(CursorShape::Hidden);
 }
@@ -154,12 +163,21 @@ void LetterEditor::TakeSpeller(bool wait) {
   if (speller_ && speller_->PersonalListCut()) note_ = std::string(kPersonalWords) + ": only its first MB read";
 }
 
-void LetterEditor::AwaitSpellerOrKey() {
-  while (loading_.valid() && !program_.console.KeyPressed())
+void LetterEditor::AwaitKey() {
+  while (!program_.console.KeyPressed()) {
+    if (program_.console.device().Substituted() != seen_) {
+      const int64_t now = program_.clock.Milliseconds();
+      NoteSubstitutions(now - lastKeyAt_ > kTypingPauseMs);
+      lastKeyAt_ = now;  // it came as a key would
+      Draw();
+      continue;
+    }
+    if (!loading_.valid()) return;
     if (loading_.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) {
       TakeSpeller(true);
       Draw();
     }
+  }
 }
 
 void LetterEditor::KeepCursorInView() {
@@ -601,6 +619,27 @@ void LetterEditor::Tell(std::initializer_list<std::string> lines) {
   for (const std::string& line : shown) screen_.WriteCentred(row++, line, attr::kWhite);
   screen_.WriteCentred(7 + extra, "Hit <Return> to continue", attr::kYellow);
   WaitForReturn(program_.console);
+}
+
+void LetterEditor::NoteSubstitutions(bool paused) {
+  const Substitutions now = program_.console.device().Substituted();
+  if (paused) inRun_ = {};
+  inRun_.plain += now.plain - seen_.plain;
+  inRun_.leftOut += now.leftOut - seen_.leftOut;
+  seen_ = now;
+  if (inRun_.plain == 0 && inRun_.leftOut == 0) {
+    countNote_.clear();
+    return;
+  }
+  const auto characters = [](size_t n) { return std::to_string(n) + (n == 1 ? " character" : " characters"); };
+  // Short enough to leave the line count in sight: "12 made plain, 3 left out".
+  std::string said = inRun_.leftOut == 0 ? characters(inRun_.plain) + " made plain"
+                     : inRun_.plain == 0 ? characters(inRun_.leftOut) + " left out"
+                                         : std::to_string(inRun_.plain) + " made plain, " +
+                                               std::to_string(inRun_.leftOut) + " left out";
+  // Another note of the key's own (a search's, say) goes first.
+  if (note_.empty() || note_ == countNote_) note_ = said;
+  countNote_ = std::move(said);
 }
 
 bool LetterEditor::Leave() {

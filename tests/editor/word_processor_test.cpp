@@ -307,6 +307,46 @@ TEST_F(WordProcessor, ALetterWithLinesPastAnySaneLengthOpensWithThemCut) {
   EXPECT_EQ(t.dir.Read("HUGE.BAK").size(), 1'000'000u + 20u) << "the letter as it was, kept";
 }
 
+// Text pasted into a letter: a character CP437 lacks comes in its plain form, one without
+// any is left out, and the status row says how many of each there were.
+TEST(PastingIntoALetter, CharactersCp437LacksTakeTheirPlainFormAndTheStatusRowCountsThem) {
+  struct Case {
+    const char* what;
+    std::u32string pasted;
+    std::string saved;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"a line of several", U"Dear M\u00fcller \u2013 \u1ec5 \ufb01ne \u0416uk \u2713!",
+       "Dear M\x81ller - e fine Zuk !\r\n", "4 made plain, 1 left out"},
+      {"lines of them", U"\u201cCaf\u00e9\u201d\n\u20ac5", "\"Caf\x82\"\r\nEUR5\r\n", "3 characters made plain"},
+      {"one", U"5 \u20ac", "5 EUR\r\n", "1 character made plain"},
+      {"one without a plain form", U"ok \u2713", "ok \r\n", "1 character left out"},
+      {"none CP437 lacks", U"Caf\u00e9", "Caf\x82\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestProgram t;
+    SetUpColours(t.program);
+    t.program.letterDirectory = t.dir.path() + "/";
+    Screen shown;
+    t.device.OnWait([&](const Screen& screen) {
+      if (t.device.KeysLeft() == 1) shown = screen;  // F10 to come
+    });
+    t.device.Type("pasted");
+    t.device.Press(key::kReturn);
+    t.device.Paste(c.pasted);
+    t.device.PressAtWait(key::kF10);
+    EditLetters(t.program);
+    EXPECT_EQ(t.dir.Read("pasted.LET"), c.saved);
+    const std::string status = shown.RowText(1);
+    if (c.note.empty())
+      EXPECT_EQ(status.find("made plain"), std::string::npos) << status;
+    else
+      EXPECT_NE(status.find(c.note), std::string::npos) << status;
+  }
+}
+
 TEST_F(WordProcessor, SavingSample1LetWarnsAndOffersAnotherName) {
   t.dir.Write("SAMPLE1.LET", "sample\r\n");
   FirstLetter();
