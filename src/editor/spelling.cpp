@@ -1,12 +1,14 @@
 #include "editor/spelling.h"
 
+#include <fcntl.h>
 #include <hunspell/hunspell.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
 
 #include "host/text_file.h"
@@ -159,12 +161,24 @@ std::unique_ptr<Speller> Speller::Open(const std::string& folder, const std::str
   return speller;
 }
 
-// Its first kLongestPersonalList bytes at most, up to the last whole line among them.
+// Its first kLongestPersonalList bytes at most, up to the last whole line among them. Only a
+// regular file is read: a pipe of that name would hold the loader, and the editor's leaving
+// waits for it.
 void Speller::ReadPersonalList() {
-  std::ifstream personal(personalList_, std::ios::binary);
-  std::string text(kLongestPersonalList + 1, '\0');
-  personal.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(personal.gcount()));
+  const int fd = ::open(personalList_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  std::string text;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    char chunk[64 * 1024];
+    while (text.size() <= kLongestPersonalList) {
+      const ssize_t got = ::read(fd, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      text.append(chunk, static_cast<size_t>(got));
+    }
+  }
+  ::close(fd);
   if (text.size() > kLongestPersonalList) {
     personalListCut_ = true;
     const size_t lastEnd = text.find_last_of('\n', kLongestPersonalList - 1);

@@ -307,6 +307,16 @@ TEST_F(SpellingInTheEditor, AGigabytePersonalListCostsOnlyItsBound) {
   EXPECT_EQ(typed.At(1, 2).attr, editor_attr::kText);
 }
 
+// A pipe of that name would give its words only when something writes it: it is passed over,
+// so that neither F8 (which waits for the dictionary) nor leaving is held up.
+TEST_F(SpellingInTheEditor, APipeNamedLikeThePersonalListHoldsNothingUp) {
+  NEED_ENGLISH();
+  ASSERT_EQ(::mkfifo((t.dir.path() + "/" + kPersonalWords).c_str(), 0600), 0);
+  Open("Good mornig\r\n");
+  Keys({kNextMisspelt, 'X'});
+  EXPECT_EQ(SaveAndRead(), "Good Xmornig\r\n");
+}
+
 TEST_F(SpellingInTheEditor, F8GoesToTheNextMisspeltWord) {
   NEED_ENGLISH();
   Open("Good mornig and\r\nhelo there\r\n");
