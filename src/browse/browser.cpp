@@ -333,7 +333,8 @@ void Browser::BrowseList() {
 }
 
 void Browser::ReportFailure(const char* what, uint16_t error, uint16_t cause) {
-  ReportListFailure(program_, ListFailure{what, error, false, ChosenListBlock(program_), cause});
+  ReportListFailure(program_,
+                    WithRefusal(ListFailure{what, error, false, ChosenListBlock(program_), cause}, program_.engine));
 }
 
 // --- Main-menu item 1 ------------------------------------------------------------------------

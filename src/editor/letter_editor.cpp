@@ -105,10 +105,15 @@ class LetterEditor {
   // Takes the dictionary once it is loaded (waiting for it when `wait`).
   void TakeSpeller(bool wait);
   // Before the next key: while the dictionary loads and no key is there, waits for either,
-  // then shows the letter with its spelling.
-  void AwaitSpellerOrKey();
+  // then shows the letter with its spelling; a character typed that gave no key (one left
+  // out at the end of a paste) is said at once, not with the next key.
+  void AwaitKey();
   void Spell();
+  PickListLayout BesideTheWord(size_t wordStart, int entries) const;
   void NextMisspelt();
+  // Says on the status row how many characters of the keys that came without a pause (a
+  // paste) CP437 lacked: given their plain form, or left out.
+  void NoteSubstitutions(bool paused);
   bool Leave();
   bool Save();
   bool ConfirmSampleLetter();
@@ -123,9 +128,12 @@ class LetterEditor {
   size_t top_ = 0;                                 // first letter line on screen row 2
   size_t left_ = 0;                                // first column shown
   int64_t lastKeyAt_ = 0;
-  bool marking_ = false;  // F9's mark: plain moves mark too
-  std::string sought_;    // the last text found
-  std::string note_;      // on the status row until the next key
+  bool marking_ = false;                                          // F9's mark: plain moves mark too
+  std::string sought_;                                            // the last text found
+  std::string note_;                                              // on the status row until the next key
+  Substitutions seen_ = program_.console.device().Substituted();  // the device's count so far
+  Substitutions inRun_;                                           // since the last pause
+  std::string countNote_;                                         // what the status row last said of them
 };
 
 void LetterEditor::Run() {
@@ -133,14 +141,16 @@ void LetterEditor::Run() {
   TakeSpeller(false);  // at once when there is no dictionary: said on the first screen
   while (true) {
     Draw();
-    AwaitSpellerOrKey();
+    AwaitKey();
     const KeyCode key = program_.console.ReadKeyCode();
     note_.clear();
     const int64_t now = program_.clock.Milliseconds();
-    if (now - lastKeyAt_ > kTypingPauseMs) text_.EndTypingRun();
+    const bool paused = now - lastKeyAt_ > kTypingPauseMs;
+    if (paused) text_.EndTypingRun();
     lastKeyAt_ = now;
     if (IsExtended(key) || key < 32 || key == 127) text_.EndTypingRun();  // a command
     if (Handle(key)) break;
+    NoteSubstitutions(paused);
   }
   screen_.SetCursorShape(CursorShape::Hidden);
 }
@@ -150,14 +160,24 @@ void LetterEditor::TakeSpeller(bool wait) {
   if (!wait && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   speller_ = loading_.get();
   if (!speller_) note_ = "No dictionary installed: no spelling check";
+  if (speller_ && speller_->PersonalListCut()) note_ = std::string(kPersonalWords) + ": only its first MB read";
 }
 
-void LetterEditor::AwaitSpellerOrKey() {
-  while (loading_.valid() && !program_.console.KeyPressed())
+void LetterEditor::AwaitKey() {
+  while (!program_.console.KeyPressed()) {
+    if (program_.console.device().Substituted() != seen_) {
+      const int64_t now = program_.clock.Milliseconds();
+      NoteSubstitutions(now - lastKeyAt_ > kTypingPauseMs);
+      lastKeyAt_ = now;  // it came as a key would
+      Draw();
+      continue;
+    }
+    if (!loading_.valid()) return;
     if (loading_.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) {
       TakeSpeller(true);
       Draw();
     }
+  }
 }
 
 void LetterEditor::KeepCursorInView() {
@@ -424,7 +444,9 @@ void LetterEditor::Copy(bool cut) {
 
 void LetterEditor::AskFindText() {
   screen_.FillRect(Rect{1, 25, kColumns, 25}, ' ', kKeyText);
-  const PromptResult typed = RunPrompt(program_.console, 1, 25, "Find: ", "X", 40, sought_, program_.colours.entry);
+  // The last text sought is offered: typing replaces it, Right or End keeps it.
+  const PromptResult typed =
+      RunPrompt(program_.console, 1, 25, "Find: ", "X", 40, sought_, program_.colours.entry, 0, PreFilled::Offered);
   if (typed.accepted) sought_ = typed.value;
 }
 
@@ -499,6 +521,28 @@ void LetterEditor::InsertField() {
     text_.Replace(0, markers[static_cast<size_t>(picked.entry - 1)]);
 }
 
+// The suggestions' window next to the word on the cursor's line, its left edge under the
+// word's first letter as far as the screen allows: below the line when the entries fit there
+// or there is more room there than above it, else above. The word stays in sight.
+PickListLayout LetterEditor::BesideTheWord(size_t wordStart, int entries) const {
+  constexpr int kWidth = 32;
+  constexpr int kFirstRow = 2, kLastRow = 1 + kLetterRows;
+  const int row = static_cast<int>(text_.Row() - top_) + kFirstRow;
+  const int column = wordStart > left_ ? static_cast<int>(wordStart - left_) + 1 : 1;
+  PickListLayout layout;
+  layout.left = std::clamp(column - 1, 1, kColumns - kWidth + 1);
+  layout.right = layout.left + kWidth - 1;
+  const int below = kLastRow - row, above = row - kFirstRow;
+  if (entries + 2 <= below || below >= above) {
+    layout.top = row + 1;
+    layout.maxBottom = kLastRow;
+  } else {
+    layout.top = std::max(kFirstRow, row - entries - 2);
+    layout.maxBottom = row - 1;
+  }
+  return layout;
+}
+
 // Suggestions for the word at the cursor: Return puts the one chosen in its place, or keeps
 // the word in the personal list; Esc leaves it.
 void LetterEditor::Spell() {
@@ -524,18 +568,17 @@ void LetterEditor::Spell() {
   std::vector<std::string> entries = speller_->Suggestions(word.text);
   if (entries.size() > 15) entries.resize(15);
   entries.push_back("Add to dictionary");
-  PickListLayout layout;
-  layout.left = 25;
-  layout.top = 4;
-  layout.right = 56;
-  layout.maxBottom = 24;
+  PickListLayout layout = BesideTheWord(word.start, static_cast<int>(entries.size()));
   layout.header = " " + word.text.substr(0, 24) + " ";
   layout.count = static_cast<int>(entries.size());
   layout.itemText = [&entries](int entry) { return entries[static_cast<size_t>(entry - 1)]; };
   const PickResult picked = RunPickList(program_.console, layout, program_.colours.pick);
   if (picked.endKey != key::kReturn || picked.entry < 1) return;
   if (static_cast<size_t>(picked.entry) == entries.size()) {
-    if (!speller_->Add(word.text)) note_ = "The personal word list could not be written";
+    if (const std::string why = speller_->Add(word.text, program_.dos); !why.empty())
+      Tell({"\"" + word.text.substr(0, 30) + "\" could not be added to the personal word list",
+            std::string(kPersonalWords) + ": " + why, "",
+            "The list is as it was. The word counts as spelt right until you leave the letter."});
     return;
   }
   text_.MoveTo(text_.Row(), word.start);
@@ -576,6 +619,27 @@ void LetterEditor::Tell(std::initializer_list<std::string> lines) {
   for (const std::string& line : shown) screen_.WriteCentred(row++, line, attr::kWhite);
   screen_.WriteCentred(7 + extra, "Hit <Return> to continue", attr::kYellow);
   WaitForReturn(program_.console);
+}
+
+void LetterEditor::NoteSubstitutions(bool paused) {
+  const Substitutions now = program_.console.device().Substituted();
+  if (paused) inRun_ = {};
+  inRun_.plain += now.plain - seen_.plain;
+  inRun_.leftOut += now.leftOut - seen_.leftOut;
+  seen_ = now;
+  if (inRun_.plain == 0 && inRun_.leftOut == 0) {
+    countNote_.clear();
+    return;
+  }
+  const auto characters = [](size_t n) { return std::to_string(n) + (n == 1 ? " character" : " characters"); };
+  // Short enough to leave the line count in sight: "12 made plain, 3 left out".
+  std::string said = inRun_.leftOut == 0 ? characters(inRun_.plain) + " made plain"
+                     : inRun_.plain == 0 ? characters(inRun_.leftOut) + " left out"
+                                         : std::to_string(inRun_.plain) + " made plain, " +
+                                               std::to_string(inRun_.leftOut) + " left out";
+  // Another note of the key's own (a search's, say) goes first.
+  if (note_.empty() || note_ == countNote_) note_ = said;
+  countNote_ = std::move(said);
 }
 
 bool LetterEditor::Leave() {

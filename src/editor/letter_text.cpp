@@ -50,6 +50,13 @@ TextPlace PlaceOf(const std::vector<std::string>& lines, size_t from, WordPlace 
   return {lines.size() - 1, lines.back().size()};
 }
 
+// What a step of undo holding these lines counts against kUndoBytes.
+size_t BytesOf(std::vector<std::string>::const_iterator from, std::vector<std::string>::const_iterator to) {
+  size_t bytes = 0;
+  for (; from != to; ++from) bytes += from->size() + sizeof(std::string);
+  return bytes;
+}
+
 }  // namespace
 
 LetterText::LetterText(std::vector<std::string> lines) : lines_(std::move(lines)) {
@@ -89,12 +96,17 @@ void LetterText::Down() {
 }
 
 // Only the lines a change touches are kept, so that undo costs the same in a letter of ten
-// lines and of ten thousand.
+// lines and of ten thousand; a reflow adds the lines it reaches as it goes (Extend).
 void LetterText::Remember(size_t first, size_t count) {
-  if (undo_.size() == kUndoDepth) undo_.pop_front();
-  const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(first);
-  undo_.push_back(Change{first, std::vector<std::string>(from, from + static_cast<std::ptrdiff_t>(count)),
-                         lines_.size(), row_, column_});
+  if (undo_.size() == kUndoDepth) {
+    undoBytes_ -= undo_.front().bytes;
+    undo_.pop_front();
+  }
+  const auto from = lines_.cbegin() + static_cast<std::ptrdiff_t>(first);
+  const auto to = from + static_cast<std::ptrdiff_t>(count);
+  undo_.push_back(Change{first, std::vector<std::string>(from, to), lines_.size(), row_, column_, BytesOf(from, to)});
+  undoBytes_ += undo_.back().bytes;
+  KeepWithinBound();
   redo_.clear();
   mark_.reset();
   typing_ = false;
@@ -105,18 +117,33 @@ void LetterText::Remember(size_t first, size_t count) {
 // they stand.
 void LetterText::Extend(size_t first, size_t count) {
   Change& step = undo_.back();
+  const size_t bytesBefore = step.bytes;
   if (first < step.first) {
-    const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(first);
-    step.old.insert(step.old.begin(), from, from + static_cast<std::ptrdiff_t>(step.first - first));
+    const auto from = lines_.cbegin() + static_cast<std::ptrdiff_t>(first);
+    const auto to = from + static_cast<std::ptrdiff_t>(step.first - first);
+    step.old.insert(step.old.begin(), from, to);
+    step.bytes += BytesOf(from, to);
     step.first = first;
   }
   const size_t end = step.first + step.old.size() + lines_.size() - step.linesBefore;
-  if (first + count > end)
-    step.old.insert(step.old.end(), lines_.begin() + static_cast<std::ptrdiff_t>(end),
-                    lines_.begin() + static_cast<std::ptrdiff_t>(first + count));
+  if (first + count > end) {
+    const auto from = lines_.cbegin() + static_cast<std::ptrdiff_t>(end);
+    const auto to = lines_.cbegin() + static_cast<std::ptrdiff_t>(first + count);
+    step.old.insert(step.old.end(), from, to);
+    step.bytes += BytesOf(from, to);
+  }
+  undoBytes_ += step.bytes - bytesBefore;
+  KeepWithinBound();
   redo_.clear();
   mark_.reset();
   changed_ = true;
+}
+
+void LetterText::KeepWithinBound() {
+  while (undo_.size() > 1 && undoBytes_ > kUndoBytes) {
+    undoBytes_ -= undo_.front().bytes;
+    undo_.pop_front();
+  }
 }
 
 LetterText::Change LetterText::Apply(Change change) {
@@ -126,6 +153,7 @@ LetterText::Change LetterText::Apply(Change change) {
   const auto to = from + static_cast<std::ptrdiff_t>(now);
   Change back{change.first, std::vector<std::string>(std::make_move_iterator(from), std::make_move_iterator(to)),
               lines_.size(), row_, column_};
+  back.bytes = BytesOf(back.old.cbegin(), back.old.cend());
   lines_.erase(from, to);
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(change.first), std::make_move_iterator(change.old.begin()),
                 std::make_move_iterator(change.old.end()));
@@ -138,6 +166,7 @@ LetterText::Change LetterText::Apply(Change change) {
 
 bool LetterText::Undo() {
   if (undo_.empty()) return false;
+  undoBytes_ -= undo_.back().bytes;
   redo_.push_back(Apply(std::move(undo_.back())));
   undo_.pop_back();
   return true;
@@ -147,29 +176,28 @@ bool LetterText::Redo() {
   if (redo_.empty()) return false;
   undo_.push_back(Apply(std::move(redo_.back())));
   redo_.pop_back();
+  undoBytes_ += undo_.back().bytes;
+  KeepWithinBound();
   return true;
 }
 
-size_t LetterText::ParagraphEnd(size_t row) const {
-  size_t last = row;
-  while (last + 1 < lines_.size() && ContinuesParagraph(lines_[last + 1])) ++last;
-  return last;
+void LetterText::Wrap(size_t row) {
+  WrapFrom(lines_, row, kWrapColumn, [this](size_t line) { Extend(line, 1); });
 }
 
 void LetterText::ReflowFrom(size_t row) {
   if (lines_[row].size() <= kWrapColumn) return;
   const WordPlace place = WordPlaceOf(lines_, row, Cursor());
-  WrapFrom(lines_, row, kWrapColumn);
+  Wrap(row);
   const TextPlace cursor = PlaceOf(lines_, row, place);
   Put(cursor.row, cursor.column);
 }
 
 void LetterText::Type(char c) {
-  const size_t count = ParagraphEnd(row_) - row_ + 1;
   if (typing_ && !undo_.empty())
-    Extend(row_, count);
+    Extend(row_, 1);
   else
-    Remember(row_, count);
+    Remember(row_, 1);
   typing_ = true;
   std::string& line = lines_[row_];
   if (overwrite && column_ < line.size())
@@ -182,11 +210,20 @@ void LetterText::Type(char c) {
   ReflowFrom(row_);
 }
 
+// Refilled apart first: a paragraph that stands as refilling would leave it is no change.
 void LetterText::Refill() {
+  typing_ = false;
   const ParagraphSpan span = ParagraphAt(lines_, row_);
-  Remember(span.first, span.last - span.first + 1);
+  const auto from = lines_.begin() + static_cast<std::ptrdiff_t>(span.first);
+  const auto to = lines_.begin() + static_cast<std::ptrdiff_t>(span.last) + 1;
+  std::vector<std::string> refilled(from, to);
+  RefillParagraph(refilled, row_ - span.first, kWrapColumn);
+  if (std::equal(refilled.begin(), refilled.end(), from, to)) return;
   const WordPlace place = WordPlaceOf(lines_, span.first, Cursor());
-  RefillParagraph(lines_, row_, kWrapColumn);
+  Remember(span.first, span.last - span.first + 1);
+  const auto at = lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(span.first),
+                               lines_.begin() + static_cast<std::ptrdiff_t>(span.last) + 1);
+  lines_.insert(at, std::make_move_iterator(refilled.begin()), std::make_move_iterator(refilled.end()));
   const TextPlace cursor = PlaceOf(lines_, span.first, place);
   Put(cursor.row, cursor.column);
 }
@@ -270,7 +307,7 @@ void LetterText::DeleteBlock() {
 void LetterText::Paste(const std::vector<std::string>& pieces) {
   if (pieces.empty()) return;
   const size_t first = row_;
-  Remember(first, ParagraphEnd(row_) - first + 1);
+  Remember(first, 1);
   const std::string tail = lines_[row_].substr(column_);
   lines_[row_].erase(column_);
   lines_[row_] += pieces.front();
@@ -283,7 +320,7 @@ void LetterText::Paste(const std::vector<std::string>& pieces) {
   const WordPlace place = WordPlaceOf(lines_, first, Cursor());
   for (size_t r = first, end = last; r <= end; ++r) {
     const size_t before = lines_.size();
-    WrapFrom(lines_, r, kWrapColumn);
+    Wrap(r);
     end += lines_.size() - before;
   }
   const TextPlace cursor = PlaceOf(lines_, first, place);
@@ -318,11 +355,10 @@ std::optional<TextPlace> LetterText::Find(const std::string& what, bool forwards
 }
 
 void LetterText::Replace(size_t length, const std::string& with, bool sameStep) {
-  const size_t count = ParagraphEnd(row_) - row_ + 1;
   if (sameStep && !undo_.empty())
-    Extend(row_, count);
+    Extend(row_, 1);
   else
-    Remember(row_, count);
+    Remember(row_, 1);
   lines_[row_].replace(column_, length, with);
   column_ += with.size();
   ReflowFrom(row_);

@@ -25,6 +25,9 @@ class LetterText {
   static constexpr size_t kWrapColumn = kWidestLetter;
   static constexpr size_t kTabWidth = 8;
   static constexpr size_t kUndoDepth = 100;
+  // What undo may hold, counting each kept line as its characters and its own record: past
+  // it the oldest steps go (the latest always stays).
+  static constexpr size_t kUndoBytes = 8 << 20;
 
   explicit LetterText(std::vector<std::string> lines = {});
 
@@ -57,7 +60,7 @@ class LetterText {
   void Delete();     // at a line's end: joins the next line to it
   void Tab();        // blanks to the next tab stop
   void DeleteLine();
-  void Refill();  // joins the paragraph at the cursor and wraps it again
+  void Refill();  // joins the paragraph at the cursor and wraps it again; no step when that changes nothing
   bool Undo();    // false when there is nothing to undo
   bool Redo();    // false when there is nothing to redo: a change since the undo clears it
 
@@ -92,16 +95,20 @@ class LetterText {
     std::vector<std::string> old;
     size_t linesBefore;
     size_t row, column;
+    size_t bytes = 0;  // of `old`, as kUndoBytes counts them
   };
   // Called before a change that rewrites `count` lines from `first` (inserting or removing
   // lines after them as it goes).
   void Remember(size_t first, size_t count);
   // Widens the last step to take in `count` lines from `first` too: the next change is part of it.
   void Extend(size_t first, size_t count);
+  // Drops the oldest steps while undo holds more than kUndoBytes.
+  void KeepWithinBound();
+  // Wraps from line `row` on by the letter's rule; the lines it carries words into join the
+  // last step first.
+  void Wrap(size_t row);
   // Puts `change` in and returns the change that takes it back out.
   Change Apply(Change change);
-  // The last line the paragraph reaches from `row` on.
-  size_t ParagraphEnd(size_t row) const;
   // Wraps from line `row` on, keeping the cursor with its character.
   void ReflowFrom(size_t row);
   void Put(size_t row, size_t column);
@@ -112,6 +119,7 @@ class LetterText {
   bool typing_ = false;
   std::optional<TextPlace> mark_;
   std::deque<Change> undo_, redo_;
+  size_t undoBytes_ = 0;  // of undo_
 };
 
 }  // namespace vx

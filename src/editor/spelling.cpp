@@ -1,12 +1,17 @@
 #include "editor/spelling.h"
 
+#include <fcntl.h>
 #include <hunspell/hunspell.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <string_view>
 
+#include "host/text_file.h"
 #include "letter/letter_fields.h"
 
 namespace vx {
@@ -18,6 +23,101 @@ bool Exists(const std::string& path) {
 }
 
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (size_t i = 0; i < start.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != start[i]) return false;
+  return true;
+}
+
+bool IsHostCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.'; }
+
+// A host name (two labels or more) that ends in one of the endings a letter names most: a
+// bare "corvanta.com" or "jobs.example.org" is an address, "etc.and" is not.
+bool IsHostName(std::string_view host) {
+  static constexpr std::string_view kEndings[] = {"com", "org", "net", "edu", "gov", "mil", "int", "io", "co", "info",
+                                                  "biz", "dev", "app", "ai",  "eu",  "us",  "uk",  "de", "fr", "ca",
+                                                  "au",  "nz",  "nl",  "be",  "ch",  "at",  "dk",  "se", "no", "fi",
+                                                  "es",  "it",  "ie",  "pl",  "pt",  "jp",  "in",  "br", "mx", "za"};
+  const size_t dot = host.find_last_of('.');
+  if (dot == std::string_view::npos || dot == 0 || host.front() == '.' || host.find("..") != std::string_view::npos)
+    return false;
+  for (char c : host)
+    if (!IsHostCharacter(c)) return false;
+  const std::string_view ending = host.substr(dot + 1);
+  for (std::string_view known : kEndings)
+    if (ending.size() == known.size() && StartsWithNoCase(ending, known)) return true;
+  return false;
+}
+
+// Is the run of characters (no blanks, punctuation around it taken off) an e-mail or web
+// address? Spelling passes over them: "jane.doe@corvanta.com", "https://…", "www.…",
+// "corvanta.com/careers", "corvanta.com".
+bool IsAddress(std::string_view run) {
+  if (run.find("://") != std::string_view::npos || StartsWithNoCase(run, "www.") || StartsWithNoCase(run, "mailto:"))
+    return true;
+  const size_t at = run.find('@');
+  if (at != std::string_view::npos && at > 0 && run.find('.', at) != std::string_view::npos) return true;
+  const size_t slash = run.find('/');
+  return IsHostName(run.substr(0, slash));
+}
+
+// Where the line's e-mail and web addresses stand: start and one past the end of each.
+std::vector<MarkerSpan> AddressSpans(const std::string& line) {
+  static constexpr std::string_view kBefore = "([{<\"'", kAfter = ".,;:!?)]}>\"'";
+  std::vector<MarkerSpan> spans;
+  for (size_t at = 0; at < line.size();) {
+    if (line[at] == ' ' || line[at] == '\t') {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    size_t first = at, last = end;
+    while (first < last && kBefore.find(line[first]) != std::string_view::npos) ++first;
+    while (last > first && kAfter.find(line[last - 1]) != std::string_view::npos) --last;
+    if (IsAddress(std::string_view(line).substr(first, last - first))) spans.push_back({first, last});
+    at = end;
+  }
+  return spans;
+}
+
+// The word as a line of its own at the list's end, flushed to the disk. A list whose last line
+// lacks its end (edited by hand) gets one first. Whatever fails, the list is cut back to what
+// it held, or removed when it was new: never left short of a line, or empty.
+std::string AppendPersonalWord(Dos& dos, const std::string& path, const std::string& word) {
+  bool made = false;
+  auto file = dos.Open(path, OpenMode::ReadWrite);
+  if (file.error == dos_error::kFileNotFound) {
+    file = dos.CreateNew(path);
+    made = true;
+  }
+  if (!file.ok()) return DosErrorText(file.error);
+  const DosResult<int64_t> size = dos.Seek(file.value, 0, SeekOrigin::End);
+  uint16_t error = size.error;
+  std::string line = word + "\r\n";
+  if (error == 0 && size.value > 0) {
+    char last = '\n';
+    const auto moved = dos.Seek(file.value, size.value - 1, SeekOrigin::Start);
+    const auto read = moved.ok() ? dos.Read(file.value, &last, 1) : DosResult<size_t>{moved.error, 0};
+    error = read.error;
+    if (last != '\n') line = "\r\n" + line;
+  }
+  if (error == 0) {
+    const auto written = dos.WriteAt(file.value, size.value, line.data(), line.size());
+    error = !written.ok() ? written.error : written.value < line.size() ? dos_error::kDiskFull : 0;
+  }
+  if (error == 0) error = dos.Commit(file.value);
+  if (error != 0 && size.ok() && dos.Seek(file.value, size.value, SeekOrigin::Start).ok()) {
+    dos.Truncate(file.value);
+    dos.Commit(file.value);
+  }
+  const uint16_t closed = dos.Close(file.value);
+  if (error == 0) error = closed;
+  if (error != 0 && made) dos.Delete(path);
+  return error == 0 ? "" : DosErrorText(error);
+}
 
 }  // namespace
 
@@ -57,12 +157,41 @@ std::unique_ptr<Speller> Speller::Open(const std::string& folder, const std::str
   if (!handle->hunspell) return nullptr;
   std::unique_ptr<Speller> speller(
       new Speller(std::move(handle), base.substr(base.find_last_of('/') + 1), std::move(personalList)));
-  std::ifstream personal(speller->personalList_);
-  for (std::string word; std::getline(personal, word);) {
-    if (!word.empty() && word.back() == '\r') word.pop_back();
-    if (!word.empty()) Hunspell_add(speller->handle_->hunspell, word.c_str());
-  }
+  speller->ReadPersonalList();
   return speller;
+}
+
+// Its first kLongestPersonalList bytes at most, up to the last whole line among them. Only a
+// regular file is read: a pipe of that name would hold the loader, and the editor's leaving
+// waits for it.
+void Speller::ReadPersonalList() {
+  const int fd = ::open(personalList_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  std::string text;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    char chunk[64 * 1024];
+    while (text.size() <= kLongestPersonalList) {
+      const ssize_t got = ::read(fd, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      text.append(chunk, static_cast<size_t>(got));
+    }
+  }
+  ::close(fd);
+  if (text.size() > kLongestPersonalList) {
+    personalListCut_ = true;
+    const size_t lastEnd = text.find_last_of('\n', kLongestPersonalList - 1);
+    text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+  }
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string word = text.substr(at, end - at);
+    if (!word.empty() && word.back() == '\r') word.pop_back();
+    if (!word.empty() && word.size() <= kLongestPersonalWord && word.find('\0') == std::string::npos)
+      Hunspell_add(handle_->hunspell, word.c_str());
+    at = end + 1;
+  }
 }
 
 Speller::Speller(std::unique_ptr<Handle> handle, std::string language, std::string personalList)
@@ -93,27 +222,18 @@ std::vector<std::string> Speller::Suggestions(const std::string& word) {
   return suggestions;
 }
 
-bool Speller::Add(const std::string& word) {
+std::string Speller::Add(const std::string& word, Dos& dos) {
   Hunspell_add(handle_->hunspell, word.c_str());
   known_[word] = true;
-  // A list whose last line lacks its end (edited by hand) gets one first, so that the word is
-  // a line of its own.
-  char last = '\n';
-  {
-    std::ifstream before(personalList_, std::ios::binary | std::ios::ate);
-    if (before && before.tellg() > 0) {
-      before.seekg(-1, std::ios::end);
-      before.get(last);
-    }
-  }
-  std::ofstream personal(personalList_, std::ios::app | std::ios::binary);
-  if (last != '\n') personal << "\r\n";
-  personal << word << "\r\n";
-  return static_cast<bool>(personal);
+  return AppendPersonalWord(dos, personalList_, word);
 }
 
 std::vector<LineWord> WordsOf(const std::string& line) {
-  const std::vector<MarkerSpan> markers = MarkerSpans(line);
+  // Field markers and addresses are passed over alike, in the order they stand.
+  std::vector<MarkerSpan> markers = MarkerSpans(line);
+  const std::vector<MarkerSpan> addresses = AddressSpans(line);
+  markers.insert(markers.end(), addresses.begin(), addresses.end());
+  std::sort(markers.begin(), markers.end(), [](const MarkerSpan& a, const MarkerSpan& b) { return a.start < b.start; });
   std::vector<LineWord> words;
   size_t marker = 0;
   for (size_t at = 0; at < line.size();) {

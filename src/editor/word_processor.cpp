@@ -17,6 +17,20 @@ namespace {
 const Rect kChoiceWindow{4, 7, 77, 18};
 const std::string kArrows = "\x18\x19";
 
+// Says that the letter's over-long lines are cut, before it is shown.
+void TellLinesCut(Program& program, const std::string& path, size_t cut) {
+  Screen& screen = program.screen();
+  MessageWindow window(screen, Rect{12, 8, 69, 18});
+  const std::string name = path.substr(path.find_last_of('/') + 1).substr(0, 20);
+  const std::string count = cut == 1 ? "1 line" : std::to_string(cut) + " lines";
+  screen.WriteCentred(2, name + " has " + count + " longer than " + std::to_string(kLongestEditedLine), attr::kWhite);
+  screen.WriteCentred(3, std::string("characters: ") + (cut == 1 ? "it is" : "they are") + " cut at that length here.",
+                      attr::kWhite);
+  screen.WriteCentred(5, "The file stays as it is unless you save the letter.", attr::kWhite);
+  screen.WriteCentred(8, "Hit <Return> to continue", attr::kYellow);
+  WaitForReturn(program.console);
+}
+
 // Asks in the choice window whether an existing letter is to be replaced by a new one.
 bool ConfirmReplace(Program& program, const std::string& name) {
   Screen& screen = program.screen();
@@ -91,7 +105,8 @@ void EditLetters(Program& program) {
         WaitForReturn(program.console);
         continue;
       }
-      lines = std::move(*read);
+      if (read->linesCut > 0) TellLinesCut(program, chosen->path, read->linesCut);
+      lines = std::move(read->lines);
     }
     ScopedWindow whole(program.screen(), Rect{1, 1, kColumns, kRows}, WindowStyle{false, editor_attr::kText, 0, 0, ""});
     EditLetter(program, chosen->path, std::move(lines));

@@ -43,10 +43,17 @@ std::optional<std::string> LetterDirectory(const std::string& typed, Dos& dos) {
   return entry.substr(0, slash + 1);
 }
 
-std::optional<std::vector<std::string>> ReadLetterForEditing(Dos& dos, const std::string& path, std::string& why) {
+std::optional<LetterForEditing> ReadLetterForEditing(Dos& dos, const std::string& path, std::string& why) {
   const auto bytes = ReadLetterBytes(dos, path, why);
   if (!bytes) return std::nullopt;
-  return SplitTextLines(*bytes);
+  LetterForEditing letter{SplitTextLines(*bytes)};
+  for (std::string& line : letter.lines) {
+    if (line.size() <= kLongestEditedLine) continue;
+    line.resize(kLongestEditedLine);
+    line.shrink_to_fit();
+    ++letter.linesCut;
+  }
+  return letter;
 }
 
 std::string BackupName(const std::string& path) {

@@ -1,46 +1,67 @@
 #include "letter/paragraph_wrap.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace vx {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Where a line longer than `width` breaks: the last blank that leaves a head of at most
-// `width` columns and of some text; `width` itself (a cut) when there is none.
-size_t BreakAt(const std::string& line, size_t width) {
-  for (size_t at = width; at > 0; --at) {
-    if (!IsBlank(line[at])) continue;
+// Where the line text[from..] (longer than `width`) breaks: the last blank that leaves a head
+// of at most `width` columns and of some text; `width` itself (a cut) when there is none.
+size_t BreakAt(const std::string& text, size_t from, size_t width) {
+  for (size_t at = from + width; at > from; --at) {
+    if (!IsBlank(text[at])) continue;
     size_t head = at;
-    while (head > 0 && IsBlank(line[head - 1])) --head;
-    if (head > 0) return at;
+    while (head > from && IsBlank(text[head - 1])) --head;
+    if (head > from) return at;
   }
-  return width;
+  return from + width;
 }
 
 }  // namespace
 
 bool ContinuesParagraph(const std::string& line) { return !line.empty() && !IsBlank(line[0]); }
 
-size_t WrapFrom(std::vector<std::string>& lines, size_t at, size_t width) {
-  size_t last = at;
-  for (size_t i = at; i < lines.size() && lines[i].size() > width; ++i) {
-    std::string& line = lines[i];
-    const size_t cut = BreakAt(line, width);
-    size_t tailStart = cut;
-    while (tailStart < line.size() && IsBlank(line[tailStart])) ++tailStart;
-    std::string tail = line.substr(tailStart);
-    size_t headEnd = cut;
-    while (headEnd > 0 && IsBlank(line[headEnd - 1])) --headEnd;
-    line.resize(headEnd);
-    last = i;
-    if (tail.empty()) break;  // only blanks went past the edge
-    if (i + 1 < lines.size() && ContinuesParagraph(lines[i + 1]))
-      lines[i + 1] = tail + " " + lines[i + 1];
+// The text still to be laid out is rest[from..]: each line broken off it is copied once, and
+// the rest never is, so that a line of a megabyte costs a megabyte and not its square. Lines
+// made below the paragraph's end are inserted together at the end.
+size_t WrapFrom(std::vector<std::string>& lines, size_t at, size_t width,
+                const std::function<void(size_t line)>& beforeJoining) {
+  if (at >= lines.size() || lines[at].size() <= width) return at;
+  std::string rest = std::move(lines[at]);
+  size_t from = 0;
+  size_t line = at;  // where rest[from..] goes
+  std::vector<std::string> made;
+  size_t firstMade = lines.size();
+  const auto place = [&](std::string text) {
+    if (line < firstMade)
+      lines[line] = std::move(text);
     else
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
-    last = i + 1;
+      made.push_back(std::move(text));
+  };
+  while (rest.size() - from > width) {
+    const size_t cut = BreakAt(rest, from, width);
+    size_t headEnd = cut;
+    while (headEnd > from && IsBlank(rest[headEnd - 1])) --headEnd;
+    size_t tailStart = cut;
+    while (tailStart < rest.size() && IsBlank(rest[tailStart])) ++tailStart;
+    place(rest.substr(from, headEnd - from));
+    from = tailStart;
+    if (from == rest.size()) break;  // only blanks went past the edge
+    ++line;
+    if (line < firstMade && line < lines.size() && ContinuesParagraph(lines[line])) {
+      if (beforeJoining) beforeJoining(line);
+      rest.append(" ").append(lines[line]);
+    } else if (line < firstMade) {
+      firstMade = line;
+    }
   }
-  return last;
+  if (from < rest.size()) place(rest.substr(from));
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(std::min(firstMade, lines.size())),
+               std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+  return line;
 }
 
 ParagraphSpan ParagraphAt(const std::vector<std::string>& lines, size_t at) {

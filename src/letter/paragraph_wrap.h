@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,11 @@
 namespace vx {
 
 // Wraps `lines` from line `at` on; returns the index of the last line it changed or made (`at`
-// when line `at` was no longer than `width`).
-size_t WrapFrom(std::vector<std::string>& lines, size_t at, size_t width = kWidestLetter);
+// when line `at` was no longer than `width`). The work is in proportion to the text it moves,
+// however long the line. `beforeJoining` is told of each line below `at` before words are
+// carried into it, while it still stands as it was (the editor's undo keeps it then).
+size_t WrapFrom(std::vector<std::string>& lines, size_t at, size_t width = kWidestLetter,
+                const std::function<void(size_t line)>& beforeJoining = {});
 
 // Does `line` continue the paragraph of the line above it?
 bool ContinuesParagraph(const std::string& line);

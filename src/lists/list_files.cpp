@@ -38,13 +38,42 @@ const char* ListName(ListKind kind) {
   return kind == ListKind::Shipped ? "The Corvanta Address List" : "The Additional Address List";
 }
 
+std::string Employers(int32_t count) { return std::to_string(count) + (count == 1 ? " employer" : " employers"); }
+const char* Were(int32_t count) { return count == 1 ? "was" : "were"; }
+
+// The open undid a change that a crash or a kill had stopped part way (an import, an edit):
+// what the user finds in the list is not what that change had begun to make of it.
+void ShowUndone(Program& program, ListKind kind) {
+  const Engine::Undone& undone = program.engine.LastUndone();
+  MessageWindow window(program.screen(), kStandardMessageWindow);
+  Screen& screen = program.screen();
+  screen.ClearWindow();
+  screen.WriteCentred(3, std::string(ListName(kind)) + " held an unfinished change.", attr::kWhite);
+  screen.WriteCentred(5, "It was stopped part way (by a crash, or the program", attr::kWhite);
+  screen.WriteCentred(6, "being ended), and it has been undone:", attr::kWhite);
+  int row = 8;
+  if (undone.appended > 0)
+    screen.WriteCentred(row++, Employers(undone.appended) + " it had added " + Were(undone.appended) + " taken out;",
+                        attr::kLightCyan);
+  if (undone.restored > 0)
+    screen.WriteCentred(
+        row++, Employers(undone.restored) + " it had changed or removed " + Were(undone.restored) + " put back;",
+        attr::kLightCyan);
+  screen.WriteCentred(row, "the list is as it was before the change.", attr::kLightCyan);
+  screen.WriteCentred(13, "Hit <Return> or <Esc> to go on.", attr::kYellow);
+  WaitForReturnOrEsc(program.console);
+}
+
 // The list's files could not be opened (damaged, left in use by a crash, or not a list at
 // all): say so, and what to do, instead of carrying on with an empty selection.
 bool OpenList(Program& program, ListKind kind) {
   const ListHolder holder{program.dos, "VOCATIX"};
   const ListResult opened =
       OpenEmployerList(program.engine, program.listBlock, BlockOf(kind), false, kind == ListKind::Additional, &holder);
-  if (opened.ok()) return true;
+  if (opened.ok()) {
+    if (program.engine.LastUndone().any) ShowUndone(program, kind);
+    return true;
+  }
   program.listBlock = nullptr;
   WriteListFailure(program.screen(), WithRefusal(ListFailure{std::string(ListName(kind)) + " could not be opened.",
                                                              opened.error, opened.notAList, BlockOf(kind)},

@@ -4,6 +4,13 @@
 
 namespace vx {
 
+TypedCharacter ConsoleDevice::TakeCharacter(char32_t ch) {
+  TypedCharacter typed = KeysOfCharacter(ch);
+  if (typed.kind == TypedCharacter::Kind::Plain) ++substituted_.plain;
+  if (typed.kind == TypedCharacter::Kind::LeftOut) ++substituted_.leftOut;
+  return typed;
+}
+
 uint8_t Console::ReadKey() {
   if (pendingScan_) {
     const uint8_t scan = *pendingScan_;

@@ -10,6 +10,7 @@
 
 #include "screen/keys.h"
 #include "screen/screen.h"
+#include "screen/typed_character.h"
 
 namespace vx {
 
@@ -30,6 +31,16 @@ class ConsoleDevice {
   virtual void DiscardTypeAhead() {}
   virtual void Tone(int hertz, int milliseconds) = 0;
   virtual void Pause(int milliseconds) = 0;
+  // The characters CP437 lacks that were typed or pasted so far, counted as their keys are
+  // taken: a screen that takes text can say how many it changed.
+  Substitutions Substituted() const { return substituted_; }
+
+ protected:
+  // The keys of a typed character (not an ASCII control character), counted.
+  TypedCharacter TakeCharacter(char32_t ch);
+
+ private:
+  Substitutions substituted_;
 };
 
 class Console {

@@ -27,10 +27,14 @@ class HeadlessDevice : public ConsoleDevice {
 
   // Queue plain keys (CP437 bytes, one key each) or whole keys.
   void Type(std::string_view text);
+  // Text as a terminal pastes it (a line end as Return): each character taken as the real
+  // terminal takes it when the program reads it, a plain form for one CP437 lacks, and counted.
+  void Paste(std::u32string_view text);
   void Press(KeyCode key);
   void Press(std::initializer_list<KeyCode> keys);
   // A key typed only when the program next waits for one: polls between records do not see it.
   void PressAtWait(KeyCode key) { atWait_.push_back(key); }
+  // Keys and pasted characters not yet read.
   size_t KeysLeft() const { return script_.size() + atWait_.size(); }
 
   const std::vector<std::pair<int, int>>& Tones() const { return tones_; }
@@ -50,14 +54,24 @@ class HeadlessDevice : public ConsoleDevice {
   std::string KeyNote() const override { return keyNote_; }
   void Show(const Screen& screen, bool waiting) override;
   KeyCode WaitKey() override;
-  bool KeyReady() override { return !script_.empty(); }
+  // A pasted character CP437 has no form for is taken here, as the terminal's look at its
+  // input takes it: it gives no key.
+  bool KeyReady() override;
   void Tone(int hertz, int milliseconds) override { tones_.emplace_back(hertz, milliseconds); }
   void Pause(int milliseconds) override { paused_ += milliseconds; }
 
  private:
   bool monochrome_;
   std::string keyNote_;
-  std::deque<KeyCode> script_;
+  // A key, or a pasted character (not 0) whose keys are made when it is read.
+  struct Scripted {
+    KeyCode key = 0;
+    char32_t character = 0;
+  };
+  std::deque<Scripted> script_;
+  // Takes the pasted characters at the script's front, as the terminal does when it reads
+  // them, until a key stands there.
+  void TakePasted();
   std::deque<KeyCode> atWait_;
   std::vector<std::pair<int, int>> tones_;
   int paused_ = 0;

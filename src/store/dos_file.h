@@ -37,6 +37,7 @@ class FilePrimitives {
   };
   const Refusal& LastRefusal() const { return refusal_; }
   void ForgetRefusal() { refusal_ = {}; }
+  void Recall(const Refusal& refusal) { refusal_ = refusal; }
 
   [[nodiscard]] uint16_t FileCreate(DosFile& file);
   [[nodiscard]] uint16_t FileOpen(DosFile& file, bool readOnly);

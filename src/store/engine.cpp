@@ -86,6 +86,7 @@ bool Engine::Begin(FileBlock* handle, int index, bool needsHandle) {
     return false;
   }
   if (needsHandle && handle->broken) {
+    files_.Recall(handle->failedFlush);
     Finish(kFlushFailed, handle);
     return false;
   }

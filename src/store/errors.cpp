@@ -73,7 +73,7 @@ const char* EngineErrorMeaning(uint16_t error) {
     case kJournalDamaged:
       return "the list's journal is damaged or could not be replayed";
     case kFlushFailed:
-      return "the disk could not keep a change; the list was closed, and its next opening sets it right";
+      return "the disk failed to keep a change; the list was closed";
     case kNoEntryAtLeast:
       return "no entry at or after that name";
     case kEntryNotPresent:

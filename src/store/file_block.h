@@ -103,6 +103,7 @@ struct FileBlock {
   // A flush failed: nothing more is written, and every operation answers 10190 until the
   // block is closed. Its files are closed already, its journal left for the next open.
   bool broken = false;
+  FilePrimitives::Refusal failedFlush;  // its file and the host's error, for every later report
 
   int32_t RecordLength() const { return areas[0].slotSize; }
   int64_t SlotPosition(int area, int32_t slot) const {

@@ -129,7 +129,10 @@ uint16_t Engine::SecureAppends(FileBlock& block) {
 uint16_t Engine::FlushFile(FileBlock& block, DosFile& file) {
   if (block.broken) return kFlushFailed;
   const uint16_t e = files_.FileFlush(file);
-  if (e == kFlushFailed) block.broken = true;
+  if (e == kFlushFailed) {
+    block.broken = true;
+    block.failedFlush = files_.LastRefusal();
+  }
   return e;
 }
 

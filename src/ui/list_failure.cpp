@@ -19,8 +19,10 @@ void WriteListFailure(Screen& screen, const ListFailure& failure) {
   } else {
     screen.WriteCentred(6, EngineErrorMeaning(failure.error, failure.cause), attr::kWhite);
     if (!failure.refusedFile.empty()) {
-      screen.WriteCentred(8, "It refused " + failure.refusedFile + ":", attr::kWhite);
+      const bool flush = failure.error == engine_error::kFlushFailed;
+      screen.WriteCentred(8, (flush ? "The disk failed on " : "It refused ") + failure.refusedFile + ":", attr::kWhite);
       screen.WriteCentred(9, failure.refusedReason, attr::kWhite);
+      if (flush) screen.WriteCentred(11, "The list is set right when it is next opened.", attr::kLightCyan);
     }
     if (MayNeedRepair(failure.error)) {
       screen.WriteCentred(8, "To repair the list, leave VOCATIX and type:", attr::kLightCyan);
@@ -38,7 +40,8 @@ void ReportListFailure(Program& program, const ListFailure& failure) {
 
 ListFailure WithRefusal(ListFailure failure, const Engine& engine) {
   const FilePrimitives::Refusal& refusal = engine.LastRefusal();
-  if (failure.error != engine_error::kDosError || refusal.path.empty()) return failure;
+  const bool named = failure.error == engine_error::kDosError || failure.error == engine_error::kFlushFailed;
+  if (!named || refusal.path.empty()) return failure;
   const size_t slash = refusal.path.find_last_of('/');
   failure.refusedFile = slash == std::string::npos ? refusal.path : refusal.path.substr(slash + 1);
   failure.refusedReason = DosErrorText(refusal.dosError);

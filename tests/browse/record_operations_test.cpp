@@ -246,6 +246,40 @@ TEST_F(Operations, AnAddWhoseKeyCannotBeWrittenTakesItsRecordOutAgain) {
   EXPECT_EQ(Check("jobfile2"), "");
 }
 
+// A flush the disk fails: the add is not taken for done, the message names the disk's error,
+// and the list's next opening leaves it whole, with or without the new employer.
+TEST_F(Operations, AnAddWhoseFlushFailsSaysSoAndTheNextOpeningSetsTheListRight) {
+  bool armed = false;
+  std::string shown;
+  t.device.OnWait([&](const Screen& s) {
+    if (!armed && test::FindOnRow(s, 3, " Adding Record ")) {
+      armed = true;
+      t.dos.FailFrom(DosOp::Commit, 1, dos_error::kDriveNotReady);
+    }
+    if (test::FindOnRow(s, 7, "The address could not be added."))
+      shown = s.RowText(9) + s.RowText(10) + s.RowText(12) + s.RowText(13) + s.RowText(15);
+  });
+  AdditionalList();
+  t.device.Type("a");
+  TypeAddress("Delta");
+  t.device.Press(key::kReturn);  // the failure message; the add ends there
+  t.device.Press(key::kReturn);  // the browser finds the list closed, and says so once
+  t.device.Press(key::kEsc);     // the browser
+  RunToEnd();
+  t.dos.Heal();
+  EXPECT_NE(shown.find("Error 10190:"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("The disk failed on jobfile2."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("the drive is not ready"), std::string::npos) << shown;
+  Abandon();
+  FileBlock* list = nullptr;  // the next opening, as the criteria screen makes it
+  ASSERT_TRUE(OpenEmployerList(t.program.engine, list, "jobfile2", false, true).ok());
+  t.program.engine.CloseBlock(list);
+  const std::vector<std::string> companies = Companies("jobfile2");
+  EXPECT_TRUE(companies == (std::vector<std::string>{"Acme", "Baker", "Cobalt"}) ||
+              companies == (std::vector<std::string>{"Acme", "Baker", "Cobalt", "Delta"}));
+  EXPECT_EQ(Check("jobfile2"), "");
+}
+
 TEST_F(Operations, ARecordThatCannotBeWrittenKeepsItsKey) {
   const std::string index = t.dir.Read("jobfile2.IX");
   AdditionalList();

@@ -80,6 +80,12 @@ TEST(EditingKeys, CtrlJRefillsCtrlRRedoesUntilAChange) {
       {"a change after the undo: nothing to redo",
        {key::kDown, key::kDown, kRefill, kUndo, key::kEnd, '!', kRedo},
        "Dear Sir,\r\n\r\nI am!\r\nwriting to\r\napply.\r\n"},
+      {"a Ctrl-J that changes nothing is no step: Ctrl-Z takes back the key before it",
+       {key::kEnd, '!', kRefill, kUndo},
+       letter},
+      {"nor does it end what Ctrl-R can redo",
+       {key::kDown, key::kDown, kRefill, kUndo, key::kUp, key::kUp, kRefill, kRedo},
+       "Dear Sir,\r\n\r\nI am writing to apply.\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -234,6 +240,56 @@ TEST(EditingKeys, ReplaceAsksAtEachPlaceAndAllIsOneUndoStep) {
       Keys(t, c.answers);
     });
     EXPECT_EQ(saved, c.saved);
+  }
+}
+
+// The Find prompt of Ctrl-F and F6 offers the last text sought: what is typed replaces it.
+TEST(EditingKeys, TheFindPromptOffersTheLastTextSoughtAndTypingReplacesIt) {
+  struct Case {
+    const char* what;
+    std::string letter;
+    std::function<void(test::TestProgram&)> keys;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"Ctrl-F twice: the second text is sought, not the two run together", "apple\r\nbanana\r\nApple pie\r\n",
+       [](test::TestProgram& t) {
+         t.device.Press(kFind);
+         t.device.Type("apple");
+         t.device.Press({key::kReturn, kFind});
+         t.device.Type("banana");
+         t.device.Press(key::kReturn);
+         t.device.Type("X");
+       },
+       "apple\r\nXbanana\r\nApple pie\r\n"},
+      {"F6 twice: the second replacement finds its text", "a cat and a Cat\r\ncat\r\n",
+       [](test::TestProgram& t) {
+         t.device.Press(kReplace);
+         t.device.Type("cat");
+         t.device.Press(key::kReturn);
+         t.device.Type("dog");
+         t.device.Press({key::kReturn, 'a', kCtrlHome, kReplace});
+         t.device.Type("dog");
+         t.device.Press(key::kReturn);
+         t.device.Type("cow");
+         t.device.Press({key::kReturn, 'a'});
+       },
+       "a cow and a cow\r\ncow\r\n"},
+      {"End keeps the text offered", "a cat and a Cat\r\ncat\r\n",
+       [](test::TestProgram& t) {
+         t.device.Press(kFind);
+         t.device.Type("ca");
+         t.device.Press({key::kReturn, kCtrlHome, kReplace, key::kEnd});
+         t.device.Type("t");
+         t.device.Press(key::kReturn);
+         t.device.Type("dog");
+         t.device.Press({key::kReturn, 'a'});
+       },
+       "a dog and a dog\r\ndog\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Edit(c.letter, c.keys), c.saved);
   }
 }
 

@@ -214,6 +214,19 @@ TEST(LetterText, DeletingPullsNothingUpCtrlJRefills) {
   EXPECT_EQ(text.Lines(), (Lines{"writing to apply for", "the post of", "clerk.", "", "Yours"}));
 }
 
+// Ctrl-J on a paragraph that stands as refilling would leave it: no step of undo, and the
+// letter is not changed by it.
+TEST(LetterText, ARefillThatChangesNothingIsNoStep) {
+  for (const Lines& lines :
+       {Lines{"I am writing to apply.", "", "Yours"}, Lines{"", "x"}, Lines{"  Indented", "  next"}}) {
+    LetterText text(lines);
+    text.Refill();
+    EXPECT_EQ(text.Lines(), lines);
+    EXPECT_EQ(text.UndoSteps(), 0u) << lines[0];
+    EXPECT_FALSE(text.Changed()) << lines[0];
+  }
+}
+
 // What one Ctrl-Z takes back: a run of typing until a pause, a move or another change; a
 // reflow together with the typing that caused it.
 TEST(LetterText, UndoStepsAPersonRecognises) {

@@ -10,10 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <thread>
 
 #include "editor/letter_editor.h"
 #include "editor/word_processor.h"
+#include "host/text_file.h"
 #include "support/test_program.h"
 #include "ui/conventions.h"
 
@@ -41,6 +43,13 @@ TEST(Spelling, TheWordsOfALine) {
       {"x86 B2B 3rd", {}},
       {"  'quoted' rock'n'roll", {"quoted", "rock'n'roll"}},
       {"caf\x82 ok", {"ok"}},  // a CP437 letter: not checked
+      // E-mail and web addresses are passed over, the punctuation around them not taken in.
+      {"Write to jane.doe@corvanta.com today", {"Write", "to", "today"}},
+      {"See https://corvanta.com/careers-page or www.corvanta.com.", {"See", "or"}},
+      {"(corvanta.com/jobs) and corvanta.com, then", {"and", "then"}},
+      {"<mailto:jo@x.org> HR.Team@Corvanta.COM", {}},
+      {"etc.and so", {"etc", "and", "so"}},   // no ending of a host name: words
+      {"jo@localhost", {"jo", "localhost"}},  // no host name after the @
   };
   for (const Case& c : cases) {
     std::vector<std::string> words;
@@ -134,6 +143,69 @@ TEST_F(SpellingInTheEditor, AMisspeltWordInItsColourAndF7ReplacesItFromTheSugges
   EXPECT_NE(shown.find("Add to dictionary"), std::string::npos) << shown;
 }
 
+std::vector<KeyCode> Joined(std::vector<KeyCode> first, const std::vector<KeyCode>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+// F7's window opens beside the word, below its line or above it at the foot of the screen,
+// and never over the word.
+TEST_F(SpellingInTheEditor, TheSuggestionsOpenBesideTheWord) {
+  NEED_ENGLISH();
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<KeyCode> keys;  // to the word
+    int wordRow, wordColumn;    // on the screen
+    bool below;
+    int left;  // the window's
+  };
+  std::vector<std::string> tall(30, "Line");
+  tall[22] = std::string(40, 'a') + " " + std::string(15, 'b') + " writting";
+  const Case cases[] = {
+      {"on the first line: below it, under the word",
+       {"I am writting to you"},
+       std::vector<KeyCode>(6, key::kRight),
+       2,
+       6,
+       true,
+       5},
+      {"on the last row, far right: above it, as far right as the screen allows", tall,
+       Joined(std::vector<KeyCode>(22, key::kDown), {key::kEnd}), 24, 58, false, 49},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestProgram run;
+    SetUpColours(run.program);
+    run.program.letterDirectory = run.dir.path() + "/";
+    std::string text;
+    for (const std::string& line : c.lines) text += line + "\r\n";
+    run.dir.Write("EDIT.LET", text);
+    Screen list;
+    run.device.OnWait([&](const Screen& screen) {
+      if (run.device.KeysLeft() == 2) list = screen;  // Esc and F10 to come
+    });
+    for (KeyCode k : Joined(Joined({key::kReturn, key::kReturn}, c.keys), {kSpell, key::kEsc, key::kF10}))
+      run.device.PressAtWait(k);
+    EditLetters(run.program);
+    EXPECT_EQ(list.TextAt(c.wordColumn, c.wordRow, 8), "writting") << "the word in sight\n" << list.Dump();
+    int headerRow = 0;
+    for (int row = 1; row <= kRows && !headerRow; ++row)
+      if (row != c.wordRow && test::FindOnRow(list, row, " writting ")) headerRow = row;
+    ASSERT_NE(headerRow, 0) << list.Dump();
+    if (c.below)
+      EXPECT_EQ(headerRow, c.wordRow + 1) << "the window's top frame right below the word's line";
+    else
+      EXPECT_LT(headerRow, c.wordRow);
+    EXPECT_NE(list.At(c.left, headerRow).ch, ' ') << "the window's left edge in column " << c.left << "\n"
+                                                  << list.Dump();
+    EXPECT_EQ(list.At(c.left - 1, headerRow).ch, ' ') << "and not left of it";
+    if (!c.below) {
+      EXPECT_NE(list.At(c.left, c.wordRow - 1).ch, ' ') << "the bottom frame right above the word's line";
+    }
+  }
+}
+
 TEST_F(SpellingInTheEditor, AddToDictionaryKeepsTheWordForTheNextRun) {
   NEED_ENGLISH();
   Screen first, next;
@@ -153,11 +225,114 @@ TEST_F(SpellingInTheEditor, AddToDictionaryKeepsTheWordForTheNextRun) {
   EXPECT_EQ(t.dir.Read("EDIT.LET"), "Vocatix helps\r\n");
 }
 
+// A disk that takes no more: the user is told why, the list stays as it was (the bytes a
+// failed flush leaves are taken back, a list made for the word is removed), and the word
+// counts as right for the rest of the letter.
+TEST_F(SpellingInTheEditor, AddToDictionaryOnAFailingDiskSaysSoAndKeepsTheListWhole) {
+  NEED_ENGLISH();
+  struct Case {
+    const char* what;
+    std::optional<std::string> list;  // before
+    DosOp failing;
+    uint16_t error;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"the disk is full", std::string("Alpha\r\nBeta\r\n"), DosOp::Write, dos_error::kDiskFull, "the disk is full"},
+      {"the flush fails after the word was written", std::string("Alpha\r\nBeta"), DosOp::Commit,
+       dos_error::kWriteFault, DosErrorText(dos_error::kWriteFault)},
+      {"no list yet", std::nullopt, DosOp::Write, dos_error::kDiskFull, "the disk is full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestProgram run;
+    SetUpColours(run.program);
+    run.program.letterDirectory = run.dir.path() + "/";
+    if (c.list) run.dir.Write(kPersonalWords, *c.list);
+    run.dir.Write("EDIT.LET", "Vocatix helps\r\n");
+    run.dos.FailNth(c.failing, 1, c.error);
+    Screen told, after;
+    run.device.OnWait([&](const Screen& screen) {
+      if (run.device.KeysLeft() == 2) told = screen;  // Return and F10 to come
+      if (run.device.KeysLeft() == 1) after = screen;
+    });
+    for (KeyCode k : {key::kReturn, key::kReturn, kSpell, key::kEnd, key::kReturn, key::kReturn, key::kF10})
+      run.device.PressAtWait(k);
+    EditLetters(run.program);
+    EXPECT_EQ(run.device.KeysLeft(), 0u);
+    const std::string window = told.Dump();
+    EXPECT_NE(window.find("\"Vocatix\" could not be added to the personal word list"), std::string::npos) << window;
+    EXPECT_NE(window.find(std::string(kPersonalWords) + ": " + c.reason), std::string::npos) << window;
+    EXPECT_NE(window.find("The list is as it was."), std::string::npos) << window;
+    if (c.list)
+      EXPECT_EQ(run.dir.Read(kPersonalWords), *c.list);
+    else
+      EXPECT_FALSE(run.dir.Exists(kPersonalWords)) << "no empty list left behind";
+    EXPECT_EQ(after.At(1, 2).attr, editor_attr::kText) << "Vocatix counts as right in this letter";
+    EXPECT_EQ(run.dir.Read("EDIT.LET"), "Vocatix helps\r\n");
+  }
+}
+
+// A personal list far longer than any person's is read to its bound: the words past it are
+// left out, and the status row says so.
+TEST_F(SpellingInTheEditor, APersonalListPastItsBoundIsReadToTheBound) {
+  NEED_ENGLISH();
+  std::string list = "Vocatix\r\n";
+  while (list.size() < 2 * kLongestPersonalList) list += std::string(90, 'q') + "\r\n";
+  t.dir.Write(kPersonalWords, list + "Zorblax\r\n");
+  Screen shown;
+  KeepScreenAt(1, shown);
+  Open("Vocatix Zorblax\r\n");
+  EXPECT_EQ(SaveAndRead(), "Vocatix Zorblax\r\n");
+  EXPECT_EQ(shown.At(1, 2).attr, editor_attr::kText) << "Vocatix, at the list's start";
+  EXPECT_EQ(shown.At(9, 2).attr, editor_attr::kMisspelt) << "Zorblax, past the bound";
+  EXPECT_NE(shown.RowText(1).find("PERSONAL.DIC: only its first MB read"), std::string::npos) << shown.RowText(1);
+}
+
+// A list of a gigabyte (sparse: it costs the disk nothing) holds up neither the letter nor
+// the memory.
+TEST_F(SpellingInTheEditor, AGigabytePersonalListCostsOnlyItsBound) {
+  NEED_ENGLISH();
+  t.dir.Write(kPersonalWords, "Vocatix\r\n");
+  ASSERT_EQ(::truncate((t.dir.path() + "/" + kPersonalWords).c_str(), 1LL << 30), 0);
+  Screen opened, typed;
+  t.device.OnWait([&](const Screen& screen) {
+    if (t.device.KeysLeft() == 3) opened = screen;  // End, "!" and F10 to come
+    if (t.device.KeysLeft() == 1) typed = screen;
+  });
+  Open("Vocatix helps\r\n");
+  Keys({key::kEnd, '!'});
+  EXPECT_EQ(SaveAndRead(), "Vocatix helps!\r\n");
+  EXPECT_NE(opened.RowText(1).find("only its first MB read"), std::string::npos) << opened.RowText(1);
+  EXPECT_EQ(typed.At(1, 2).attr, editor_attr::kText);
+}
+
+// A pipe of that name would give its words only when something writes it: it is passed over,
+// so that neither F8 (which waits for the dictionary) nor leaving is held up.
+TEST_F(SpellingInTheEditor, APipeNamedLikeThePersonalListHoldsNothingUp) {
+  NEED_ENGLISH();
+  ASSERT_EQ(::mkfifo((t.dir.path() + "/" + kPersonalWords).c_str(), 0600), 0);
+  Open("Good mornig\r\n");
+  Keys({kNextMisspelt, 'X'});
+  EXPECT_EQ(SaveAndRead(), "Good Xmornig\r\n");
+}
+
 TEST_F(SpellingInTheEditor, F8GoesToTheNextMisspeltWord) {
   NEED_ENGLISH();
   Open("Good mornig and\r\nhelo there\r\n");
   Keys({kNextMisspelt, kNextMisspelt, 'X'});
   EXPECT_EQ(SaveAndRead(), "Good mornig and\r\nXhelo there\r\n");
+}
+
+TEST_F(SpellingInTheEditor, F8AndTheColoursPassOverEmailAndWebAddresses) {
+  NEED_ENGLISH();
+  Screen shown;
+  KeepScreenAt(2, shown);  // "X" and F10 to come
+  Open("Write to jane.doee@corvanta.com or https://corvanta.com/jobz\r\nhelo there\r\n");
+  Keys({kNextMisspelt, 'X'});
+  EXPECT_EQ(SaveAndRead(), "Write to jane.doee@corvanta.com or https://corvanta.com/jobz\r\nXhelo there\r\n");
+  for (int col : {10, 15, 20, 36, 45, 57}) EXPECT_EQ(shown.At(col, 2).attr, editor_attr::kText) << "column " << col;
+  EXPECT_EQ(shown.At(1, 3).attr, editor_attr::kMisspelt) << "helo";
 }
 
 TEST_F(SpellingInTheEditor, WithoutADictionaryTheEditorSaysSoOnceAndWorks) {

@@ -9,6 +9,7 @@
 
 #include "editor/letter_editor.h"
 #include "host/text_file.h"
+#include "letter/letter_file.h"
 #include "support/test_program.h"
 #include "ui/conventions.h"
 
@@ -279,6 +280,71 @@ TEST_F(WordProcessor, LongLinesAndUtf8SurviveOpeningAndSaving) {
                 longLine + "\r\n\xC4\xC4 end\r\n")
       << "CP437, CR LF";
   EXPECT_EQ(SplitTextLines(saved), SplitTextLines(original)) << "the same text";
+}
+
+// A line of a megabyte is no letter's: it opens cut, and the editor says so first.
+TEST_F(WordProcessor, ALetterWithLinesPastAnySaneLengthOpensWithThemCut) {
+  t.dir.Write("HUGE.LET", "Dear Sir,\r\n" + std::string(1'000'000, 'x') + "\r\nYours\r\n");
+  Screen told;
+  KeepScreenAt(2, told);  // Return and F10 to come
+  FirstLetter();
+  t.device.Press({key::kReturn, key::kF10});
+  Run();
+  std::string words;  // inside the window of columns 12-69, rows 8-18, one blank apart
+  for (int row = 9; row <= 17; ++row) {
+    std::string text = told.TextAt(13, row, 56);
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, text.find_first_not_of(' '));
+    if (!text.empty()) words += (words.empty() ? "" : " ") + text;
+  }
+  EXPECT_EQ(words,
+            "HUGE.LET has 1 line longer than 10000 characters: it is cut at that length here. The file stays as it "
+            "is unless you save the letter. Hit <Return> to continue")
+      << told.Dump();
+  const std::string saved = t.dir.Read("HUGE.LET");
+  EXPECT_TRUE(saved == "Dear Sir,\r\n" + std::string(kLongestEditedLine, 'x') + "\r\nYours\r\n")
+      << "saved with the line cut, not " << saved.size() << " bytes";
+  EXPECT_EQ(t.dir.Read("HUGE.BAK").size(), 1'000'000u + 20u) << "the letter as it was, kept";
+}
+
+// Text pasted into a letter: a character CP437 lacks comes in its plain form, one without
+// any is left out, and the status row says how many of each there were.
+TEST(PastingIntoALetter, CharactersCp437LacksTakeTheirPlainFormAndTheStatusRowCountsThem) {
+  struct Case {
+    const char* what;
+    std::u32string pasted;
+    std::string saved;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"a line of several", U"Dear M\u00fcller \u2013 \u1ec5 \ufb01ne \u0416uk \u2713!",
+       "Dear M\x81ller - e fine Zuk !\r\n", "4 made plain, 1 left out"},
+      {"lines of them", U"\u201cCaf\u00e9\u201d\n\u20ac5", "\"Caf\x82\"\r\nEUR5\r\n", "3 characters made plain"},
+      {"one", U"5 \u20ac", "5 EUR\r\n", "1 character made plain"},
+      {"one without a plain form", U"ok \u2713", "ok \r\n", "1 character left out"},
+      {"none CP437 lacks", U"Caf\u00e9", "Caf\x82\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TestProgram t;
+    SetUpColours(t.program);
+    t.program.letterDirectory = t.dir.path() + "/";
+    Screen shown;
+    t.device.OnWait([&](const Screen& screen) {
+      if (t.device.KeysLeft() == 1) shown = screen;  // F10 to come
+    });
+    t.device.Type("pasted");
+    t.device.Press(key::kReturn);
+    t.device.Paste(c.pasted);
+    t.device.PressAtWait(key::kF10);
+    EditLetters(t.program);
+    EXPECT_EQ(t.dir.Read("pasted.LET"), c.saved);
+    const std::string status = shown.RowText(1);
+    if (c.note.empty())
+      EXPECT_EQ(status.find("made plain"), std::string::npos) << status;
+    else
+      EXPECT_NE(status.find(c.note), std::string::npos) << status;
+  }
 }
 
 TEST_F(WordProcessor, SavingSample1LetWarnsAndOffersAnotherName) {

@@ -3,6 +3,7 @@
 // when the list is read again.
 #include "editor/spelling.h"
 #include "fuzz_support.h"
+#include "host/posix_dos.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::fuzz::EmptyScratchDir();
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!speller) return 0;  // no dictionary installed: nothing of this input is read
   for (const char* word : {"letter", "Vocatixx", "employer's", ""}) speller->Correct(word);
   speller->Suggestions("lettr");
-  if (speller->Add("Quuxerly")) {
+  vx::PosixDos dos(vx::fuzz::ScratchDir());
+  if (speller->Add("Quuxerly", dos).empty()) {
     speller.reset();
     auto again = vx::Speller::Open(vx::kDictionaryFolder, "en_US", list);
     if (again && !again->Correct("Quuxerly")) vx::fuzz::Fault("an added word is not known in the next run");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/cp437.h"
 #include "screen/headless.h"
 
@@ -19,6 +21,44 @@ TEST(Console, ExtendedKeysArriveAsZeroThenScanCode) {
   EXPECT_EQ(console.ReadKey(), 68);
   EXPECT_EQ(console.ReadKeyCode(), key::kReturn);
   EXPECT_FALSE(console.KeyPressed());
+}
+
+// A character CP437 lacks takes its plain form, the code page's table first, then ICU's
+// transliterator; one with none is left out. The device counts both as their keys are read.
+TEST(Console, TypedCharactersTakeTheirPlainFormAndAreCounted) {
+  using Kind = TypedCharacter::Kind;
+  struct Case {
+    char32_t ch;
+    std::vector<KeyCode> keys;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {U'a', {'a'}, Kind::Exact},
+      {U'\u00e9', {130}, Kind::Exact},  // é
+      {U'\u20ac', {'E', 'U', 'R'}, Kind::Plain},
+      {U'\u2013', {'-'}, Kind::Plain},  // € –, from the table
+      {U'\u0416', {'Z'}, Kind::Plain},
+      {U'\u1ec5', {'e'}, Kind::Plain},  // Ж ễ, from ICU
+      {U'\u2192', {'-', '>'}, Kind::Plain},
+      {U'\u0301', {}, Kind::Plain},  // →, a combining accent
+      {U'\u2713', {}, Kind::LeftOut},
+      {U'\U0001F600', {}, Kind::LeftOut},  // ✓, an emoji
+  };
+  for (const Case& c : cases) {
+    const TypedCharacter typed = KeysOfCharacter(c.ch);
+    EXPECT_EQ(typed.keys, c.keys) << static_cast<uint32_t>(c.ch);
+    EXPECT_EQ(typed.kind, c.kind) << static_cast<uint32_t>(c.ch);
+  }
+
+  HeadlessDevice device;
+  Console console(device);
+  device.Paste(U"\u0416uk \u2713\u20ac\n");
+  EXPECT_EQ(device.Substituted().plain, 0u) << "counted when read, not when pasted";
+  std::vector<KeyCode> keys;
+  while (device.KeysLeft() > 0) keys.push_back(console.ReadKeyCode());
+  EXPECT_EQ(keys, (std::vector<KeyCode>{'Z', 'u', 'k', ' ', 'E', 'U', 'R', key::kReturn}));
+  EXPECT_EQ(device.Substituted().plain, 2u);
+  EXPECT_EQ(device.Substituted().leftOut, 1u);
 }
 
 TEST(Console, WaitingWithTheScriptUsedUpFailsAtOnce) {

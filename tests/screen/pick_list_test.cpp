@@ -171,5 +171,46 @@ TEST_F(PickFixture, OneFieldPromptWithAndWithoutPromptText) {
   EXPECT_EQ(r.value, "/home/letters") << "typing goes behind the value shown";
 }
 
+// A value offered (the last text sought, say) stands marked until the first key: a typed
+// character takes its place, Right or End keeps it; a value kept (as above) is typed onto.
+TEST_F(PickFixture, APromptsOfferedValueIsReplacedByTypingOrKept) {
+  const EntryColours colours{0x0F, 0x0B, 0x1E};
+  struct Case {
+    const char* what;
+    PreFilled preFilled;
+    std::vector<KeyCode> keys;
+    std::string value;
+  };
+  const auto keys = [](std::string_view typed, std::vector<KeyCode> before = {}) {
+    for (char c : typed) before.push_back(static_cast<uint8_t>(c));
+    return before;
+  };
+  const Case cases[] = {
+      {"the first character typed replaces it", PreFilled::Offered, keys("data engineer"), "data engineer"},
+      {"Return takes it as it is", PreFilled::Offered, {}, "LAKEHOUSE"},
+      {"End keeps it: typing goes behind", PreFilled::Offered, keys(" Inc", {key::kEnd}), "LAKEHOUSE Inc"},
+      {"Right keeps it too", PreFilled::Offered, keys("S", {key::kRight}), "LAKEHOUSES"},
+      {"Home keeps it, the cursor at its start", PreFilled::Offered, keys("X", {key::kHome}), "XAKEHOUSE"},
+      {"Backspace takes it all away", PreFilled::Offered, keys("x", {key::kBackspace}), "x"},
+      {"only the first key replaces", PreFilled::Offered, keys("ab", {'d'}), "dab"},
+      {"a kept value is typed onto, as before", PreFilled::Kept, keys("data"), "LAKEHOUSEdata"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (KeyCode k : c.keys) device.Press(k);
+    device.Press(key::kReturn);
+    const PromptResult r = RunPrompt(console, 1, 25, "Find: ", "X", 40, "LAKEHOUSE", colours, 0, c.preFilled);
+    EXPECT_EQ(r.value, c.value);
+  }
+  Screen shown;
+  device.OnWait([&](const Screen& screen) { shown = screen; });
+  device.Press(key::kEsc);
+  RunPrompt(console, 1, 25, "Find: ", "X", 40, "LAKEHOUSE", colours, 0, PreFilled::Offered);
+  EXPECT_EQ(shown.TextAt(7, 25, 9), "LAKEHOUSE");
+  EXPECT_EQ(shown.At(7, 25).attr, 0x61) << "marked: the editing colour turned round";
+  EXPECT_EQ(shown.At(15, 25).attr, 0x61);
+  EXPECT_EQ(shown.At(16, 25).attr, 0x1E) << "the rest of the field as it is edited";
+}
+
 }  // namespace
 }  // namespace vx

@@ -33,7 +33,11 @@ TEST(TerminalKeys, CursesKeysBecomeDosKeyCodes) {
       {false, 0x20AC, {{'E', 'U', 'R'}}},  // € has no CP437 byte but a plain form
       {false, 0x141, {{'L'}}},             // Ł
       {false, 0x2014, {{'-'}}},            // —
-      {false, 0x416, {{}, true}},          // Ж has neither: refused with a beep
+      {false, 0x416, {{'Z'}}},             // Ж: ICU's transliterator gives the plain form
+      {false, 0x1EC5, {{'e'}}},            // ễ
+      {false, 0xFB01, {{'f', 'i'}}},       // ﬁ, as text copied from a PDF has it
+      {false, 0x2713, {{}, true}},         // ✓ has no plain form: refused with a beep
+      {false, 0x1F600, {{}, true}},        // nor has an emoji
       {true, static_cast<unsigned>(KEY_F(1)), {{Extended(59)}}},
       {true, static_cast<unsigned>(KEY_F(10)), {{key::kF10}}},
       {true, static_cast<unsigned>(KEY_F(12)), {{key::kF10}}},       // the F10 alias
@@ -72,7 +76,8 @@ TEST(TerminalKeys, CursesKeysBecomeDosKeyCodes) {
 // TERM as given: what it reads from bytes typed into the terminal, and its key note.
 class PtyTerminal {
  public:
-  explicit PtyTerminal(const char* term) {
+  // `locale`: the child's LC_ALL, where the bytes typed must be read as UTF-8.
+  explicit PtyTerminal(const char* term, const char* locale = nullptr) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
     const winsize size{25, 80, 0, 0};
@@ -81,7 +86,7 @@ class PtyTerminal {
     int results[2];
     if (::pipe(results) != 0) return;
     child_ = ::fork();
-    if (child_ == 0) RunChild(slave, term, results[1]);
+    if (child_ == 0) RunChild(slave, term, locale, results[1]);
     ::close(results[1]);
     results_ = results[0];
     uint16_t length = 0;
@@ -111,7 +116,7 @@ class PtyTerminal {
   }
 
  private:
-  [[noreturn]] static void RunChild(const std::string& slave, const char* term, int results) {
+  [[noreturn]] static void RunChild(const std::string& slave, const char* term, const char* locale, int results) {
     ::setsid();
     const int fd = ::open(slave.c_str(), O_RDWR);
     if (fd < 0) ::_exit(1);
@@ -119,6 +124,7 @@ class PtyTerminal {
     ::dup2(fd, STDIN_FILENO);
     ::dup2(fd, STDOUT_FILENO);
     ::setenv("TERM", term, 1);
+    if (locale) ::setenv("LC_ALL", locale, 1);
     TerminalDevice device;
     const std::string note = device.KeyNote();
     const auto length = static_cast<uint16_t>(note.size());
@@ -204,6 +210,16 @@ TEST(TerminalKeys, FunctionKeysAsCommonTerminalsSendThem) {
     EXPECT_EQ(terminal.KeysFrom("\0337"), std::vector<KeyCode>{}) << t.term << ": Alt-7";
     EXPECT_EQ(terminal.KeysFrom(std::string("\0P", 2)), std::vector<KeyCode>{'P'}) << t.term << ": NUL then P";
   }
+}
+
+// Text pasted into the real terminal: each character CP437 lacks comes as its plain form, and
+// one without any (✓) gives no key (the terminal beeps).
+TEST(TerminalKeys, PastedCharactersCp437LacksComeInTheirPlainForm) {
+  PtyTerminal terminal("xterm", "C.UTF-8");
+  ASSERT_TRUE(terminal.Ready());
+  EXPECT_EQ(terminal.KeysFrom("\xD0\x96uk \xE2\x9C\x93 caf\xC3\xA9 \xE2\x80\x94 \xEF\xAC\x81ne"),
+            (std::vector<KeyCode>{'Z', 'u', 'k', ' ', ' ', 'c', 'a', 'f', 130, ' ', '-', ' ', 'f', 'i', 'n', 'e'}))
+      << "Zhuk, a check mark, cafe with its accent, a dash, a ligature";
 }
 
 }  // namespace

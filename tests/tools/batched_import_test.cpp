@@ -171,6 +171,38 @@ TEST_F(BatchedImport, TheReportSaysWhichRowsWentInWhenABatchFails) {
   EXPECT_EQ(Listed(), ExportLines(csv, 6)) << repairOut.str();
 }
 
+// A flush the disk fails, at any point of the import: the import says so (never "imported"),
+// names the disk's error, and the list's next open leaves whole batches.
+TEST_F(BatchedImport, AFailedFlushFailsTheImportAndTheNextOpenLeavesWholeBatches) {
+  const std::string csv = SampleCsv(10, 12);
+  dir.Write("rows.csv", csv);
+  int failures = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("flush " + std::to_string(n) + " fails");
+    ASSERT_LT(n, 200) << "the import must end";
+    RestoreList({});
+    FaultDos failing(dos);
+    failing.FailFrom(DosOp::Commit, n, dos_error::kDriveNotReady);  // as an I/O error is told
+    ImportOptions options;
+    options.batchRows = kBatch;
+    std::ostringstream out, err;
+    const int code = Import(failing, "jobfile2", dir.File("rows.csv"), options, out, err);
+    if (code == 0) {
+      EXPECT_LT(failing.Calls(DosOp::Commit), n) << "a failed flush was passed over";
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(out.str().find("imported"), std::string::npos) << out.str();
+    if (err.str().find("cannot create") != std::string::npos) continue;  // no list was made
+    EXPECT_NE(err.str().find("error 10190"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("the drive is not ready"), std::string::npos)
+        << "the disk's error is named: " << err.str();
+    Reopen();
+    EXPECT_GE(BatchesIn(Listed(), {}, csv, 10), 0) << "whole batches";
+  }
+  EXPECT_GT(failures, 5);
+}
+
 // A child process imports in batches of three and ends itself at the n-th write or flush, for
 // every n the import reaches.
 TEST_F(BatchedImport, KilledAtEveryWriteOrFlushTheListHoldsWholeBatches) {

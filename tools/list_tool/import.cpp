@@ -119,18 +119,25 @@ bool OpenForImport(Dos& dos, Engine& engine, FileBlock*& handle, const std::stri
     if (made) {
       if (const ListResult created = CreateEmployerList(engine, block); !created.ok()) {
         err << "vocatix-lists: "
-            << (created.error == engine_error::kInUse ? InUseMessage(dos, block)
-                                                      : "cannot create " + block + ": " + ErrorMessage(created.error))
+            << (created.error == engine_error::kInUse
+                    ? InUseMessage(dos, block)
+                    : "cannot create " + block + ": " + ErrorMessage(engine, created.error))
             << "\n";
         return false;
       }
     }
     const ListResult opened = OpenEmployerList(engine, handle, block, false, journaled);
-    if (opened.ok()) return true;
+    if (opened.ok()) {
+      if (const Engine::Undone& undone = engine.LastUndone(); undone.any)
+        err << "vocatix-lists: " << block
+            << " held a change that a crash or a kill had stopped part way; it was undone (" << undone.appended
+            << " employers it had added taken out, " << undone.restored << " it had changed or removed put back)\n";
+      return true;
+    }
     if (made && opened.error == engine_error::kFileNotFound && attempt < 3) continue;
     err << "vocatix-lists: "
         << (made && opened.error == engine_error::kFileNotFound ? InUseMessage(dos, block)
-                                                                : OpenFailure(dos, block, opened))
+                                                                : OpenFailure(dos, block, opened, &engine))
         << "\n";
     return false;
   }
@@ -200,8 +207,11 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
       while (journaled && next(rest)) continue;
       err << "vocatix-lists: adding the employer" << (journaled ? "s of lines " : " of line ")
           << lines[journaled ? 0 : batchAdded] << (journaled ? " to " + std::to_string(lines.back()) : std::string())
-          << " failed: " << ErrorMessage(result.error, result.cause) << "; " << RowsIn(added, firstLine, lastLine)
-          << "\n";
+          << " failed: " << ErrorMessage(engine, result.error, result.cause) << "; "
+          << (result.error == engine_error::kFlushFailed
+                  ? "whether they are kept is settled when " + block + " is next opened; "
+                  : std::string())
+          << RowsIn(added, firstLine, lastLine) << "\n";
       failed = true;
       break;
     }
@@ -215,7 +225,7 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
   CloseEmployerList(engine, handle, dos);
   if (failed) return 1;
   if (!engine.EngineOk) {
-    err << "vocatix-lists: closing " << block << " failed: " << ErrorMessage(engine.EngineError) << "\n";
+    err << "vocatix-lists: closing " << block << " failed: " << ErrorMessage(engine, engine.EngineError) << "\n";
     return 1;
   }
   out << "imported " << added << " employers into " << block << (journaled ? " (journaled)" : "") << "\n";

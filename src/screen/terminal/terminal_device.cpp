@@ -211,11 +211,8 @@ TypedKeys TranslateTerminalKey(bool isFunctionKey, unsigned ch) {
   if (ch == 0) return {};
   if (ch == 127) return {{key::kBackspace}};  // most terminals send DEL for Backspace
   if (ch < 128) return {{static_cast<KeyCode>(ch)}};
-  const auto form = Cp437FormOf(static_cast<char32_t>(ch));
-  if (!form) return {{}, true};
-  TypedKeys typed;
-  for (char c : *form) typed.keys.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
-  return typed;
+  TypedCharacter typed = KeysOfCharacter(static_cast<char32_t>(ch));
+  return {std::move(typed.keys), typed.kind == TypedCharacter::Kind::LeftOut};
 }
 
 bool MakesAltKey(unsigned next) { return (next >= 32 && next < 127) || next >= 160; }
@@ -386,6 +383,7 @@ void TerminalDevice::Poll(int timeoutMs) {
   wint_t ch = 0;
   const int status = get_wch(&ch);
   CheckSignals();
+  polledInput_ = status != ERR;
   if (status == ERR) return;
   if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
     Draw(true);
@@ -398,6 +396,12 @@ void TerminalDevice::Poll(int timeoutMs) {
     return;
   }
   if (status == OK && ch == 27 && AltKeyFollows()) return;
+  if (status == OK && ch >= 128) {  // a character CP437 may lack, counted as it is taken
+    const TypedCharacter typed = TakeCharacter(static_cast<char32_t>(ch));
+    if (typed.kind == TypedCharacter::Kind::LeftOut) beep();
+    pending_.insert(pending_.end(), typed.keys.begin(), typed.keys.end());
+    return;
+  }
   const TypedKeys typed = TranslateTerminalKey(status == KEY_CODE_YES, static_cast<unsigned>(ch));
   if (typed.refused) beep();
   pending_.insert(pending_.end(), typed.keys.begin(), typed.keys.end());
@@ -430,7 +434,7 @@ bool TerminalDevice::KeyReady() {
   // Long walks ask after every record; a look at the terminal every few milliseconds is as
   // quick for the user and spares a system call per record.
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastPoll_ < std::chrono::milliseconds(5)) return false;
+  if (now - lastPoll_ < std::chrono::milliseconds(5) && !polledInput_) return false;
   lastPoll_ = now;
   Poll(0);
   return !pending_.empty();

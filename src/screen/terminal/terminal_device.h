@@ -21,8 +21,8 @@ constexpr const char* kF10AliasName = "F12";
 
 // What a key as curses reports it (`isFunctionKey`: a KEY_* code) gives the program: DOS key
 // codes, none for keys it has no use for, several for a character CP437 lacks that has a plain
-// form (€ types E, U, R). A typed character with no form at all is `refused` (the terminal
-// beeps), never dropped unnoticed.
+// form (€ types E, U, R; KeysOfCharacter). A typed character with no form at all is `refused`
+// (the terminal beeps, and counts it), never dropped unnoticed.
 struct TypedKeys {
   std::vector<KeyCode> keys;
   bool refused = false;
@@ -81,6 +81,7 @@ class TerminalDevice : public ConsoleDevice {
   uint64_t generation_ = ~0ULL;
   std::chrono::steady_clock::time_point lastShow_{};
   std::chrono::steady_clock::time_point lastPoll_{};
+  bool polledInput_ = false;  // the last poll took something typed: more may follow at once
   std::deque<KeyCode> pending_;
 };
 
