@@ -19,12 +19,14 @@ constexpr size_t kLongestLine = 64 * 1024;
 // to `line`; `utf8` is room for the field in UTF-8, its memory kept from field to field.
 void AppendCsvField(std::string& line, std::string_view cp437, std::string& utf8) {
   utf8.clear();
-  for (const char c : cp437) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7F)
-      utf8 += c;  // printable ASCII is itself
-    else
-      AppendUtf8(utf8, Cp437ToUnicode(byte));
+  for (size_t at = 0; at < cp437.size();) {
+    size_t plain = at;  // printable ASCII is itself: taken a run at a time
+    while (plain < cp437.size() && static_cast<uint8_t>(cp437[plain]) >= 0x20 &&
+           static_cast<uint8_t>(cp437[plain]) < 0x7F)
+      ++plain;
+    utf8.append(cp437.substr(at, plain - at));
+    if (plain < cp437.size()) AppendUtf8(utf8, Cp437ToUnicode(static_cast<uint8_t>(cp437[plain++])));
+    at = plain;
   }
   AppendCsvCell(line, utf8);
 }
