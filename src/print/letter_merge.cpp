@@ -45,8 +45,10 @@ std::string LetterDate(const Date& date) {
   return std::string(kMonths[month - 1]) + " " + std::to_string(date.day) + ", " + std::to_string(date.year);
 }
 
-void AppendLetter(const LetterSettings& letter, const EmployerRecord& r, std::string& out,
-                  std::vector<std::string>& merged) {
+LetterRun::LetterRun(const LetterSettings& letter)
+    : date(LetterDate(letter.date)), hasFields(HasFieldMarkers(letter.lines)) {}
+
+void AppendLetter(const LetterSettings& letter, const EmployerRecord& r, std::string& out, LetterRun& run) {
   auto blankLine = [&] { out.append("\r\n"); };
   // A line of the letter: the margin, then the parts.
   auto line = [&](std::initializer_list<std::string_view> parts) {
@@ -66,7 +68,7 @@ void AppendLetter(const LetterSettings& letter, const EmployerRecord& r, std::st
   if (!Blank(r.Company)) line({r.Company});
   line({r.Address1});
   line({r.Address2});
-  const std::string date = LetterDate(letter.date);
+  const std::string& date = run.date;
   if (letter.salutation != SalutationType::None) {
     for (int i = 0; i < 3; ++i) blankLine();
     line({date});
@@ -80,9 +82,9 @@ void AppendLetter(const LetterSettings& letter, const EmployerRecord& r, std::st
     blankLine();
     blankLine();
   }
-  if (HasFieldMarkers(letter.lines)) {
-    MergeFieldsInto(letter.lines, ValuesOf(r, date), kWidestLetter, merged);
-    for (const std::string& text : merged) line({text});
+  if (run.hasFields) {
+    MergeFieldsInto(letter.lines, ValuesOf(r, date), kWidestLetter, run.merged);
+    for (const std::string& text : run.merged) line({text});
   } else {
     for (const std::string& text : letter.lines) line({text});
   }
@@ -91,8 +93,8 @@ void AppendLetter(const LetterSettings& letter, const EmployerRecord& r, std::st
 
 std::string LetterFor(const LetterSettings& letter, const EmployerRecord& r) {
   std::string out;
-  std::vector<std::string> merged;
-  AppendLetter(letter, r, out, merged);
+  LetterRun run(letter);
+  AppendLetter(letter, r, out, run);
   return out;
 }
 
