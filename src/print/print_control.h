@@ -71,7 +71,7 @@ bool CheckSuspend(Program& program);
 // for the job to show (Unrecorded).
 class PrinterChannel {
  public:
-  static constexpr size_t kBuffer = 32 * 1024;
+  static constexpr size_t kBuffer = 64 * 1024;  // half the system calls of 32 KiB; more gains nothing
   explicit PrinterChannel(size_t buffer = kBuffer) : buffer_(buffer) {}
   // Opens a job named `what` on the port of `device` ("lpt1"...).
   bool Open(Program& program, const std::string& device, const std::string& what);
