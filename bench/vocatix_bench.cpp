@@ -124,10 +124,18 @@ vx::EmployerRecord Employer(int i) {
   return r;
 }
 
+// The same with a postal address (labels and envelopes leave employers without one out).
+vx::EmployerRecord EmployerWithAddress(int i) {
+  vx::EmployerRecord r = Employer(i);
+  r.Address1 = std::to_string(i % 9000 + 100) + " Main Street";
+  r.Address2 = "Springfield, " + r.State + " " + std::to_string(10000 + i % 89999);
+  return r;
+}
+
 // A new list of `count` employers, each added as the program adds one (record, then key);
 // returns the time per add in microseconds.
 double AddEmployers(const std::string& home, const char* list, int count, bool journaled,
-                    size_t pool = vx::Engine::kDefaultFreeMemory) {
+                    size_t pool = vx::Engine::kDefaultFreeMemory, vx::EmployerRecord (*make)(int) = Employer) {
   vx::PosixDos dos(home);
   vx::Engine engine(dos, pool);
   engine.StartEngine(30000, 0);
@@ -139,7 +147,7 @@ double AddEmployers(const std::string& home, const char* list, int count, bool j
   const auto start = Clock::now();
   for (int i = 0; i < count; ++i) {
     int32_t number = 0;
-    if (const vx::ListResult added = vx::AddEmployer(engine, block, Employer(i), number); !added.ok()) {
+    if (const vx::ListResult added = vx::AddEmployer(engine, block, make(i), number); !added.ok()) {
       std::fprintf(stderr, "add %d failed: %u\n", i, added.error);
       std::exit(1);
     }
@@ -963,7 +971,7 @@ int PdfPageCount(const std::string& pdf) {
 // the list to the PDF written, per sheet printed.
 int LabelsBench(int count) {
   const std::string home = ScratchDirectory();
-  AddEmployers(home, "jobfile1", count, false);
+  AddEmployers(home, "jobfile1", count, false, vx::Engine::kDefaultFreeMemory, EmployerWithAddress);
   ::setenv("PAPERSIZE", "letter", 1);
   double seconds = 0;
   {
