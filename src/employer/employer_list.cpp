@@ -9,9 +9,9 @@ using namespace engine_error;
 
 const BlockShape kEmployerListShape{static_cast<int32_t>(kEmployerRecordSize), {kCompanyKeyLength}};
 
-ListResult CreateEmployerList(Engine& engine, const std::string& name) {
+ListResult CreateEmployerList(Engine& engine, const std::string& name, bool keepExisting) {
   engine.CreateBlock(name, static_cast<int32_t>(kEmployerRecordSize), 1, {KeyDefinition{kCompanyKeyLength, true}},
-                     true);
+                     keepExisting);
   return {engine.EngineError, false, engine.RollbackCause()};
 }
 

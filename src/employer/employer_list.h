@@ -33,8 +33,9 @@ struct ListHolder {
   std::string program;  // "VOCATIX", "vocatix-lists import"
 };
 
-// Makes a new, empty list where there is none; a list another program made meanwhile is kept.
-ListResult CreateEmployerList(Engine& engine, const std::string& name);
+// Makes a new, empty list. One that exists is replaced, unless `keepExisting` (a list made
+// where there was none: another program may have made one meanwhile, which is kept).
+ListResult CreateEmployerList(Engine& engine, const std::string& name, bool keepExisting = false);
 // With a `holder`, a list opened for changing carries its owner note until CloseEmployerList.
 ListResult OpenEmployerList(Engine& engine, FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,
                             const ListHolder* holder = nullptr);

@@ -154,7 +154,7 @@ bool OpenAdditionalList(Program& program) {
 }
 
 bool CreateAdditionalList(Program& program) {
-  const ListResult created = CreateEmployerList(program.engine, "jobfile2");
+  const ListResult created = CreateEmployerList(program.engine, "jobfile2", true);
   if (created.ok()) return true;
   WriteListFailure(program.screen(), WithRefusal(ListFailure{"The Additional Address List could not be created.",
                                                              created.error, false, "jobfile2"},

@@ -149,6 +149,12 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
     files_.CloseIgnoringError(block.dataFile);
     return fail(e, Made::Nothing);  // another program took the claim first; the file is its own
   }
+  // Before the lock, another program may have taken the new file for a crashed creation's
+  // leftover and put a claim of its own in its place: the claim is the file at the name.
+  if (const auto same = dos_.IsFileAt(block.dataFile.handle, names.newData); !same.ok() || !same.value) {
+    files_.CloseIgnoringError(block.dataFile);
+    return fail(same.ok() ? kInUse : kDosError, Made::Nothing);
+  }
   if (files_.FileOpen(oldData, false) == 0) {
     // Made whole by another program's creation (its data file is renamed into place last).
     if (keepExisting) return fail(0, Made::Claim);

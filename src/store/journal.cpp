@@ -10,8 +10,11 @@
 //  2. A record reaches the journal file, and the journal is flushed, before the thing it
 //     describes is written: pages through the write-ahead rule of the pool (and before a freed
 //     or reused page's link is written), headers because they are written only at the
-//     operation's end (in a transaction at the commit, which flushes the journal first; a
-//     record appended past the header's count needs no image and waits for no flush).
+//     operation's end (in a transaction at the commit, which flushes the journal first). A
+//     record appended past the header's count needs no image of its own: it waits until the
+//     journal holding the data header's image from before it is flushed (SecureAppends).
+//  2a. A failed flush ends the block's writing (FlushFile): nothing is retried or rolled back
+//     in memory; the next open rolls back from the journal on the disk.
 //  3. The operation ends with everything written and flushed, then CommitJournal cuts the
 //     journal to its one head byte; in a transaction only CommitTransaction does, after the
 //     data and index files are flushed. A journal longer than one byte means an unfinished

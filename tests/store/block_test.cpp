@@ -311,6 +311,24 @@ TEST_F(Engine_, ACreationThatKeepsAnExistingBlockLeavesItAsItIs) {
   EXPECT_NE(dir.Read("list.DAT"), dat) << "without it, a block nobody holds is replaced";
 }
 
+// Between making its claim (the new data file) and locking it, a creation can find the claim
+// taken for a crashed one's leftover and replaced by another program's: it gives way.
+TEST_F(Engine_, ACreationWhoseClaimIsReplacedBeforeItsLockGivesWay) {
+  bool replaced = false;
+  dos.OnCall([&](DosOp op, int) {
+    if (op != DosOp::Lock || replaced) return;
+    replaced = true;
+    std::remove(dir.File("list.NEW").c_str());
+    dir.Write("list.NEW", "another program's claim");
+  });
+  engine->CreateBlock("list", 32, 1, {{10, true}});
+  dos.OnCall(nullptr);
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(Error(), kInUse);
+  EXPECT_FALSE(dir.Exists("list.DAT"));
+  EXPECT_EQ(dir.Read("list.NEW"), "another program's claim") << "the other's claim is left to it";
+}
+
 TEST_F(Engine_, OpeningWithAShapeRefusesABlockOfAnother) {
   FileBlock* block = Create("list", 10);
   engine->CloseBlock(block);

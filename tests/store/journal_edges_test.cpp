@@ -8,6 +8,7 @@
 
 #include "store/bytes.h"
 #include "store_fixture.h"
+#include "support/crash_dos.h"
 #include "support/kill_switch.h"
 
 namespace vx {
@@ -90,6 +91,43 @@ TEST_F(JournalEdges, AppendedRecordsOfABatchKilledBeforeItsCommitAreCutOff) {
   }
   EXPECT_GT(kills, 5);
   EXPECT_LE(kept, 2) << "only a kill after the commit's cut keeps the batch";
+
+  // The same batch stopped by a power cut, which keeps only what was flushed.
+  int cuts = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("power cut at change " + std::to_string(n));
+    ASSERT_LT(n, 1000) << "the series must end";
+    dir.Write("list.DAT", dat);
+    dir.Write("list.IX", ix);
+    dir.Write("list.DIA", dia);
+    bool stopped = false;
+    {
+      CrashDos crash(posix);
+      Engine cut(crash, 30000 + 64 * Engine::kBufferCost);
+      cut.StartEngine(30000, 0);
+      FileBlock* b = nullptr;
+      cut.OpenBlock(b, "list", false, true);
+      ASSERT_TRUE(cut.EngineOk) << cut.EngineError;
+      crash.StopAt(n);
+      cut.BeginTransaction(b);
+      for (int i = 0; i < kBatch && cut.EngineOk; ++i) InsertLarge(cut, b, 100 + i);
+      if (cut.EngineOk) cut.CommitTransaction(b);
+      stopped = crash.Stopped();
+      if (stopped) {
+        cut.CloseAllBlocks();  // while stopped, its closing changes nothing
+        crash.Crash();
+      }
+    }
+    if (!stopped) break;
+    ++cuts;
+    Reopen();
+    const int32_t count = block->areas[0].allocatedCount;
+    ASSERT_TRUE(count == 5 || count == 5 + kBatch) << count;
+    EXPECT_EQ(test::CheckIndex(*engine, block, 1, dir.path()), "");
+    engine->CloseBlock(block);
+    EXPECT_EQ(dir.Read("list.DAT").size(), static_cast<size_t>(count + 1) * kLargeRecord);
+  }
+  EXPECT_GT(cuts, 5);
 }
 
 // A disk that stays full: the transaction's images still waiting in memory are restored from

@@ -117,7 +117,7 @@ bool OpenForImport(Dos& dos, Engine& engine, FileBlock*& handle, const std::stri
   for (int attempt = 1;; ++attempt) {
     const bool made = !Exists(dos, names.data);
     if (made) {
-      if (const ListResult created = CreateEmployerList(engine, block); !created.ok()) {
+      if (const ListResult created = CreateEmployerList(engine, block, true); !created.ok()) {
         err << "vocatix-lists: "
             << (created.error == engine_error::kInUse
                     ? InUseMessage(dos, block)
