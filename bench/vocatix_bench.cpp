@@ -24,11 +24,16 @@
 //   vocatix-bench print [N]     the employer list of an N-employer shipped list (default
 //                               100,000) printed to a dir: port, headless, against the floor:
 //                               the same bytes written to the same file system by one buffered
-//                               write loop. "figure: print_list vocatix=S floor=S ratio=R".
+//                               write loop and synced once, as the job's file is.
+//                               "figure: print_list vocatix=S floor=S ratio=R".
 //   vocatix-bench letters [N]   N letters (default 10,000) merged from SAMPLE1.LET over an
 //                               N-employer list to a dir: port, headless, against the floor of
-//                               writing the same bytes with one buffered write loop; then the
-//                               same with four field markers in the letter ("letters_fields").
+//                               writing the same bytes with one buffered write loop, synced
+//                               once; then the same with four field markers in the letter
+//                               ("letters_fields").
+//   vocatix-bench mailings [N]  the browser opened twice beside a mailing record of N lines
+//                               (default 2,000,000, about 220 MB): the first opening, which
+//                               reads it, and the next, which reads only what is new.
 //   vocatix-bench pdf [N]       N letter pages (default 1,000) rendered to a PDF: milliseconds
 //                               per page.
 //   vocatix-bench labels [N]    item 5's address labels for an N-employer list (default 10,000)
@@ -119,10 +124,18 @@ vx::EmployerRecord Employer(int i) {
   return r;
 }
 
+// The same with a postal address (labels and envelopes leave employers without one out).
+vx::EmployerRecord EmployerWithAddress(int i) {
+  vx::EmployerRecord r = Employer(i);
+  r.Address1 = std::to_string(i % 9000 + 100) + " Main Street";
+  r.Address2 = "Springfield, " + r.State + " " + std::to_string(10000 + i % 89999);
+  return r;
+}
+
 // A new list of `count` employers, each added as the program adds one (record, then key);
 // returns the time per add in microseconds.
 double AddEmployers(const std::string& home, const char* list, int count, bool journaled,
-                    size_t pool = vx::Engine::kDefaultFreeMemory) {
+                    size_t pool = vx::Engine::kDefaultFreeMemory, vx::EmployerRecord (*make)(int) = Employer) {
   vx::PosixDos dos(home);
   vx::Engine engine(dos, pool);
   engine.StartEngine(30000, 0);
@@ -134,7 +147,7 @@ double AddEmployers(const std::string& home, const char* list, int count, bool j
   const auto start = Clock::now();
   for (int i = 0; i < count; ++i) {
     int32_t number = 0;
-    if (const vx::ListResult added = vx::AddEmployer(engine, block, Employer(i), number); !added.ok()) {
+    if (const vx::ListResult added = vx::AddEmployer(engine, block, make(i), number); !added.ok()) {
       std::fprintf(stderr, "add %d failed: %u\n", i, added.error);
       std::exit(1);
     }
@@ -769,7 +782,9 @@ int BrowseBench(int count) {
 
 // --- vocatix-bench print ----------------------------------------------------------------
 
-// The time a job took and the time the same bytes take through one buffered write loop; false
+// The time a job took and the time the same bytes take through one buffered write loop into a
+// new file, synced once at the end as the job's own file is (without the sync the floor is the
+// page cache's speed, which differs from machine to machine far more than the disk's); false
 // when the job made no printout.
 bool PrintAgainstFloor(const char* name, const std::string& printed, double ours) {
   std::string bytes;
@@ -793,6 +808,7 @@ bool PrintAgainstFloor(const char* name, const std::string& printed, double ours
     constexpr size_t kBuffer = 64 * 1024;
     for (size_t at = 0; at < bytes.size(); at += kBuffer)
       std::fwrite(bytes.data() + at, 1, std::min(kBuffer, bytes.size() - at), out);
+    if (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0) std::perror("fsync");
     std::fclose(out);
   }
   const double floor = SecondsSince(start);
@@ -858,6 +874,56 @@ int LettersBench(int count, bool fields) {
   return printed ? 0 : 1;
 }
 
+// --- vocatix-bench mailings -------------------------------------------------------------
+
+// This process's resident memory now, in MiB.
+double ResidentMib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+  return 0;
+}
+
+// The browser opened twice beside a mailing record of `lines` lines (50,000 employers mailed
+// again and again): the first opening reads it whole, the next only sees that it is the same.
+int MailingsBench(int lines) {
+  const std::string home = ScratchDirectory();
+  AddEmployers(home, "jobfile1", 1000, false);
+  {
+    std::FILE* out = std::fopen((home + "/mailings.csv").c_str(), "wb");
+    if (!out) {
+      std::perror("fopen");
+      return 1;
+    }
+    std::fputs("When,What,List,Company,Name,Letter,Output\r\n", out);
+    for (int i = 0; i < lines; ++i)
+      std::fprintf(out,
+                   "2026-%02d-%02dT09:30:05,letter,CORVANTA,Company Number %d Incorporated,Firstname M. Lastname "
+                   "%d,COVER%d.LET,PRINTOUT/%04d-letters.pdf\r\n",
+                   1 + i % 12, 1 + i % 28, i % 50000, i % 50000, i % 7, 1 + i / 50000);
+    std::fclose(out);
+  }
+  const double megabytes = static_cast<double>(std::filesystem::file_size(home + "/mailings.csv")) / 1e6;
+  double first = 0, again = 0, held = 0;
+  {
+    HeadlessRun run(home);
+    auto open = [&] {
+      run.device.Press({vx::key::kF10, vx::key::kEsc});  // the criteria as they open; leave at once
+      const auto start = Clock::now();
+      vx::ViewSearchAdd(run.program);
+      return SecondsSince(start);
+    };
+    const double before = ResidentMib();
+    first = open();
+    held = ResidentMib() - before;
+    again = open();
+  }
+  std::printf("figure: mailings_first_open %.3f s (%d lines, %.0f MB; %.1f MiB held)\n", first, lines, megabytes, held);
+  std::printf("figure: mailings_next_open %.4f s\n", again);
+  std::filesystem::remove_all(home);
+  return 0;
+}
+
 // --- vocatix-bench pdf ------------------------------------------------------------------
 
 int PdfBench(int pages) {
@@ -905,7 +971,7 @@ int PdfPageCount(const std::string& pdf) {
 // the list to the PDF written, per sheet printed.
 int LabelsBench(int count) {
   const std::string home = ScratchDirectory();
-  AddEmployers(home, "jobfile1", count, false);
+  AddEmployers(home, "jobfile1", count, false, vx::Engine::kDefaultFreeMemory, EmployerWithAddress);
   ::setenv("PAPERSIZE", "letter", 1);
   double seconds = 0;
   {
@@ -1152,11 +1218,12 @@ int main(int argc, char** argv) {
     return LettersBench(letters, false) | LettersBench(letters, true);
   }
   if (what == "pdf") return PdfBench(count > 0 ? count : 1000);
+  if (what == "mailings") return MailingsBench(count > 0 ? count : 2000000);
   if (what == "labels") return LabelsBench(count > 0 ? count : 10000);
   if (what == "editor") return EditorBench(count > 0 ? count : 10000);
   if (what == "find") return FindBench(count > 0 ? count : 1000000);
   std::fprintf(stderr,
                "usage: vocatix-bench journal [N] | count [N] | engine [N] | import [N] | browse [N] | print [N] | "
-               "letters [N] | pdf [N] | labels [N] | editor [N] | find [N]\n");
+               "letters [N] | mailings [N] | pdf [N] | labels [N] | editor [N] | find [N]\n");
   return 2;
 }

@@ -41,8 +41,9 @@ constexpr const char* kHelp =
     "  repair BLOCK                  roll back an unfinished change, clear the in-use flag and\n"
     "                                rebuild the index from the records\n"
     "  sample N CSV [--seed S]       write N fictional employers as CSV\n"
-    "  mailings [COMPANY]            the letters, labels and envelopes printed (mailings.csv),\n"
-    "                                newest first; only to companies whose name holds COMPANY\n"
+    "  mailings [NAME]               the letters, labels and envelopes printed (mailings.csv),\n"
+    "                                newest first; only to companies or people whose name holds\n"
+    "                                NAME (case and accents aside)\n"
     "\n"
     "BLOCK names a list in the current directory, jobfile1 (shipped) or jobfile2 (your own),\n"
     "or in another one: lists/jobfile2. An import shows its progress on a terminal.\n"
@@ -172,7 +173,7 @@ int Run(int argc, char** argv, vx::lists::ToolSignals& signals) {
   sample->add_option("CSV", a.file)->required();
   sample->add_option("--seed", a.seed);
   CLI::App* mailings = app.add_subcommand("mailings");
-  mailings->add_option("COMPANY", a.company);
+  mailings->add_option("NAME", a.company);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -3,24 +3,24 @@
 namespace vx {
 
 const HelpPage& BrowserHelp() {
-  static const HelpPage page{
-      "Keys of the browser",
-      {"Shows the employers of the search three at a time, the current one",
-       "in the middle, with its latest mailing. Your own list can be", "changed here; the Corvanta list only viewed."},
-      {
-          {"Up Down", "The previous, the next employer"},
-          {"PgUp PgDn", "Three employers back, forward"},
-          {"Home End", "The first, the last employer"},
-          {"A", "Add employers"},
-          {"R", "Remove the current employer"},
-          {"E", "Edit the current employer"},
-          {"L U", "Lock, unlock: a locked employer gets no mail"},
-          {"/", "Find a text in company, names, title, address"},
-          {"N F3", "Find the next employer holding the text"},
-          {"P Shift-F3", "Find the previous one"},
-          {"Esc", "Back to the main menu"},
-          {"F1 Ctrl-G", "This help"},
-      }};
+  static const HelpPage page{"Keys of the browser",
+                             {"Shows the employers of the search three at a time, the current one",
+                              "in the middle, with its latest mailing (and how many in all when it",
+                              "had several). Your own list can be changed here; the Corvanta list", "only viewed."},
+                             {
+                                 {"Up Down", "The previous, the next employer"},
+                                 {"PgUp PgDn", "Three employers back, forward"},
+                                 {"Home End", "The first, the last employer"},
+                                 {"A", "Add employers"},
+                                 {"R", "Remove the current employer"},
+                                 {"E", "Edit the current employer"},
+                                 {"L U", "Lock, unlock: a locked employer gets no mail"},
+                                 {"/", "Find a text in company, names, title, address"},
+                                 {"N F3", "Find the next employer holding the text"},
+                                 {"P Shift-F3", "Find the previous one"},
+                                 {"Esc", "Back to the main menu"},
+                                 {"F1 Ctrl-G", "This help"},
+                             }};
   return page;
 }
 

@@ -2,6 +2,7 @@
 
 #include "browse/browse_help.h"
 #include "employer/mailing_record.h"
+#include "employer/mailing_summary.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
 #include "ui/conventions.h"
@@ -21,6 +22,10 @@ constexpr uint8_t kEmptyPhone = 0x0B;
 constexpr uint8_t kKeyBar = 0x4E;
 constexpr uint8_t kMarker = 0x74;
 constexpr uint8_t kFound = 0x70;  // reverse
+// The current employer's mailings stand on its heading row from column 35, at most 33 wide:
+// columns 69-80 stay free for an application status beside them.
+constexpr int kMailedColumn = 35;
+constexpr size_t kMailedWidth = 33;
 
 std::string KeyBar() {
   std::string bar = "    \x18\x19";
@@ -46,6 +51,15 @@ constexpr WindowMove kWindowMoves[] = {
     {key::kScanHome, &BrowseWindow::Home},   {key::kScanEnd, &BrowseWindow::End},
     {key::kScanPgUp, &BrowseWindow::PageUp}, {key::kScanPgDn, &BrowseWindow::PageDown},
 };
+
+// "Mailed 2026-12-13, COVER.LET" for one mailing; "Mailed 3x, 2026-12-14, COVER.LET" for the
+// latest of three.
+std::string MailedLine(const MailedSoFar& mailed) {
+  std::string line = "Mailed ";
+  if (mailed.count > 1) line += std::to_string(mailed.count) + "x, ";
+  line += mailed.day + ", " + mailed.letter;
+  return line.substr(0, kMailedWidth);
+}
 
 }  // namespace
 
@@ -122,10 +136,10 @@ void Browser::DrawPanel(const EmployerRecord& r, int row, bool isCurrent) {
   }
   // Below the heading's free columns, which the mailing line takes.
   if (!HasPostalAddress(r)) screen.WriteAbs(35, row + 1, "No postal address", heading);
-  if (isCurrent && !mailed_.empty()) {
+  if (isCurrent) {
     const Mailing whose = MailingOf(r, "", "", "", "", "");
-    if (const auto found = mailed_.find(MailingKey(whose.company, whose.name)); found != mailed_.end())
-      screen.WriteAbs(35, row, found->second.substr(0, 46), heading);
+    if (const auto mailed = program_.mailings.Find(whose.company, whose.name))
+      screen.WriteAbs(kMailedColumn, row, MailedLine(*mailed), heading);
   }
   screen.WriteAbs(1, row + 2, NameLine(r), text);
   const std::string phone = PhonePart("P: ", r.Phone), fax = PhonePart("F: ", r.Fax);
@@ -248,22 +262,11 @@ void Browser::ReportWalkFailure() {
   if (const uint16_t error = window_.TakeWalkFailure()) ReportFailure("The list could not be read to its end.", error);
 }
 
-// "Mailed 2026-12-13, COVER.LET" for each employer's latest mailing (the record is in time
-// order); a record that cannot be read shows nothing.
-std::unordered_map<std::string, std::string> LatestMailings(Dos& dos) {
-  std::unordered_map<std::string, std::string> latest;
-  std::string why;
-  for (const Mailing& m : ReadMailings(dos, why))
-    latest[MailingKey(m.company, m.name)] =
-        "Mailed " + m.when.substr(0, 10) + ", " + (m.letter.empty() ? m.what : m.letter);
-  return latest;
-}
-
 void Browser::BrowseList() {
   const HelpScope help(program_, BrowserHelp());
   Screen& screen = program_.screen();
   Console& console = program_.console;
-  mailed_ = LatestMailings(program_.dos);
+  program_.mailings.Refresh(program_.dos);  // what was printed since the last opening
   window_.Home();
   ShowBrowseWindow();
   ReportWalkFailure();

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "browse/browse_window.h"
 #include "browse/entry_form.h"
@@ -81,9 +80,6 @@ class Browser {
   bool browseShown_ = false;
   FindText lastFind_;
   FindField foundField_ = FindField::None;  // shown until the next key
-  // The latest mailing of each employer ("Mailed 2026-12-13, COVER.LET"), by MailingKey: the
-  // mailing record read once as the browser opens, so that moves stay instant.
-  std::unordered_map<std::string, std::string> mailed_;
 };
 
 // Main-menu item 1.

@@ -1,5 +1,7 @@
 #include "employer/csv_cell.h"
 
+#include <algorithm>
+
 namespace vx {
 namespace {
 
@@ -29,12 +31,18 @@ std::string CsvCell(std::string_view value) {
 
 void AppendCsvCell(std::string& cell, std::string_view value) {
   const bool guarded = !value.empty() && NeedsGuard(value.front());
-  const bool quoted = value.find_first_of(",\"\r\n") != std::string_view::npos;
+  // One look at each character (a letters run writes a cell for every field of every letter).
+  const bool quoted =
+      std::any_of(value.begin(), value.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
   if (quoted) cell += '"';
   if (guarded) cell += '\'';
-  for (char c : value) {
-    if (c == '"') cell += '"';
-    cell += c;
+  if (!quoted) {
+    cell.append(value);  // no quote in it to double
+  } else {
+    for (char c : value) {
+      if (c == '"') cell += '"';
+      cell += c;
+    }
   }
   if (quoted) cell += '"';
 }

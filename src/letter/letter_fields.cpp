@@ -121,11 +121,18 @@ FieldValues WidestValues() {
 
 std::vector<std::string> MergeFields(const std::vector<std::string>& lines, const FieldValues& values, size_t width) {
   std::vector<std::string> merged;
-  std::vector<bool> grown;  // by merged line: a marker made it wider than the letter
-  merged.reserve(lines.size() + 4);
+  MergeFieldsInto(lines, values, width, merged);
+  return merged;
+}
+
+void MergeFieldsInto(const std::vector<std::string>& lines, const FieldValues& values, size_t width,
+                     std::vector<std::string>& merged) {
+  std::vector<bool> grown;      // by merged line: a marker made it wider than the letter
+  merged.resize(lines.size());  // the strings there keep their memory for this letter's lines
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    std::string out;
+    std::string& out = merged[i];
+    out.clear();
     size_t from = 0;
     MarkerFault fault;
     const bool sound = line.find(kOpen) != std::string::npos &&
@@ -139,13 +146,12 @@ std::vector<std::string> MergeFields(const std::vector<std::string>& lines, cons
                          from = doubled ? end + 1 : end;
                        });
     if (!sound) {  // no markers; or a fault, refused when the letter was chosen: as written
-      merged.push_back(line);
+      out.assign(line);
       grown.push_back(false);
       continue;
     }
     out.append(line, from, std::string::npos);
     grown.push_back(out.size() > width);
-    merged.push_back(std::move(out));
   }
   // Top down, as typing would have pushed the words along.
   for (size_t i = 0; i < merged.size(); ++i) {
@@ -159,7 +165,6 @@ std::vector<std::string> MergeFields(const std::vector<std::string>& lines, cons
     grown.insert(grown.begin() + static_cast<std::ptrdiff_t>(i), last + 1 - i, false);
     i = last;
   }
-  return merged;
 }
 
 }  // namespace vx

@@ -63,5 +63,9 @@ FieldValues WidestValues();
 // The letter's lines with every marker replaced (an empty value leaves no doubled blank) and
 // each line that grew past `width` wrapped. Lines without markers are as they were.
 std::vector<std::string> MergeFields(const std::vector<std::string>& lines, const FieldValues& values, size_t width);
+// The same into `merged`, whose strings keep their memory from the letter before (a run of
+// letters allocates little for each).
+void MergeFieldsInto(const std::vector<std::string>& lines, const FieldValues& values, size_t width,
+                     std::vector<std::string>& merged);
 
 }  // namespace vx

@@ -1,5 +1,9 @@
 #include "print/employer_list_printout.h"
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
 #include "print/print_control.h"
@@ -14,39 +18,54 @@ const std::string kStartBanner = std::string(31, '=') + " LIST BEGINS HERE " + s
 const std::string kCancelBanner = std::string(26, '*') + " Printing Cancelled By User " + std::string(26, '*');
 const std::string kEndBanner = std::string(32, '#') + " LIST ENDS HERE " + std::string(31, '#');
 
-std::string Fitted(const std::string& text, size_t width) { return PadToWidth(text, static_cast<int>(width)); }
+constexpr std::string_view kCrLf = "\r\n";
 
-// "P: " and the number fitted to 14, or 17 blanks when it starts with a blank or is empty.
-std::string PhonePart(const char* label, const std::string& number) {
-  if (number.empty() || number[0] == ' ' || TrimTrailingBlanks(number).empty()) return std::string(17, ' ');
-  return label + Fitted(number, 14);
+// `text` cut or filled with blanks to `width`.
+void AppendFitted(std::string& out, std::string_view text, size_t width) {
+  const size_t n = std::min(text.size(), width);
+  out.append(text.data(), n);
+  out.append(width - n, ' ');
 }
 
-std::string ListNameLine(const EmployerRecord& r) {
-  std::string line;
-  if (!TrimTrailingBlanks(r.Salutation).empty()) line += r.Salutation + ". ";
-  line += r.FirstName + " ";
-  if (!r.MiddleInitial.empty()) line += r.MiddleInitial + ". ";
-  line += r.LastName;
-  return line.substr(0, 100);
+// "P: " and the number fitted to 14, or 17 blanks when it is empty or starts with a blank.
+void AppendPhone(std::string& out, std::string_view label, const std::string& number) {
+  if (number.empty() || number[0] == ' ') {
+    out.append(17, ' ');
+    return;
+  }
+  out.append(label);
+  AppendFitted(out, number, 14);
+}
+
+// "Mr. John A. Doe", fitted to `width`.
+void AppendName(std::string& out, const EmployerRecord& r, size_t width) {
+  const size_t start = out.size();
+  if (r.Salutation.find_first_not_of(' ') != std::string::npos) out.append(r.Salutation).append(". ");
+  out.append(r.FirstName).append(" ");
+  if (!r.MiddleInitial.empty()) out.append(r.MiddleInitial).append(". ");
+  out.append(r.LastName);
+  out.resize(start + width, ' ');
 }
 
 }  // namespace
 
-std::string ListEntry(const EmployerRecord& r) {
-  const std::string heading = r.Locked == 0 ? "UNLOCKED (PRINTABLE) ADDRESS" : "LOCKED (NON-PRINTABLE) ADDRESS";
-  std::string entry;
-  auto line = [&](const std::string& text) { entry += text + "\r\n"; };
-  line(heading);
-  line(std::string(heading.size(), '-'));
-  line(Fitted(ListNameLine(r), 33) + PhonePart("P: ", r.Phone) + PhonePart("F: ", r.Fax));
-  line(Fitted(r.Title, 33) + r.Notes1);
-  line(Fitted(r.Company, 33) + r.Notes2);
-  line(Fitted(r.Address1, 33) + r.Notes3);
-  line(Fitted(r.Address2, 32) + "[N] [E] [I] " + std::string(36, '_'));
-  for (int i = 0; i < 3; ++i) line(std::string(80, '_'));
-  line("");
-  return entry;
+void AppendListEntry(const EmployerRecord& r, std::string& entry) {
+  const std::string_view heading = r.Locked == 0 ? "UNLOCKED (PRINTABLE) ADDRESS" : "LOCKED (NON-PRINTABLE) ADDRESS";
+  entry.append(heading).append(kCrLf);
+  entry.append(heading.size(), '-').append(kCrLf);
+  AppendName(entry, r, 33);
+  AppendPhone(entry, "P: ", r.Phone);
+  AppendPhone(entry, "F: ", r.Fax);
+  entry.append(kCrLf);
+  for (const auto& [left, right] :
+       {std::pair{&r.Title, &r.Notes1}, {&r.Company, &r.Notes2}, {&r.Address1, &r.Notes3}}) {
+    AppendFitted(entry, *left, 33);
+    entry.append(*right).append(kCrLf);
+  }
+  AppendFitted(entry, r.Address2, 32);
+  entry.append("[N] [E] [I] ").append(36, '_').append(kCrLf);
+  for (int i = 0; i < 3; ++i) entry.append(80, '_').append(kCrLf);
+  entry.append(kCrLf);
 }
 
 void PrintListPages(Program& program) {
@@ -71,7 +90,7 @@ void PrintListPages(Program& program) {
           channel.Write("\x0C\r\n");
           onPage = 1;
         }
-        channel.Write(ListEntry(record));
+        channel.WriteWith([&](std::string& out) { AppendListEntry(record, out); });
         ++onPage;
         return true;
       },

@@ -1,6 +1,8 @@
 #include "print/letter_merge.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 #include "employer/employer.h"
 #include "employer/search_criteria.h"
@@ -17,7 +19,7 @@ const char* const kMonths[] = {"January", "February", "March",     "April",   "M
 
 constexpr size_t kSheetWidth = 80;  // the summary sheet's columns
 
-bool Blank(const std::string& text) { return TrimTrailingBlanks(text).empty(); }
+bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
 
@@ -43,42 +45,57 @@ std::string LetterDate(const Date& date) {
   return std::string(kMonths[month - 1]) + " " + std::to_string(date.day) + ", " + std::to_string(date.year);
 }
 
-std::string LetterFor(const LetterSettings& letter, const EmployerRecord& r) {
-  const std::string margin(static_cast<size_t>(letter.leftMargin), ' ');
-  std::string out;
-  auto line = [&](const std::string& text) { out += text + "\r\n"; };
-  for (int i = 0; i < letter.topMargin; ++i) line("");
+LetterRun::LetterRun(const LetterSettings& letter)
+    : date(LetterDate(letter.date)), hasFields(HasFieldMarkers(letter.lines)) {}
+
+void AppendLetter(const LetterSettings& letter, const EmployerRecord& r, std::string& out, LetterRun& run) {
+  auto blankLine = [&] { out.append("\r\n"); };
+  // A line of the letter: the margin, then the parts.
+  auto line = [&](std::initializer_list<std::string_view> parts) {
+    out.append(static_cast<size_t>(letter.leftMargin), ' ');
+    for (const std::string_view part : parts) out.append(part);
+    out.append("\r\n");
+  };
+  for (int i = 0; i < letter.topMargin; ++i) blankLine();
   if (!Blank(r.LastName)) {
-    std::string name;
-    if (!Blank(r.Salutation)) name += r.Salutation + ". ";
-    if (!Blank(r.FirstName)) name += r.FirstName + " ";
-    if (!Blank(r.MiddleInitial)) name += r.MiddleInitial + ". ";
-    line(margin + name + r.LastName);
+    out.append(static_cast<size_t>(letter.leftMargin), ' ');
+    if (!Blank(r.Salutation)) out.append(r.Salutation).append(". ");
+    if (!Blank(r.FirstName)) out.append(r.FirstName).append(" ");
+    if (!Blank(r.MiddleInitial)) out.append(r.MiddleInitial).append(". ");
+    out.append(r.LastName).append("\r\n");
   }
-  if (!Blank(r.Title)) line(margin + r.Title);
-  if (!Blank(r.Company)) line(margin + r.Company);
-  line(margin + r.Address1);
-  line(margin + r.Address2);
+  if (!Blank(r.Title)) line({r.Title});
+  if (!Blank(r.Company)) line({r.Company});
+  line({r.Address1});
+  line({r.Address2});
+  const std::string& date = run.date;
   if (letter.salutation != SalutationType::None) {
-    for (int i = 0; i < 3; ++i) line("");
-    line(margin + LetterDate(letter.date));
-    for (int i = 0; i < 3; ++i) line("");
+    for (int i = 0; i < 3; ++i) blankLine();
+    line({date});
+    for (int i = 0; i < 3; ++i) blankLine();
     if (letter.salutation == SalutationType::Customized)
-      line(margin + letter.customized);
+      line({letter.customized});
     else if (!Blank(r.LastName) && !Blank(r.Salutation))
-      line(margin + "Dear " + r.Salutation + ". " + r.LastName + ":");
+      line({"Dear ", r.Salutation, ". ", r.LastName, ":"});
     else
-      line(margin + "Dear Executive:");
-    line("");
-    line("");
+      line({"Dear Executive:"});
+    blankLine();
+    blankLine();
   }
-  if (HasFieldMarkers(letter.lines)) {
-    for (const std::string& text : MergeFields(letter.lines, ValuesOf(r, LetterDate(letter.date)), kWidestLetter))
-      line(margin + text);
+  if (run.hasFields) {
+    MergeFieldsInto(letter.lines, ValuesOf(r, date), kWidestLetter, run.merged);
+    for (const std::string& text : run.merged) line({text});
   } else {
-    for (const std::string& text : letter.lines) line(margin + text);
+    for (const std::string& text : letter.lines) line({text});
   }
-  return out + "\x0C";
+  out.append("\x0C");
+}
+
+std::string LetterFor(const LetterSettings& letter, const EmployerRecord& r) {
+  std::string out;
+  LetterRun run(letter);
+  AppendLetter(letter, r, out, run);
+  return out;
 }
 
 std::string SummarySheet(const LetterSettings& letter, const SearchCriteria& c, int printed) {

@@ -42,6 +42,16 @@ std::string LetterDate(const Date& date);
 
 // One letter, ending in a form feed.
 std::string LetterFor(const LetterSettings& letter, const EmployerRecord& employer);
+// What a run of letters works out once and keeps from one letter to the next, so that each
+// letter costs little: the date line, whether the letter has fields, room for merged lines.
+struct LetterRun {
+  explicit LetterRun(const LetterSettings& letter);
+  std::string date;
+  bool hasFields = false;
+  std::vector<std::string> merged;
+};
+// The same appended to `out`, for a letter of `run`.
+void AppendLetter(const LetterSettings& letter, const EmployerRecord& employer, std::string& out, LetterRun& run);
 
 // The summary page, ending in a form feed.
 std::string SummarySheet(const LetterSettings& letter, const SearchCriteria& criteria, int printed);

@@ -33,14 +33,13 @@ bool WaitForNewSheet(Program& program, int printed) {
 }
 
 // One letter for the employer in hand, for the mailing record too: false when the printer did
-// not take it.
+// not take it. `run`: what the run keeps from letter to letter; `name`, the letter file's.
 bool PrintOneLetter(Program& program, PrinterChannel& channel, const LetterSettings& letter,
-                    const EmployerRecord& employer) {
-  if (!channel.Write(LetterFor(letter, employer))) return false;
-  channel.EndPiece(TrimTrailingBlanks(employer.Company) + "_" + TrimTrailingBlanks(employer.LastName));
-  const size_t slash = letter.pathName.find_last_of('/');
-  channel.Record(MailingNow(program, channel, employer, "letter",
-                            slash == std::string::npos ? letter.pathName : letter.pathName.substr(slash + 1)));
+                    const EmployerRecord& employer, LetterRun& run, const std::string& name) {
+  if (!channel.WriteWith([&](std::string& out) { AppendLetter(letter, employer, out, run); })) return false;
+  if (channel.SplitsPieces())
+    channel.EndPiece(TrimTrailingBlanks(employer.Company) + "_" + TrimTrailingBlanks(employer.LastName));
+  channel.Record(MailingNow(program, channel, employer, "letter", name));
   return true;
 }
 
@@ -80,10 +79,13 @@ void LetterJob::Print(const std::string& device) {
   }
   int printed = 0;
   bool firstPausePending = true;
+  LetterRun run(letter_);
+  const size_t slash = letter_.pathName.find_last_of('/');
+  const std::string name = slash == std::string::npos ? letter_.pathName : letter_.pathName.substr(slash + 1);
   const WalkResult walk = PrintWalk(
       program_, channel,
       [&](const EmployerRecord& employer) {
-        if (!PrintOneLetter(program_, channel, letter_, employer)) return false;
+        if (!PrintOneLetter(program_, channel, letter_, employer, run, name)) return false;
         ++printed;
         // Only a printer fed sheet by sheet pauses for paper: a file or a page has no sheet.
         if (!channel.FeedsSheets()) return true;

@@ -7,10 +7,42 @@
 #include "print/printer_setup.h"
 #include "print/shortened_path.h"
 #include "ui/conventions.h"
+#include "ui/help_window.h"
 #include "ui/list_failure.h"
 #include "ui/program.h"
+#include "ui/wrapped_text.h"
 
 namespace vx {
+namespace {
+
+constexpr size_t kJobText = 47;   // the widest text of the job window
+constexpr size_t kListText = 68;  // the widest line of the unrecorded mailings' window
+
+// "1 letter", "3 letters".
+std::string Counted(size_t n, const std::string& kind) { return std::to_string(n) + " " + kind + (n == 1 ? "" : "s"); }
+
+// What a failed job of mailings did with them.
+std::string MailingOutcome(const PrinterChannel& channel) {
+  const std::string& kind = channel.MailingKind();
+  const size_t recorded = channel.Recorded(), unrecorded = channel.Unrecorded().size();
+  if (unrecorded == 0)
+    return recorded == 0
+               ? "No " + kind + " went out whole."
+               : Counted(recorded, kind) + " went out; the mailing record holds " + (recorded == 1 ? "it." : "them.");
+  if (recorded == 0)
+    return Counted(unrecorded, kind) + " went out but " + (unrecorded == 1 ? "is" : "are") +
+           " not in the mailing record.";
+  return Counted(recorded + unrecorded, kind) + " went out; " + std::to_string(unrecorded) +
+         (unrecorded == 1 ? " is" : " are") + " not in the mailing record.";
+}
+
+// Centred lines from `row` on; the row after the last.
+int WriteCentredLines(Screen& screen, int row, const std::vector<std::string>& lines, uint8_t colour) {
+  for (const std::string& line : lines) screen.WriteCentred(row++, line, colour);
+  return row;
+}
+
+}  // namespace
 
 void CursorToJobCorner(Screen& screen) {
   const Rect inside = screen.Inside();
@@ -97,7 +129,12 @@ bool PrinterChannel::Open(Program& program, const std::string& device, const std
   sent_ = 0;
   console_ = &program.console;
   dos_ = &program.dos;
+  pending_.clear();
+  pendingEnds_.clear();
   unrecorded_.clear();
+  recordFailure_.clear();
+  kind_.clear();
+  mailings_ = recorded_ = 0;
   if (!port) {
     failure_ = "there is no printer on " + device;
     return false;
@@ -112,12 +149,16 @@ void PrinterChannel::Close() {
   if (!job_) return;
   Flush();
   std::string why;
-  if (!job_->Finish(why) && failure_.empty()) {
-    failure_ = why;
-    if (job_->KeepsWholeJob()) sent_ = 0;  // the destination let none of it through
+  if (!job_->Finish(why) && failure_.empty()) failure_ = why;
+  if (Failed() && job_->KeepsWholeJob()) sent_ = job_->Delivered();  // what the destination let through
+  if (job_->SettlesAtEnd()) {
+    // Out now: the whole job, or after a failure the part of it the destination kept.
+    RecordDelivered(!Failed(), Failed() ? job_->Delivered() : 0);
+  } else {
+    RecordDelivered(false, sent_);  // what a failed piece took part of
   }
-  if (!Failed()) WriteRecord();  // the whole job is out
-  unrecorded_.clear();
+  pending_.clear();  // never went out
+  pendingEnds_.clear();
   if (!Failed()) {
     receipt_ = job_->Receipt();
     location_ = job_->Location();
@@ -144,16 +185,38 @@ bool PrinterChannel::Flush() {
   }
   sent_ += held_.size();
   held_.clear();
-  // What a destination keeps until the end has not gone out yet.
-  return job_->KeepsWholeJob() || WriteRecord();
+  // A printer has printed it: recorded now, or the job stops as it would for the printer.
+  // What settles at the end has not gone out yet.
+  if (job_->SettlesAtEnd() || RecordDelivered(false, sent_)) return true;
+  failure_ = "the mailing record could not be written: " + recordFailure_;
+  return false;
 }
 
-bool PrinterChannel::WriteRecord() {
-  if (unrecorded_.empty() || !dos_) return true;
-  const std::string why = AppendMailings(*dos_, unrecorded_);
-  unrecorded_.clear();
-  if (why.empty()) return true;
-  if (failure_.empty()) failure_ = "the mailing record could not be written: " + why;
+bool PrinterChannel::RecordDelivered(bool all, uint64_t delivered) {
+  std::vector<Mailing> batch;
+  std::vector<Mailing> stay;
+  std::vector<uint64_t> stayEnds;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    if (!all && (pendingEnds_[i] == 0 || pendingEnds_[i] > delivered)) {
+      stay.push_back(std::move(pending_[i]));
+      stayEnds.push_back(pendingEnds_[i]);
+      continue;
+    }
+    // A destination that makes a file of each piece names the mailing's own.
+    if (std::string piece = job_->PieceTarget(pendingEnds_[i]); !piece.empty()) pending_[i].output = std::move(piece);
+    if (!all) batch.push_back(std::move(pending_[i]));
+  }
+  if (all) batch.swap(pending_);  // every one went out: taken whole
+  pending_.swap(stay);
+  pendingEnds_.swap(stayEnds);
+  if (batch.empty() || !dos_) return true;
+  const std::string why = AppendMailings(*dos_, batch);
+  if (why.empty()) {
+    recorded_ += batch.size();
+    return true;
+  }
+  recordFailure_ = why;
+  for (Mailing& m : batch) unrecorded_.push_back(std::move(m));
   return false;
 }
 
@@ -172,33 +235,60 @@ bool OpenPrinterChannel(Program& program, PrinterChannel& channel, const std::st
 
 void ClosePrinterChannel(Program& program, PrinterChannel& channel) {
   channel.Close();
-  if (channel.Receipt().empty() && channel.Location().empty()) return;
-  Screen& screen = program.screen();
-  // The alignment samples' window is shorter than the job window.
-  const JobLine hint{std::min(8, screen.Inside().Height() - 1), "Hit <Return> to continue", attr::kYellow};
-  const size_t room = static_cast<size_t>(screen.Inside().Width() - 1);  // a blank on one side at least
-  const std::string sentence = "The printout is in " + channel.Location() + ".";
-  if (!channel.Receipt().empty())
-    ShowJobScreen(screen, {{3, "The printout was sent to the print queue.", attr::kWhite},
-                           {4, channel.Receipt().substr(0, 47), attr::kLightCyan},
-                           hint});
-  else if (sentence.size() <= room)
-    ShowJobScreen(screen, {{3, sentence, attr::kWhite}, hint});
-  else
-    ShowJobScreen(screen, {{3, "The printout is in", attr::kWhite},
-                           {4, ShortenedPath(channel.Location(), room - 1) + ".", attr::kLightCyan},
-                           hint});
-  while (program.console.ReadKey() != key::kReturn) {
+  if (!channel.Receipt().empty() || !channel.Location().empty()) {
+    Screen& screen = program.screen();
+    // The alignment samples' window is shorter than the job window.
+    const JobLine hint{std::min(8, screen.Inside().Height() - 1), "Hit <Return> to continue", attr::kYellow};
+    const size_t room = static_cast<size_t>(screen.Inside().Width() - 1);  // a blank on one side at least
+    const std::string sentence = "The printout is in " + channel.Location() + ".";
+    if (!channel.Receipt().empty()) {
+      ShowJobScreen(screen, {{3, "The printout was sent to the print queue.", attr::kWhite}, hint});
+      WriteCentredLines(screen, 4, WrappedText(channel.Receipt(), kJobText), attr::kLightCyan);
+      CursorToJobCorner(screen);
+    } else if (sentence.size() <= room) {
+      ShowJobScreen(screen, {{3, sentence, attr::kWhite}, hint});
+    } else {
+      ShowJobScreen(screen, {{3, "The printout is in", attr::kWhite},
+                             {4, ShortenedPath(channel.Location(), room - 1) + ".", attr::kLightCyan},
+                             hint});
+    }
+    while (program.console.ReadKey() != key::kReturn) {
+    }
   }
+  // A failed job shows them after its failure.
+  if (!channel.Failed()) ReportUnrecorded(program, channel);
 }
 
 void ReportPrintFailure(Program& program, const PrinterChannel& channel) {
-  ShowJobScreen(program.screen(),
-                {{2, "Printing failed:", attr::kWhite},
-                 {3, channel.Failure().substr(0, 47), attr::kWhite},
-                 {5, std::to_string(channel.BytesSent()) + " bytes were sent before it stopped.", attr::kLightCyan},
-                 {8, "Hit <Return> or <Esc> to return to the Main Menu", attr::kYellow}});
+  Screen& screen = program.screen();
+  screen.ClearWindow();
+  screen.WriteCentred(2, "Printing failed:", attr::kWhite);
+  int row = WriteCentredLines(screen, 3, WrappedText(channel.Failure(), kJobText), attr::kWhite);
+  const std::string sent = std::to_string(channel.BytesSent()) + " bytes were sent before it stopped.";
+  row = WriteCentredLines(screen, std::max(5, row + 1), WrappedText(sent, kJobText), attr::kLightCyan);
+  if (channel.Mailings() > 0)
+    row = WriteCentredLines(screen, row, WrappedText(MailingOutcome(channel), kJobText), attr::kLightCyan);
+  screen.WriteCentred(std::min(std::max(8, row + 1), screen.Inside().Height()),
+                      "Hit <Return> or <Esc> to return to the Main Menu", attr::kYellow);
+  CursorToJobCorner(screen);
   WaitReturnOrEsc(program.console);
+  ReportUnrecorded(program, channel);
+}
+
+void ReportUnrecorded(Program& program, const PrinterChannel& channel) {
+  const std::vector<Mailing>& missing = channel.Unrecorded();
+  if (missing.empty()) return;
+  HelpPage page{"Not in the mailing record", {}, {}};
+  const std::string went = Counted(missing.size(), channel.MailingKind()) + " went out all the same:";
+  page.about = WrappedText("The mailing record, " + std::string(kMailingsFile) +
+                               ", could not be written: " + channel.RecordFailure() + ". " + went,
+                           kListText);
+  page.about.emplace_back();
+  for (const Mailing& m : missing) {
+    std::string line = m.what + "  " + m.company + (m.name.empty() ? "" : ", " + m.name) + "  -> " + m.output;
+    for (std::string& part : WrappedText(line, kListText)) page.about.push_back(std::move(part));
+  }
+  ShowHelpWindow(program, page);
 }
 
 void PrintOnePiece(Program& program, const std::string& kind, const std::function<std::string()>& piece) {

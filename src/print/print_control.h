@@ -62,9 +62,16 @@ bool CheckSuspend(Program& program);
 // piece is checked: after a failure nothing more is sent, and Failed() says why and how much
 // had gone out. Flush() sends what is held at once (before the job pauses). The screen is
 // brought up to date before each piece, so that what the job shows is seen while a write blocks.
+//
+// The mailing record follows what went out. To a printer (a device) each piece's letters,
+// labels or envelopes are recorded as it goes out, and a record that cannot be written stops the
+// job as a printer failure would. A destination that settles at the end (a file, synced then; a
+// PDF or a print queue, made then) has its mailings recorded once, after it: those whose bytes
+// reached it, with the file each went into. What went out but could not be recorded is kept
+// for the job to show (Unrecorded).
 class PrinterChannel {
  public:
-  static constexpr size_t kBuffer = 32 * 1024;
+  static constexpr size_t kBuffer = 64 * 1024;  // half the system calls of 32 KiB; more gains nothing
   explicit PrinterChannel(size_t buffer = kBuffer) : buffer_(buffer) {}
   // Opens a job named `what` on the port of `device` ("lpt1"...).
   bool Open(Program& program, const std::string& device, const std::string& what);
@@ -72,19 +79,31 @@ class PrinterChannel {
   ~PrinterChannel() { Close(); }
 
   bool Write(const std::string& bytes);
+  // The same for bytes that `format` appends to the channel's buffer itself: a long job's
+  // output is copied once less.
+  template <class Format>
+  bool WriteWith(Format&& format) {
+    if (!job_ || Failed()) return false;
+    format(held_);
+    return held_.size() < buffer_ || Flush();
+  }
   bool Flush();
   bool Line(const std::string& text) { return Write(text + "\r\n"); }
   // A letter, label or envelope that the bytes written so far complete: it joins the mailing
-  // record when they have gone out (with the piece that carries them; for a destination that
-  // keeps the whole job, when the job is handed over whole). A record that cannot be written
-  // fails the job like a printer would.
-  void Record(Mailing mailing) { unrecorded_.push_back(std::move(mailing)); }
+  // record when they have gone out.
+  void Record(Mailing mailing) {
+    if (kind_.empty()) kind_ = mailing.what;
+    pending_.push_back(std::move(mailing));
+    pendingEnds_.push_back(sent_ + held_.size());
+    ++mailings_;
+  }
   // The bytes written so far end a piece of the job named `name` ("Acme Corporation_Lee"):
   // a file of its own where the destination makes one of each piece (pdfeach:).
   void EndPiece(const std::string& name) {
-    if (!job_ || !job_->SplitsPieces() || !Flush()) return;
+    if (!SplitsPieces() || !Flush()) return;
     job_->EndPiece(name);
   }
+  bool SplitsPieces() const { return job_ && job_->SplitsPieces(); }
   // Where the job goes, for the mailing record.
   const std::string& Where() const { return where_; }
 
@@ -102,6 +121,13 @@ class PrinterChannel {
   const std::string& Location() const { return location_; }
   const std::string& Failure() const { return failure_; }
   uint64_t BytesSent() const { return sent_; }
+  // The mailings of the job: how many there were, how many are in the record; those that went
+  // out but could not be recorded, and why not.
+  size_t Mailings() const { return mailings_; }
+  const std::string& MailingKind() const { return kind_; }  // "letter", "label", "envelope"
+  size_t Recorded() const { return recorded_; }
+  const std::vector<Mailing>& Unrecorded() const { return unrecorded_; }
+  const std::string& RecordFailure() const { return recordFailure_; }
 
  private:
   std::unique_ptr<PrinterJob> job_;
@@ -112,15 +138,25 @@ class PrinterChannel {
   std::string receipt_;
   std::string location_;
   std::string where_;
-  std::vector<Mailing> unrecorded_;  // their bytes not yet gone out
+  std::vector<Mailing> pending_;  // their bytes not yet gone out
+  // For each: the job's bytes that complete it; 0 for a job laid out as pages.
+  std::vector<uint64_t> pendingEnds_;
+  std::vector<Mailing> unrecorded_;
+  std::string recordFailure_;
+  std::string kind_;
+  size_t mailings_ = 0;
+  size_t recorded_ = 0;
   Dos* dos_ = nullptr;
   uint64_t sent_ = 0;
 
-  bool WriteRecord();
+  // Records the pending mailings that went out: all of them, or those whose bytes are within
+  // the first `delivered`. False when the record could not be written.
+  bool RecordDelivered(bool all, uint64_t delivered);
 };
 
 // Binds the channel to the port of `device` for a job named `what`, and ends it; a job a
-// print queue took (queue and job number) or the file a job went to is shown until Return.
+// print queue took (queue and job number) or the file a job went to is shown until Return,
+// then what went out unrecorded (a failed job shows that with its failure).
 bool OpenPrinterChannel(Program& program, PrinterChannel& channel, const std::string& device, const std::string& what);
 void ClosePrinterChannel(Program& program, PrinterChannel& channel);
 
@@ -130,9 +166,13 @@ std::string ListName(const Program& program);
 Mailing MailingNow(Program& program, const PrinterChannel& channel, const EmployerRecord& employer,
                    const std::string& what, const std::string& letter = "");
 
-// Shows in the job's window that printing failed, why and how much was sent; waits for
-// Return or Esc.
+// Shows in the job's window that printing failed, why and how much was sent (for a job of
+// mailings: how many are in the mailing record); waits for Return or Esc. Then the mailings
+// that went out unrecorded, if any.
 void ReportPrintFailure(Program& program, const PrinterChannel& channel);
+// The mailings that went out but are not in the mailing record, each one, and why, in a window
+// that scrolls; nothing when there are none.
+void ReportUnrecorded(Program& program, const PrinterChannel& channel);
 
 // A job of one piece (the order form, the manual), in the job's window: the ready prompt, the
 // printer found, "Printing...", the bytes `piece` makes sent as the job `kind`, the job closed

@@ -90,11 +90,14 @@ struct JobFolder {
 
 // A job written straight to a descriptor. When the job is a file of its own (`file` given),
 // a job that put no byte into it (failed, abandoned or printing nothing) takes the empty file
-// away again.
+// away again. A regular file is synced once, at the end: its bytes count as printed only then.
 class DescriptorJob : public PrinterJob {
  public:
   explicit DescriptorJob(int fd, std::string file = "", std::string shown = "")
-      : fd_(fd), file_(std::move(file)), shown_(std::move(shown)) {}
+      : fd_(fd), file_(std::move(file)), shown_(std::move(shown)) {
+    struct stat st {};
+    regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  }
   ~DescriptorJob() override {
     if (fd_ < 0) return;
     ::close(fd_);
@@ -124,14 +127,25 @@ class DescriptorJob : public PrinterJob {
   bool Finish(std::string& why) override {
     const int fd = fd_;
     fd_ = -1;
-    const bool closed = ::close(fd) == 0;
-    if (!closed) {
-      why = Reason(errno);
-      failed_ = true;
+    bool ok = true;
+    // Even after a failed write: what went in before it is kept for good.
+    if (regular_ && written_ > 0) {
+      synced_ = ::fsync(fd) == 0;
+      if (!synced_) {
+        why = Reason(errno);
+        ok = false;
+      }
     }
+    if (::close(fd) != 0 && ok) {
+      why = Reason(errno);
+      ok = false;
+    }
+    failed_ |= !ok;
     RemoveIfEmpty();
-    return closed;
+    return ok;
   }
+  bool SettlesAtEnd() const override { return regular_; }
+  uint64_t Delivered() const override { return !regular_ || synced_ ? written_ : 0; }
   std::string Location() const override { return failed_ || written_ == 0 ? "" : shown_; }
   std::string Target() const override { return shown_; }
 
@@ -146,6 +160,8 @@ class DescriptorJob : public PrinterJob {
   size_t written_ = 0;
   size_t partly_ = 0;  // of the write at hand
   bool failed_ = false;
+  bool regular_ = false;  // a file on a disk, not a device or a FIFO
+  bool synced_ = false;
 };
 
 // A port whose destination is a folder: one new numbered file a job.
@@ -258,14 +274,23 @@ class PdfEachJob : public PrinterJob {
   void EndPiece(const std::string& name) override { pieces_.push_back({PieceFileName(name), bytes_.size()}); }
   void RenderPagesWith(PageRenderer render, const std::string&) override { render_ = std::move(render); }
   std::string Location() const override {
-    return files_ == 0 ? "" : folder_.shown + "/ (" + std::to_string(files_) + (files_ == 1 ? " PDF)" : " PDFs)");
+    return made_.empty()
+               ? ""
+               : folder_.shown + "/ (" + std::to_string(made_.size()) + (made_.size() == 1 ? " PDF)" : " PDFs)");
   }
   std::string Target() const override { return folder_.shown + "/"; }
+  // The pieces made before the one that failed are whole PDFs in the folder.
+  uint64_t Delivered() const override { return made_.empty() || render_ ? 0 : made_.back().end; }
+  std::string PieceTarget(uint64_t end) const override {
+    for (const Piece& piece : made_)
+      if (piece.end >= end) return piece.name;
+    return "";
+  }
 
  private:
   struct Piece {
-    std::string name;
-    size_t end;  // one past its last byte in bytes_
+    std::string name;  // as made: the file's name; as the user names it when made
+    size_t end;        // one past its last byte in bytes_
   };
   // A new file of the folder for `name`, claimed so that no other job takes it.
   bool Claim(const std::string& name, std::string& path, std::string& why);
@@ -276,7 +301,7 @@ class PdfEachJob : public PrinterJob {
   std::string bytes_;
   std::vector<Piece> pieces_;
   PageRenderer render_;
-  size_t files_ = 0;
+  std::vector<Piece> made_;  // the files made, named as the user names them ("EACH/Acme_Lee.pdf")
 };
 
 bool PdfEachJob::Claim(const std::string& name, std::string& path, std::string& why) {
@@ -313,7 +338,7 @@ bool PdfEachJob::Finish(std::string& why) {
       ::unlink(path.c_str());
       return false;
     }
-    ++files_;
+    made_.push_back({folder_.Shown(path), piece.end});
     start = piece.end;
   }
   return true;

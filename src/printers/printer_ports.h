@@ -18,7 +18,8 @@
 // directory); LPT2 and LPT3 none. A value that
 // cannot be understood makes its port report an I/O error. A job of dir: or pdf: that fails
 // leaves no file that holds nothing of it (an empty .prn, an empty or broken .pdf), and neither
-// does a job that printed nothing.
+// does a job that printed nothing. A job's own file, or a file that file: names, is made durable
+// (synced) once at the job's end; a device or a FIFO is never synced.
 #pragma once
 
 #include <array>
@@ -53,6 +54,19 @@ class PrinterJob {
   virtual bool Finish(std::string& why) = 0;
   // True when the destination holds every byte until Finish: a failed end sent nothing.
   virtual bool KeepsWholeJob() const { return false; }
+  // True when what Write took has not surely gone out before Finish: a destination that keeps
+  // the whole job, or a file that Finish makes durable. What the job printed is known then.
+  virtual bool SettlesAtEnd() const { return KeepsWholeJob(); }
+  // After a Finish that failed, or a failed Write and the Finish after it: how many of the
+  // job's first bytes reached the destination for good all the same (a file's bytes synced,
+  // the pieces a PDF folder took before it filled up).
+  virtual uint64_t Delivered() const { return 0; }
+  // After Finish: the file made of the piece that the job's first `end` bytes complete
+  // ("EACH/Acme-Tools_Lee.pdf"); "" when the job makes no file of each piece.
+  virtual std::string PieceTarget(uint64_t end) const {
+    (void)end;
+    return "";
+  }
   // After Finish, what took the job when the user should know ("The queue ... took it as
   // job 12."); "" otherwise.
   virtual std::string Receipt() const { return ""; }

@@ -5,6 +5,7 @@
 
 #include "ui/conventions.h"
 #include "ui/program.h"
+#include "ui/wrapped_text.h"
 
 namespace vx {
 namespace {
@@ -14,25 +15,6 @@ constexpr int kBodyRows = 19;              // window rows 1-19; row 21 names the
 constexpr int kKeyColumn = 2;
 constexpr int kTextColumn = 26;
 constexpr size_t kTextWidth = 46;
-
-// Words of `text` in lines of at most `width` (a longer word is cut).
-std::vector<std::string> Wrapped(const std::string& text, size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = std::min(text.find(' ', at), text.size());
-    std::string word = text.substr(at, end - at).substr(0, width);
-    at = end + 1;
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  if (!line.empty() || lines.empty()) lines.push_back(line);
-  return lines;
-}
 
 // Keeps the cursor's shape and place across the window.
 struct KeptCursor {
@@ -52,7 +34,7 @@ std::vector<HelpKey> HelpLines(const HelpPage& page) {
   for (const std::string& line : page.about) lines.push_back({"", line});
   if (!page.about.empty()) lines.push_back({"", ""});
   for (const HelpKey& key : page.keys) {
-    const std::vector<std::string> text = Wrapped(key.does, kTextWidth);
+    const std::vector<std::string> text = WrappedText(key.does, kTextWidth);
     for (size_t i = 0; i < text.size(); ++i) lines.push_back({i == 0 ? key.keys : "", text[i]});
   }
   return lines;

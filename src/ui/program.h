@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "employer/employer.h"
+#include "employer/mailing_summary.h"
 #include "employer/search_criteria.h"
 #include "host/clock.h"
 #include "host/dos.h"
@@ -64,6 +65,8 @@ struct Program {
   LabelPageChoice labelPages;
   // The criteria of the last search of this run, for F5 on the criteria screen.
   std::optional<SearchCriteria> lastSearch;
+  // Each employer's mailings in short (mailings.csv read once a run, then only what is new).
+  MailingSummary mailings;
 
   // Main-menu items 1 to 6 (index 0 is item 1). An empty slot returns to the menu at once.
   std::array<Operation, 6> operations;

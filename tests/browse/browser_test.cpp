@@ -2,6 +2,9 @@
 #include <cctype>
 
 #include "browse_fixture.h"
+#include "employer/mailing_record.h"
+#include "support/file_reads.h"
+#include "ui/conventions.h"
 
 namespace vx {
 namespace {
@@ -71,7 +74,63 @@ TEST_F(Browse, TheCurrentEmployersLatestMailingIsShown) {
   ShippedList();
   t.device.Press({key::kDown, key::kDown});
   WaitingScreen();
-  EXPECT_EQ(shown, (std::vector<std::string>{"Mailed 2026-12-13, COVER.LET", "Mailed 2026-12-13, envelope", ""}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Mailed 2x, 2026-12-13, COVER.LET", "Mailed 2026-12-13, envelope", ""}));
+}
+
+// Several mailings are counted, and the line keeps to columns 35-67 of the heading row however
+// long the letter's name: the row's last columns stay free for an application status.
+TEST_F(Browse, SeveralMailingsAreCountedWithinTheirColumns) {
+  test::WriteList(t.program, "jobfile1", {{"Acme", "Smith", "OH", "A"}});
+  std::string file = "When,What,List,Company,Name,Letter,Output\r\n";
+  for (int i = 0; i < 12; ++i)
+    file += "2026-12-14T10:00:00,letter,CORVANTA,Acme,Smith,APPLICATION-FOR-THE-ROLE.LET,x\r\n";
+  t.dir.Write("mailings.csv", file);
+  ShippedList();
+  const Screen& s = WaitingScreen();
+  EXPECT_EQ(s.TextAt(35, 9, 46), "Mailed 12x, 2026-12-14, APPLICATI" + std::string(13, ' '));
+  EXPECT_EQ(s.At(35, 9).attr, 0x0E);
+}
+
+// The mailing record is read whole once a run: opening the browser again reads a few bytes of
+// it to know it is the same, and after a print job only the lines the job appended.
+TEST(BrowseMailings, TheRecordIsReadWholeOnceARun) {
+  test::TempDir dir;
+  HeadlessDevice device;
+  Console console{device};
+  PosixDos posix{dir.path()};
+  FileReadCounter dos{posix, kMailingsFile};
+  FixedClock clock{Date{1992, 6, 15}};
+  Program program{console, dos, clock};
+  SetUpColours(program);
+  program.engine.StartEngine(30000, 0);
+  test::WriteList(program, "jobfile1", {{"Acme", "Smith", "OH", "A"}});
+  std::vector<Mailing> earlier;
+  for (int i = 0; i < 30000; ++i)
+    earlier.push_back({"2026-11-02T10:00:00", "letter", "CORVANTA", "Company " + std::to_string(i), "Ann Lee",
+                       "FIRST.LET", "PRINTOUT/0001-letters.prn"});
+  earlier.push_back({"2026-11-02T10:00:00", "letter", "CORVANTA", "Acme", "Smith", "FIRST.LET", "x"});
+  ASSERT_EQ(AppendMailings(dos, earlier), "");
+  const uint64_t size = dir.Read(kMailingsFile).size();
+  std::string shown;
+  device.OnWait([&](const Screen& s) {
+    if (s.TextAt(1, 9, 8) == "Unlocked") shown = TrimTrailingBlanks(s.TextAt(35, 9, 46));
+  });
+  // Opens the browser and leaves it: the bytes of the record it read.
+  auto browse = [&] {
+    const uint64_t before = dos.BytesRead();
+    device.Press({key::kF10, key::kEsc});
+    ViewSearchAdd(program);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    return dos.BytesRead() - before;
+  };
+  EXPECT_GE(browse(), size);
+  EXPECT_EQ(shown, "Mailed 2026-11-02, FIRST.LET");
+  EXPECT_LE(browse(), 64u);
+  ASSERT_EQ(AppendMailings(dos, {{"2026-12-14T09:00:00", "letter", "CORVANTA", "Acme", "Smith", "COVER.LET", "x"}}),
+            "");
+  const uint64_t added = dir.Read(kMailingsFile).size() - size;
+  EXPECT_LE(browse(), added + 128);
+  EXPECT_EQ(shown, "Mailed 2x, 2026-12-14, COVER.LET");
 }
 
 TEST_F(Browse, MovesStopAtTheEnds) {

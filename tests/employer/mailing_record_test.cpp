@@ -114,5 +114,63 @@ TEST(MailingRecord, AnUnendedLastLineStaysALineOfItsOwn) {
   EXPECT_EQ(read[1].when, "2026-12-14T09:00:00");
 }
 
+// A line ends at CR LF, LF or CR alone (a file saved on an old Mac or by a spreadsheet); the
+// file is read in pieces, so lines run across the ends of pieces too.
+TEST(MailingRecord, EveryLineEndEndsALine) {
+  constexpr size_t kLines = 20000;  // about 2 MB
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    test::TempDir dir;
+    PosixDos dos(dir.path());
+    std::string file = std::string("When,What,List,Company,Name,Letter,Output") + end;
+    for (size_t i = 0; i < kLines; ++i)
+      file += "2026-12-14T09:00:00,letter,CORVANTA,Company " + std::to_string(i) + ",Ann Lee,COVER.LET,x" + end;
+    dir.Write(kMailingsFile, file);
+    size_t read = 0;
+    bool inOrder = true;
+    const MailingReading reading = ForEachMailing(dos, 0, [&](Mailing& m) {
+      inOrder &= m.company == "Company " + std::to_string(read) && m.output == "x";
+      ++read;
+    });
+    EXPECT_EQ(reading.why, "");
+    EXPECT_EQ(read, kLines);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(reading.passedOver, 0u);
+    EXPECT_EQ(reading.end, static_cast<int64_t>(file.size()));
+  }
+}
+
+// What is not a mailing is passed over and counted, so that a reader can say so; blank lines
+// and the header are no such lines. A line without end is a line of its own.
+TEST(MailingRecord, LinesThatAreNotMailingsAreCounted) {
+  test::TempDir dir;
+  PosixDos dos(dir.path());
+  const std::string good = "2026-12-14T09:00:00,letter,CORVANTA,Acme,Ann Lee,COVER.LET,x";
+  dir.Write(kMailingsFile, "\xEF\xBB\xBFWhen,What,List,Company,Name,Letter,Output\r\n" + good +
+                               "\r\n\r\nnot a mailing\r\n" + "a,\"b,c,d,e,f,g\r\n" + std::string(200000, ',') + "\r\n" +
+                               good);
+  std::vector<Mailing> read;
+  const MailingReading reading = ForEachMailing(dos, 0, [&](Mailing& m) { read.push_back(m); });
+  EXPECT_EQ(read.size(), 2u);
+  EXPECT_EQ(reading.passedOver, 3u) << "the text, the open quote, the line too long to be one";
+}
+
+// A field never breaks its line (the reader ends a line at CR or LF alone): the program's CR
+// and LF are glyphs, written as such.
+TEST(MailingRecord, ALineBreakInAFieldStaysInItsLine) {
+  test::TempDir dir;
+  PosixDos dos(dir.path());
+  Mailing m = Acme("2026-12-14T09:00:00");
+  m.company = "Acme\r\nTools";
+  m.output = "out\rput";
+  EXPECT_EQ(MailingLine(m).find_first_of("\r\n"), std::string::npos);
+  ASSERT_EQ(AppendMailings(dos, {m, Acme("2026-12-14T09:00:01")}), "");
+  std::string why;
+  const auto read = ReadMailings(dos, why);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].when, "2026-12-14T09:00:00");
+  EXPECT_EQ(read[1].when, "2026-12-14T09:00:01");
+}
+
 }  // namespace
 }  // namespace vx

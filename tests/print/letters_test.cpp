@@ -3,12 +3,16 @@
 #include "print/letters.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
 #include "print/letter_merge.h"
 #include "print/letter_setup.h"
+#include "print/print_control.h"
 #include "support/command_output.h"
 #include "support/list_fixture.h"
 #include "support/pdf_words.h"
@@ -158,28 +162,174 @@ TEST_F(LetterJobs, TheMailingRecordHoldsExactlyTheLettersPrinted) {
   EXPECT_EQ(t.dir.Read("mailings.csv"), expected);
 }
 
-// A mailing record that cannot be written stops the job as a printer failure would, and the
-// lines already there stay whole.
-TEST_F(LetterJobs, AFullDiskForTheMailingRecordIsAPrintFailure) {
+// The text inside a window's frame, columns `left`-`right`, its rows each trimmed and joined by
+// a blank, so that a sentence reads the same however it was wrapped.
+std::string WindowText(const Screen& s, int left, int right) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) {
+    std::string line = TrimTrailingBlanks(s.TextAt(left, row, right - left + 1));
+    line.erase(0, line.find_first_not_of(' '));
+    if (!line.empty()) text += line + " ";
+  }
+  return text;
+}
+// The job window's text, and the unrecorded mailings' window's.
+std::string JobText(const Screen& s) { return WindowText(s, 16, 64); }
+std::string ListText(const Screen& s) { return WindowText(s, 5, 76); }
+
+// With the mailing record's disk full and the printout on another, the job prints whole and
+// then names each letter that went out unrecorded, and why, in full; the lines already there
+// stay whole.
+TEST_F(LetterJobs, AFullDiskForTheMailingRecordNamesEachLetterThatWentOutUnrecorded) {
   const std::string earlier =
       "When,What,List,Company,Name,Letter,Output\r\n1992-06-14T09:00:00,letter,CORVANTA,Acme,Doe,OLD.LET,x\r\n";
   t.dir.Write("mailings.csv", earlier);
-  std::string failure;
+  std::string unrecorded;
+  bool failed = false;
   t.device.OnWait([&](const Screen& s) {
     if (test::FindOnRow(s, 10, "Please make sure that the printer is ON"))
       t.dos.FailFrom(DosOp::Write, 1, dos_error::kDiskFull);
-    if (test::FindOnRow(s, 9, "Printing failed:")) {
-      failure = s.RowText(10);
+    failed |= test::FindOnRow(s, 9, "Printing failed:") != 0;
+    if (test::FindOnRow(s, 2, " Not in the mailing record ")) {
+      unrecorded = ListText(s);
       t.dos.Heal();
     }
   });
   UpToThePrinter();
   t.device.PressAtWait(key::kReturn);  // the printer is ready
-  t.device.PressAtWait(key::kReturn);  // the failure seen
+  t.device.PressAtWait(key::kReturn);  // where the printout is
+  t.device.PressAtWait(key::kEsc);     // the letters not recorded
   PrintLetters(t.program);
-  EXPECT_NE(failure.find("the mailing record could not be"), std::string::npos) << failure;
+  EXPECT_FALSE(failed) << "the printout is whole";
+  const LetterSettings letter = Expected();
+  EXPECT_EQ(Printed(), LetterFor(letter, Employer("Acme", "Doe")) + LetterFor(letter, Employer("Cobalt", "Roe")) +
+                           SummarySheet(letter, t.program.criteria, 2));
+  for (const char* said : {"mailings.csv, could not be written: the disk is full. 2 letters went out all the same:",
+                           "letter  Acme, Doe  -> PRINTOUT/0001-letters.prn letter  Cobalt, Roe  -> "
+                           "PRINTOUT/0001-letters.prn"})
+    EXPECT_NE(unrecorded.find(said), std::string::npos) << said << "\n" << unrecorded;
   EXPECT_EQ(t.dir.Read("mailings.csv"), earlier);
   EXPECT_EQ(t.program.listBlock, nullptr);
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
+// A printer (a device, or a FIFO to one) is never synced; each piece's letters are recorded as
+// it goes out. A record that cannot be written stops the job as a printer failure would: the
+// reason shown whole, and the letter that went out unrecorded named.
+TEST_F(LetterJobs, APrinterRecordsAsItPrintsAndStopsWhenTheRecordCannotBeWritten) {
+  t.program.printers.port[0] = PortFor("file:/dev/null", "/");
+  UpToThePrinter();
+  t.device.Press(key::kReturn);        // the printer is ready
+  t.device.PressAtWait(key::kReturn);  // the pause after the first letter
+  PrintLetters(t.program);
+  const std::string when = Timestamp(t.clock);
+  EXPECT_EQ(t.dir.Read("mailings.csv"), "When,What,List,Company,Name,Letter,Output\r\n" + when +
+                                            ",letter,CORVANTA,Acme,Doe,COVER.LET,the file /dev/null\r\n" + when +
+                                            ",letter,CORVANTA,Cobalt,Roe,COVER.LET,the file /dev/null\r\n");
+
+  std::string failure, unrecorded;
+  t.device.OnWait([&](const Screen& s) {
+    if (test::FindOnRow(s, 10, "Please make sure that the printer is ON"))
+      t.dos.FailFrom(DosOp::Write, 1, dos_error::kDiskFull);
+    if (test::FindOnRow(s, 9, "Printing failed:")) failure = JobText(s);
+    if (test::FindOnRow(s, 2, " Not in the mailing record ")) {
+      unrecorded = ListText(s);
+      t.dos.Heal();
+    }
+  });
+  UpToThePrinter();
+  t.device.PressAtWait(key::kReturn);  // the printer is ready
+  t.device.PressAtWait(key::kReturn);  // the failure
+  t.device.PressAtWait(key::kEsc);     // the letter not recorded
+  PrintLetters(t.program);
+  for (const char* said : {"Printing failed: the mailing record could not be written: the disk is full",
+                           "1 letter went out but is not in the mailing record."})
+    EXPECT_NE(failure.find(said), std::string::npos) << said << "\n" << failure;
+  EXPECT_NE(unrecorded.find("letter  Acme, Doe  -> the file /dev/null"), std::string::npos) << unrecorded;
+  EXPECT_EQ(unrecorded.find("Cobalt"), std::string::npos) << "never printed";
+  EXPECT_EQ(t.program.listBlock, nullptr);
+  EXPECT_EQ(t.device.KeysLeft(), 0u);
+}
+
+// A job to a file is synced once at its end and recorded once after it, however many pieces
+// it went out in: the mailing record is made durable as often for 200 letters more as for two.
+TEST_F(LetterJobs, AJobToAFileIsRecordedOnce) {
+  std::string letter;
+  for (int i = 0; i < 40; ++i) letter += "A line of the letter that makes it long enough.\r\n";
+  t.dir.Write("COVER.LET", letter);
+  std::vector<int> commits;
+  for (int job = 1; job <= 2; ++job) {
+    if (job == 2) {
+      std::vector<test::Employer> more;
+      for (int i = 0; i < 200; ++i) more.push_back({"Company " + std::to_string(i), "Lee", "OH", "A"});
+      test::WriteList(t.program, "jobfile1", more);
+    }
+    std::remove(t.dir.File("mailings.csv").c_str());
+    UpToThePrinter();
+    t.device.Press(key::kReturn);
+    t.device.PressAtWait(key::kReturn);  // where the printout is
+    const int before = t.dos.Calls(DosOp::Commit);
+    PrintLetters(t.program);
+    commits.push_back(t.dos.Calls(DosOp::Commit) - before);
+    const std::string printed = t.dir.Read("PRINTOUT/000" + std::to_string(job) + "-letters.prn");
+    const auto letters = static_cast<size_t>(std::count(printed.begin(), printed.end(), '\f')) - 1;  // and the summary
+    std::string why;
+    EXPECT_EQ(ReadMailings(t.dos, why).size(), letters);
+    if (job == 2) {
+      EXPECT_GT(printed.size(), 3 * PrinterChannel::kBuffer);
+    }
+  }
+  EXPECT_EQ(commits[1], commits[0]);
+}
+
+// pdfeach: each letter's mailing names its own PDF, as made (a second run's clash numbered).
+TEST_F(LetterJobs, EachLettersOwnPdfIsInItsMailing) {
+  t.program.printers.port[0] = PortFor("pdfeach:EACH", t.dir.path());
+  for (int run = 0; run < 2; ++run) {
+    UpToThePrinter();
+    t.device.Press(key::kReturn);
+    t.device.PressAtWait(key::kReturn);  // where the printout is
+    PrintLetters(t.program);
+  }
+  std::string why;
+  std::vector<std::string> outputs;
+  for (const Mailing& m : ReadMailings(t.dos, why)) outputs.push_back(m.output);
+  EXPECT_EQ(outputs, (std::vector<std::string>{"EACH/Acme_Doe.pdf", "EACH/Cobalt_Roe.pdf", "EACH/Acme_Doe-2.pdf",
+                                               "EACH/Cobalt_Roe-2.pdf"}));
+  for (const std::string& output : outputs) EXPECT_TRUE(t.dir.Exists(output)) << output;
+}
+
+// pdfeach: the folder fills up at the summary sheet (a file may grow no larger than a letter's
+// PDF). The letters made are whole PDFs: they are recorded, each with its own, and the failure
+// says they went out.
+TEST_F(LetterJobs, ThePdfsMadeBeforeAFailureAreRecorded) {
+  t.program.printers.port[0] = PortFor("pdfeach:EACH", t.dir.path());
+  std::string failure;
+  t.device.OnWait([&](const Screen& s) {
+    if (test::FindOnRow(s, 9, "Printing failed:")) failure = JobText(s);
+  });
+  UpToThePrinter();
+  t.device.Press(key::kReturn);
+  t.device.PressAtWait(key::kReturn);  // the failure
+  constexpr rlim_t kRoom = 9500;       // a letter's PDF is about 8,000 bytes, the summary's 11,000
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = old;
+  limited.rlim_cur = kRoom;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  PrintLetters(t.program);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_NE(failure.find("Printing failed: File too large"), std::string::npos) << failure;
+  EXPECT_EQ(failure.find(" 0 bytes were sent"), std::string::npos) << failure;
+  EXPECT_NE(failure.find("2 letters went out; the mailing record holds them."), std::string::npos) << failure;
+  std::string why;
+  std::vector<std::string> outputs;
+  for (const Mailing& m : ReadMailings(t.dos, why)) outputs.push_back(m.output);
+  EXPECT_EQ(outputs, (std::vector<std::string>{"EACH/Acme_Doe.pdf", "EACH/Cobalt_Roe.pdf"}));
+  for (const std::string& output : outputs) EXPECT_TRUE(t.dir.Exists(output)) << output;
+  EXPECT_FALSE(t.dir.Exists("EACH/summary.pdf"));
 }
 
 // pdfeach: one PDF a letter, named for the company and the person (a clash numbered), and the

@@ -274,5 +274,42 @@ TEST(CommandLine, MailingsNewestFirstAndByCompany) {
   EXPECT_NE(none.output.find("no mailings to \"Zeta\""), std::string::npos) << none.output;
 }
 
+// vocatix-lists mailings NAME finds a person as well as a company, case and accents aside; a
+// record saved with CR alone at its line ends lists its lines, and lines that are not mailings
+// are counted, not passed over silently.
+TEST(CommandLine, MailingsByPersonAndWhateverTheLineEnds) {
+  test::TempDir dir;
+  dir.Write("mailings.csv",
+            "When,What,List,Company,Name,Letter,Output\r"
+            "2026-11-02T10:00:00,letter,CORVANTA,Acme Tools,Anna M\xC3\xBCller,FIRST.LET,x\r"
+            "2026-12-13T10:00:00,envelope,CORVANTA,M\xC3\xBCller & Co,Bo Roe,,y\r"
+            "2026-12-13T11:00:00,letter,CORVANTA,Baker,Cy Doe,COVER.LET,z\r"
+            "not a mailing\r");
+  struct Case {
+    const char* name;
+    const char* expected;  // the lines listed, their companies in order
+  };
+  const Case cases[] = {
+      {"M\xC3\xBCller", "M\xC3\xBCller & Co|Acme Tools|"}, {"M\xC3\x9CLLER", "M\xC3\xBCller & Co|Acme Tools|"},
+      {"muller", "M\xC3\xBCller & Co|Acme Tools|"},        {"anna", "Acme Tools|"},
+      {"", "Baker|M\xC3\xBCller & Co|Acme Tools|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ran ran = RunShell("cd " + dir.path() + " && {tool} mailings '" + c.name + "'");
+    EXPECT_EQ(ran.code, 0);
+    std::string companies;
+    std::istringstream lines(ran.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("2026-", 0) != 0) continue;
+      const size_t start = line.find("  ", line.find("  ") + 2) + 2;
+      companies += line.substr(start, line.find(',', start) - start) + "|";
+    }
+    EXPECT_EQ(companies, c.expected) << ran.output;
+    EXPECT_NE(ran.output.find("1 line of mailings.csv is not a mailing and was passed over"), std::string::npos)
+        << ran.output;
+  }
+}
+
 }  // namespace
 }  // namespace vx::lists

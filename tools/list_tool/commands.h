@@ -40,8 +40,8 @@ int Export(Dos& dos, const std::string& block, const std::string& path, FileForm
 int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err);
 int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err);
 // The mailing record (mailings.csv of the directory), newest first; only the mailings to
-// companies whose name holds `company` (any case) when it is not empty.
-int Mailings(Dos& dos, const std::string& company, std::ostream& out, std::ostream& err);
+// companies or people whose name holds `text` (case and accents aside) when it is not empty.
+int Mailings(Dos& dos, const std::string& text, std::ostream& out, std::ostream& err);
 int Sample(int count, uint32_t seed, const std::string& csvPath, std::ostream& out, std::ostream& err);
 
 // The sample list as CSV text (deterministic for a seed).

@@ -1,4 +1,4 @@
-// vocatix-lists mailings [COMPANY]: the mailing record, newest first.
+// vocatix-lists mailings [TEXT]: the mailing record, newest first.
 #include <algorithm>
 #include <cctype>
 #include <ostream>
@@ -10,36 +10,43 @@
 namespace vx::lists {
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+// Program characters as they are compared: lower case, accented letters plain (MÜLLER, Müller
+// and muller are one name).
+std::string Folded(std::string_view cp437) {
+  std::string folded;
+  folded.reserve(cp437.size());
+  for (const char c : cp437) {
+    const char plain = PlainLetterOf(static_cast<uint8_t>(c));
+    folded += plain ? plain : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return folded;
 }
 
 }  // namespace
 
-int Mailings(Dos& dos, const std::string& company, std::ostream& out, std::ostream& err) {
-  std::string why;
-  std::vector<Mailing> mailings = ReadMailings(dos, why);
-  if (!why.empty()) {
-    err << "vocatix-lists: " << kMailingsFile << " cannot be read: " << why << "\n";
+int Mailings(Dos& dos, const std::string& text, std::ostream& out, std::ostream& err) {
+  size_t unmapped = 0;
+  const std::string wanted = Folded(Utf8ToCp437(text, unmapped).value_or(text));
+  auto holds = [&](const std::string& field) { return Folded(field).find(wanted) != std::string::npos; };
+  // Only the mailings asked for are kept: the record may be far larger than they are.
+  std::vector<Mailing> mailings;
+  const MailingReading reading = ForEachMailing(dos, 0, [&](Mailing& m) {
+    if (wanted.empty() || holds(m.company) || holds(m.name)) mailings.push_back(std::move(m));
+  });
+  if (!reading.why.empty()) {
+    err << "vocatix-lists: " << kMailingsFile << " cannot be read: " << reading.why << "\n";
     return 1;
   }
-  const std::string wanted = Lower(company);
   // Appended in time order: the newest are last; a stable sort keeps a second's lines in order.
   std::stable_sort(mailings.begin(), mailings.end(),
                    [](const Mailing& a, const Mailing& b) { return a.when > b.when; });
-  size_t shown = 0;
-  for (const Mailing& m : mailings) {
-    const std::string name = Cp437ToUtf8(m.company);
-    if (!wanted.empty() && Lower(name).find(wanted) == std::string::npos) continue;
-    out << m.when << "  " << m.what << "  " << name;
-    if (!m.name.empty()) out << ", " << Cp437ToUtf8(m.name);
-    if (!m.letter.empty()) out << "  " << Cp437ToUtf8(m.letter);
-    out << "  -> " << Cp437ToUtf8(m.output) << "\n";
-    ++shown;
-  }
-  if (shown == 0)
-    err << "vocatix-lists: no mailings" << (company.empty() ? "" : " to \"" + company + "\"") << " in " << kMailingsFile
+  for (const Mailing& m : mailings) out << Cp437ToUtf8(MailingText(m)) << "\n";
+  if (reading.passedOver > 0)
+    err << "vocatix-lists: " << reading.passedOver << (reading.passedOver == 1 ? " line" : " lines") << " of "
+        << kMailingsFile << (reading.passedOver == 1 ? " is" : " are") << " not a mailing and "
+        << (reading.passedOver == 1 ? "was" : "were") << " passed over\n";
+  if (mailings.empty())
+    err << "vocatix-lists: no mailings" << (text.empty() ? "" : " to \"" + text + "\"") << " in " << kMailingsFile
         << "\n";
   return 0;
 }
