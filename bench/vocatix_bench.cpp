@@ -782,11 +782,11 @@ int BrowseBench(int count) {
 
 // --- vocatix-bench print ----------------------------------------------------------------
 
-// The time a job took and the time the same bytes take through one buffered write loop into a
-// new file, synced once at the end as the job's own file is (without the sync the floor is the
-// page cache's speed, which differs from machine to machine far more than the disk's); false
-// when the job made no printout.
-bool PrintAgainstFloor(const char* name, const std::string& printed, double ours) {
+// The times a job took (three runs) and the time the same bytes take through one buffered write
+// loop into a new file, synced once at the end as the job's own file is (without the sync the
+// floor is the page cache's speed, which differs from machine to machine far more than the
+// disk's), three times; the medians are compared. False when the job made no printout.
+bool PrintAgainstFloor(const char* name, const std::string& printed, std::vector<double> ours) {
   std::string bytes;
   {
     std::ifstream in(printed, std::ios::binary);
@@ -798,40 +798,49 @@ bool PrintAgainstFloor(const char* name, const std::string& printed, double ours
     std::fprintf(stderr, "%s: the job printed nothing to %s\n", name, printed.c_str());
     return false;
   }
-  const auto start = Clock::now();
-  {
-    std::FILE* out = std::fopen((printed + ".floor").c_str(), "wb");
-    if (!out) {
-      std::perror("fopen");
-      return false;
+  std::vector<double> floors;
+  for (int run = 0; run < 3; ++run) {
+    const std::string copy = printed + ".floor" + std::to_string(run);
+    const auto start = Clock::now();
+    {
+      std::FILE* out = std::fopen(copy.c_str(), "wb");
+      if (!out) {
+        std::perror("fopen");
+        return false;
+      }
+      constexpr size_t kBuffer = 64 * 1024;
+      for (size_t at = 0; at < bytes.size(); at += kBuffer)
+        std::fwrite(bytes.data() + at, 1, std::min(kBuffer, bytes.size() - at), out);
+      if (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0) std::perror("fsync");
+      std::fclose(out);
     }
-    constexpr size_t kBuffer = 64 * 1024;
-    for (size_t at = 0; at < bytes.size(); at += kBuffer)
-      std::fwrite(bytes.data() + at, 1, std::min(kBuffer, bytes.size() - at), out);
-    if (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0) std::perror("fsync");
-    std::fclose(out);
+    floors.push_back(SecondsSince(start));
   }
-  const double floor = SecondsSince(start);
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double job = median(std::move(ours)), floor = median(floors);
   std::fprintf(stderr, "%s: %zu bytes\n", name, bytes.size());
-  std::printf("figure: %s vocatix=%.3f floor=%.3f ratio=%.2f\n", name, ours, floor, ours / floor);
+  std::printf("figure: %s vocatix=%.3f floor=%.3f ratio=%.2f\n", name, job, floor, job / floor);
   return true;
 }
 
 int PrintBench(int count) {
   const std::string home = ScratchDirectory();
   AddEmployers(home, "jobfile1", count, false);
-  double ours = 0;
-  {
-    HeadlessRun run(home);
-    vx::HeadlessDevice& device = run.device;
-    vx::Program& program = run.program;
+  std::vector<double> ours;
+  for (int run = 0; run < 3; ++run) {  // each job a file of its own: 0001, 0002, 0003
+    HeadlessRun headless(home);
+    vx::HeadlessDevice& device = headless.device;
+    vx::Program& program = headless.program;
     program.printers.port[0] = vx::PortFor("dir:PRINTOUT", home);
     device.PressAtWait(vx::key::kF10);     // the criteria as they open
     device.PressAtWait(vx::key::kReturn);  // the ready prompt
     device.PressAtWait(vx::key::kReturn);  // where the printout is
     const auto start = Clock::now();
     vx::PrintEmployerList(program);
-    ours = SecondsSince(start);
+    ours.push_back(SecondsSince(start));
   }
   const bool printed = PrintAgainstFloor("print_list", home + "/PRINTOUT/0001-list.prn", ours);
   std::filesystem::remove_all(home);
@@ -845,8 +854,8 @@ int PrintBench(int count) {
 int LettersBench(int count, bool fields) {
   const std::string home = ScratchDirectory();
   AddEmployers(home, "jobfile1", count, false);
-  double ours = 0;
-  {
+  std::vector<double> ours;
+  for (int turn = 0; turn < 3; ++turn) {  // each job a file of its own: 0001, 0002, 0003
     HeadlessRun run(home);
     vx::HeadlessDevice& device = run.device;
     vx::Program& program = run.program;
@@ -866,7 +875,7 @@ int LettersBench(int count, bool fields) {
       device.PressAtWait(k);  // ... and where the printout is
     const auto start = Clock::now();
     vx::PrintLetters(program);
-    ours = SecondsSince(start);
+    ours.push_back(SecondsSince(start));
   }
   const bool printed =
       PrintAgainstFloor(fields ? "letters_fields" : "letters", home + "/PRINTOUT/0001-letters.prn", ours);

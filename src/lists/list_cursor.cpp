@@ -28,6 +28,19 @@ void ListCursor::SeekFirst() {
     error_ = engine_.EngineError;
 }
 
+void ListCursor::SeekRangeStart() {
+  SeekIndexStart();
+  if (error_ != 0 || !CompanyBound(criteria_.StartCompany, "A")) return;
+  // Unpadded: a shorter key comes first, so the first entry at least the start itself is the
+  // first whose key, cut to the start's length, is not below it.
+  key_ = criteria_.StartCompany;
+  engine_.LocateAtLeast(list_, kCompanyIndex, number_, key_);
+  if (!engine_.EngineOk && engine_.EngineError != engine_error::kNoEntryAtLeast) error_ = engine_.EngineError;
+  engine_.StepBack(list_, kCompanyIndex, number_, key_);
+  if (error_ == 0 && !engine_.EngineOk && engine_.EngineError != engine_error::kBeginningOfIndex)
+    error_ = engine_.EngineError;
+}
+
 // The end padded with the highest byte, so that every key that begins with it lies before.
 void ListCursor::SeekLast() {
   SeekIndexStart();
@@ -54,13 +67,23 @@ void ListCursor::Prev() {
   Moved(engine_error::kBeginningOfIndex);
 }
 
-void ListCursor::NextMany(size_t most, std::vector<int32_t>& records) {
-  engine_.StepForwardMany(list_, kCompanyIndex, most, records, number_, key_);
+void ListCursor::NextMany(size_t most, std::vector<int32_t>& records, bool toRangeEnd) {
+  const std::string_view end = criteria_.EndCompany;
+  engine_.StepForwardMany(list_, kCompanyIndex, most, records, number_, key_,
+                          toRangeEnd && CompanyBound(end, "Z") ? end : std::string_view());
   Moved(engine_error::kEndOfIndex);
 }
 
-bool ListCursor::ReadRecord() {
-  engine_.ReadRecord(list_, number_, bytes_);
+bool ListCursor::ReadRecord() { return ReadRecordAt(number_); }
+
+bool ListCursor::ReadRecordAt(int32_t number) {
+  // Decoded where it stands in memory when it can be: no copy of it on the way.
+  const std::span<const uint8_t> held = engine_.PeekRecord(list_, number, kEmployerRecordSize);
+  if (engine_.EngineOk && held.size() == kEmployerRecordSize) {
+    DecodeEmployerInto(held.first<kEmployerRecordSize>(), record_);
+    return true;
+  }
+  if (engine_.EngineOk) engine_.ReadRecord(list_, number, bytes_);
   if (!engine_.EngineOk) {
     error_ = engine_.EngineError;
     return false;

@@ -48,16 +48,25 @@ class ListCursor {
   // Before the index's first entry, whatever the range: for a walk that tests the range on
   // every key.
   void SeekIndexStart();
+  // Before the first entry KeyInRange() takes (whose key's first letters are not below the
+  // range's start): for a walk over the range's run of the index.
+  void SeekRangeStart();
   // Onto the entry of `key` and `recordNumber` again (after a change to the list).
   void Seek(const std::string& key, int32_t recordNumber);
   void Next();
   void Prev();
   // Up to `most` entries onward, their record numbers appended to `records` in key order; the
-  // cursor then stands on the last of them, not Valid() when the index ran out first.
-  void NextMany(size_t most, std::vector<int32_t>& records);
+  // cursor then stands on the last of them, not Valid() when the index ran out first. With
+  // `toRangeEnd`, the first entry past the company range ends it as the index's end would.
+  void NextMany(size_t most, std::vector<int32_t>& records, bool toRangeEnd = false);
 
   // Reads the record of the entry into Record(); false (Error() says why) when it cannot.
   bool ReadRecord();
+  // Reads record `number` (of an entry NextMany took) into Record(), the cursor staying where
+  // it stands.
+  bool ReadRecordAt(int32_t number);
+  // Asks for record `number` to be on its way to the processor (a walk about to read it).
+  void Prefetch(int32_t number) const { engine_.PrefetchRecord(list_, number); }
   // The selection's verdict on Record().
   SelectionTest::Result Test() const;
   // Whether the entry's key lies in the company range (the key alone, no record read).

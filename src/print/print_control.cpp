@@ -309,30 +309,38 @@ void PrintOnePiece(Program& program, const std::string& kind, const std::functio
 
 WalkResult PrintWalk(Program& program, PrinterChannel& channel,
                      const std::function<bool(const EmployerRecord&)>& action, bool skipLocked) {
-  // The whole index, the range tested on each key: a key is polled at every entry.
+  // The company range is a run of the index (its keys are in order, and so are their first
+  // letters): the walk goes from its first entry to its last, in chunks, so that the records of
+  // the next entries are on their way while one is printed. A key is polled at every entry.
+  constexpr size_t kChunk = 512, kAhead = 32;
   ListCursor cursor(program.engine, program.listBlock, program.criteria);
-  cursor.SeekIndexStart();
-  cursor.Next();
-  bool going = true;
+  cursor.SeekRangeStart();
+  std::vector<int32_t> chunk;
+  bool going = cursor.Error() == 0, more = going;
   uint16_t failure = 0;
-  while (cursor.Valid() && going) {
-    if (program.console.KeyPressed()) {
-      channel.Flush();  // the printer has everything so far while the job waits
-      if (CheckSuspend(program))
-        ShowPrinting(program);
-      else
-        going = false;
-    }
-    if (cursor.KeyInRange()) {
-      if (!cursor.ReadRecord()) {
+  while (more && going) {
+    chunk.clear();
+    cursor.NextMany(kChunk, chunk, true);
+    more = cursor.Valid();
+    for (size_t i = 0; i < chunk.size() && going; ++i) {
+      if (i + kAhead < chunk.size()) cursor.Prefetch(chunk[i + kAhead]);
+      if (program.console.KeyPressed()) {
+        channel.Flush();  // the printer has everything so far while the job waits
+        if (CheckSuspend(program))
+          ShowPrinting(program);
+        else
+          going = false;
+      }
+      if (!cursor.ReadRecordAt(chunk[i])) {
         failure = cursor.Error();
+        more = going = false;
         break;
       }
       const EmployerRecord& record = cursor.Record();
+      // A cancel takes effect after the entry at hand, as it always did.
       if (cursor.Test().matches && (!skipLocked || record.Locked == 0) && !action(record)) going = false;
       if (channel.Failed()) return {WalkEnd::WriteFailed, 0};
     }
-    cursor.Next();
   }
   if (failure == 0) failure = cursor.Error();
   if (failure != 0) return {WalkEnd::EngineFailed, failure};

@@ -119,6 +119,7 @@ class DescriptorJob : public PrinterJob {
       partly_ += static_cast<size_t>(n);
       count -= static_cast<size_t>(n);
     }
+    StartWriteback();
     return true;
   }
   size_t PartlyWritten() const override { return partly_; }
@@ -153,12 +154,22 @@ class DescriptorJob : public PrinterJob {
   void RemoveIfEmpty() {
     if (!file_.empty() && written_ == 0) ::unlink(file_.c_str());
   }
+  // The file is synced at the job's end: have the disk start on what is written so far, while
+  // the job goes on making the rest, so that the sync finds little left to do.
+  void StartWriteback() {
+    constexpr size_t kStep = size_t{4} << 20;
+    if (!regular_ || written_ - handedToDisk_ < kStep) return;
+    (void)::sync_file_range(fd_, static_cast<off64_t>(handedToDisk_), static_cast<off64_t>(written_ - handedToDisk_),
+                            SYNC_FILE_RANGE_WRITE);
+    handedToDisk_ = written_;
+  }
 
   int fd_;
   std::string file_;
   std::string shown_;
   size_t written_ = 0;
-  size_t partly_ = 0;  // of the write at hand
+  size_t partly_ = 0;        // of the write at hand
+  size_t handedToDisk_ = 0;  // bytes whose writing back the disk was asked to start
   bool failed_ = false;
   bool regular_ = false;  // a file on a disk, not a device or a FIFO
   bool synced_ = false;

@@ -133,11 +133,13 @@ uint16_t Engine::DoStepForward(FileBlock& block, int index, int32_t& record, std
 }
 
 uint16_t Engine::DoStepForwardMany(FileBlock& block, int index, size_t most, std::vector<int32_t>& records,
-                                   int32_t& record, std::string& key) {
+                                   int32_t& record, std::string& key, std::string_view limit) {
   AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+  const auto pastLimit = [&](std::string_view k) { return !limit.empty() && k.substr(0, limit.size()) > limit; };
   size_t taken = 0;
   while (taken < most) {
     if (const uint16_t e = DoStepForward(block, index, record, key, false)) return e;
+    if (pastLimit(key)) return kEndOfIndex;
     records.push_back(record);
     ++taken;
     // The rest of the leaf the step stands on, an entry at a time as DoStepForward would take
@@ -153,6 +155,10 @@ uint16_t Engine::DoStepForwardMany(FileBlock& block, int index, size_t most, std
       const IndexItem& item = b->page.Item(at.position + 1);
       if (CompareEntries(item.Key(), item.record, before.Key(), before.record, a.duplicates) <= 0) return kBlockDamaged;
       ++at.position;
+      if (pastLimit(item.Key())) {
+        TakeEntry(item, record, key);
+        return kEndOfIndex;
+      }
       records.push_back(item.record);
       ++taken;
     }

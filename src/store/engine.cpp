@@ -201,9 +201,9 @@ void Engine::StepForward(FileBlock* handle, int index, int32_t& recordNumber, st
 }
 
 void Engine::StepForwardMany(FileBlock* handle, int index, size_t most, std::vector<int32_t>& records,
-                             int32_t& recordNumber, std::string& key) {
+                             int32_t& recordNumber, std::string& key, std::string_view limit) {
   if (!Begin(handle, index)) return;
-  Finish(DoStepForwardMany(*handle, index, most, records, recordNumber, key), handle, true);
+  Finish(DoStepForwardMany(*handle, index, most, records, recordNumber, key, limit), handle, true);
 }
 
 void Engine::StepBack(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {

@@ -133,9 +133,16 @@ class Engine {
   void StepBack(FileBlock* handle, int index, int32_t& recordNumber, std::string& key);
   // StepForward up to `most` times, for a walk that wants the entries' record numbers only:
   // they are appended to `records`, and `recordNumber` and `key` are left at the last entry
-  // taken. The status is the last step's (kEndOfIndex when the index ran out first).
+  // taken. The status is the last step's (kEndOfIndex when the index ran out first). With a
+  // `limit`, an entry whose key, cut to the limit's length, is greater than it ends the walk as
+  // the index's end does (it is not taken): a walk up to a range's last key.
   void StepForwardMany(FileBlock* handle, int index, size_t most, std::vector<int32_t>& records, int32_t& recordNumber,
-                       std::string& key);
+                       std::string& key, std::string_view limit = {});
+  // Asks the processor to start fetching a record a walk will read soon; reads nothing.
+  void PrefetchRecord(const FileBlock* handle, int32_t recordNumber) const {
+    if (IsOpen(handle) && recordNumber >= 1 && recordNumber <= handle->areas[0].allocatedCount)
+      handle->dataCache.Prefetch(handle->SlotPosition(0, recordNumber), static_cast<size_t>(handle->RecordLength()));
+  }
   void ResetPosition(FileBlock* handle, int index);
 
   // --- The page pool (the engine's own parts and its tests) --------------------------------
@@ -238,7 +245,7 @@ class Engine {
   [[nodiscard]] uint16_t DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key,
                                        bool prefetch = true);
   [[nodiscard]] uint16_t DoStepForwardMany(FileBlock& block, int index, size_t most, std::vector<int32_t>& records,
-                                           int32_t& record, std::string& key);
+                                           int32_t& record, std::string& key, std::string_view limit);
   [[nodiscard]] uint16_t DoStepBack(FileBlock& block, int index, int32_t& record, std::string& key);
   [[nodiscard]] uint16_t DoLocateKey(FileBlock& block, int index, int32_t& record, std::string& key, int direction);
   [[nodiscard]] uint16_t DoLocateAtLeast(FileBlock& block, int index, int32_t& record, std::string& key);

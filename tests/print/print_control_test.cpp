@@ -142,6 +142,36 @@ TEST_F(Printing, SuspendingBetweenRecords) {
   EXPECT_EQ(ports[0]->jobs.back(), "Acme\r\nCobalt\r\n");
 }
 
+// The walk takes the run of the index whose keys, cut to a bound's length, lie between the
+// bounds, over more entries than it takes at a time.
+TEST_F(Printing, TheRangeIsTheRunOfKeysWhoseFirstLettersLieBetweenItsBounds) {
+  std::vector<test::Employer> employers;
+  std::vector<std::string> companies;
+  for (const char* first : {"A", "AZ", "B", "BA", "BZZ", "C", "CA", "D"})
+    for (int i = 0; i < 300; ++i) companies.push_back(std::string(first) + std::to_string(1000 + i));
+  companies.push_back("B");  // a key that is the bound itself
+  for (const std::string& c : companies) employers.push_back({c, "", "OH", "A"});
+  test::WriteList(t.program, "jobfile1", employers);
+  std::sort(companies.begin(), companies.end());
+  struct Case {
+    const char* start;
+    const char* end;
+  };
+  const Case cases[] = {{"A", "Z"}, {"B", "C"}, {"BA", "BZ"}, {"AZ", "B"}, {"C", "Z"}, {"A", "BA"}, {"E", "Z"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " to " + c.end);
+    t.program.criteria.StartCompany = c.start;
+    t.program.criteria.EndCompany = c.end;
+    const std::string start = c.start, end = c.end;
+    std::vector<std::string> expected;
+    for (const std::string& company : companies)
+      if ((start == "A" || company.substr(0, start.size()) >= start) &&
+          (end == "Z" || company.substr(0, end.size()) <= end))
+        expected.push_back(company);
+    EXPECT_EQ(Walk(WalkEnd::Completed), expected);
+  }
+}
+
 TEST_F(Printing, AnEmptyRangeOpensAndClosesTheChannel) {
   test::WriteList(t.program, "jobfile1", {{"Acme", "", "OH", "A"}});
   t.program.criteria.StartCompany = "ZZ";
