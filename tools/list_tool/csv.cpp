@@ -21,7 +21,7 @@ std::optional<std::string> RememberedLatinForm(char32_t ch) {
     char32_t ch = 0;  // none: only characters past ASCII are asked for
     std::optional<std::string> form;
   };
-  thread_local std::array<Entry, 256> remembered;
+  thread_local std::array<Entry, 1024> remembered;  // Vietnamese letters, ư and ơ among them, apart
   Entry& entry = remembered[ch % remembered.size()];
   if (entry.ch != ch) entry = {ch, LatinPlainForm(ch)};
   return entry.form;
