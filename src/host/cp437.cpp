@@ -360,7 +360,7 @@ std::optional<std::string> Cp437FormOf(char32_t ch) {
   return std::nullopt;
 }
 
-std::optional<std::string> Utf8ToCp437(std::string_view utf8, size_t& unmapped) {
+std::optional<std::string> Utf8ToCp437(std::string_view utf8, size_t& unmapped, MorePlainForms more) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
@@ -372,6 +372,8 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8, size_t& unmapped) 
     if (!ch) return std::nullopt;
     if (auto form = Cp437FormOf(*ch)) {
       out += *form;
+    } else if (auto other = more ? more(*ch) : std::nullopt) {
+      out += *other;
     } else {
       out += '?';
       ++unmapped;

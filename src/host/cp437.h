@@ -23,9 +23,13 @@ std::optional<uint8_t> UnicodeToCp437(char32_t ch);
 // are themselves.
 std::optional<std::string> Cp437FormOf(char32_t ch);
 
-// UTF-8 text as CP437: each character as Cp437FormOf has it, "?" where it has no form (counted
-// in `unmapped`). Nothing when the bytes are not UTF-8 (shortest forms only, no surrogates).
-std::optional<std::string> Utf8ToCp437(std::string_view utf8, size_t& unmapped);
+// A plain form for a character Cp437FormOf has none for, from a caller that knows more.
+using MorePlainForms = std::optional<std::string> (*)(char32_t ch);
+
+// UTF-8 text as CP437: each character as Cp437FormOf has it, else as `more` has it, "?" where it
+// has no form (counted in `unmapped`). Nothing when the bytes are not UTF-8 (shortest forms
+// only, no surrogates).
+std::optional<std::string> Utf8ToCp437(std::string_view utf8, size_t& unmapped, MorePlainForms more = nullptr);
 
 // The letters of code page 437 at 0x80 to 0xA5 (Ç ü é â ä à å ç ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù
 // ÿ Ö Ü ¢ £ ¥ ₧ ƒ á í ó ú ñ Ñ) as a user types them without accents, in lower case; 0 where a

@@ -2,6 +2,7 @@
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 
 #include <memory>
 #include <mutex>
@@ -28,6 +29,12 @@ std::optional<std::string> TransliteratedForm(char32_t ch) {
   for (char c : form)
     if (c < 32 || c > 126) return std::nullopt;  // left as it was, or not plain
   return form;
+}
+
+std::optional<std::string> LatinPlainForm(char32_t ch) {
+  UErrorCode status = U_ZERO_ERROR;
+  if (uscript_getScript(static_cast<UChar32>(ch), &status) != USCRIPT_LATIN || U_FAILURE(status)) return std::nullopt;
+  return TransliteratedForm(ch);
 }
 
 }  // namespace vx

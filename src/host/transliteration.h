@@ -12,4 +12,10 @@ namespace vx {
 // The transliterator is made at the first call (a tenth of a second) and kept.
 std::optional<std::string> TransliteratedForm(char32_t ch);
 
+// A letter of the Latin script that the code page's table lacks (ễ, ư, ơ, ǎ) as that
+// transliteration gives it: the letter without its marks, as the table has Ł as L. Nothing for
+// any other character: a name in another script has no one plain form its reader would agree
+// on (Жуков as Zhukov or Zukov), so an import leaves it to be written by hand.
+std::optional<std::string> LatinPlainForm(char32_t ch);
+
 }  // namespace vx

@@ -5,65 +5,8 @@ set -uo pipefail
 
 bin="$(realpath "$1")"
 lists="$(realpath "$2")"
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset NO_COLOR ESCDELAY
-work="$(mktemp -d)"
-sock="vocatix-e2e-$$"
-starts=0
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work" "$status_file" "$stty_file"; }
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-screen() { tm capture-pane -p -t e2e "$@"; }
-line() { screen | sed -n "${1}p"; }
-# Waits until the pane shows the text (up to 10 s).
-await() {
-  for _ in $(seq 100); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "--- pane while waiting for '$1':"; screen; return 1
-}
-# Waits until pane line N, with its colour codes, matches an extended regular expression.
-await_styled() {
-  for _ in $(seq 100); do
-    screen -e | sed -n "${1}p" | grep -qE -- "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# Waits until the program has ended; its exit status is then in $status_file.
-await_exit() {
-  for _ in $(seq 100); do
-    [ -s "$status_file" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-status_file="$(mktemp -u)"
-stty_file="$(mktemp -u)"
-lpt1="dir:PRINTOUT"  # raw bytes, to compare; "" leaves the default (PDF files)
-paper=""             # the host's paper for the program (PAPERSIZE); "" leaves the host's own
-# Starts the program in a fresh pane (TERM as given, tmux-256color by default); when it has
-# ended, its exit status goes to $status_file and the pane's terminal modes to $stty_file. The
-# pane then stays alive: a dead pane's notice would scroll what the program left on it.
-start() {
-  tm kill-server >/dev/null 2>&1
-  # A server of its own each time: a new session must never reach the old server while that
-  # one is still going away.
-  starts=$((starts + 1))
-  sock="vocatix-e2e-$$-$starts"
-  rm -f "$status_file" "$stty_file"
-  tm -u new-session -d -s e2e -x 80 -y "${rows:-25}" -c "$work" -e TERM="${1:-tmux-256color}" -e LANG=C.UTF-8 \
-    "env -u VOCATIX_LPT1 TERM='${1:-tmux-256color}' ${lpt1:+VOCATIX_LPT1=$lpt1} ${paper:+PAPERSIZE=$paper} '$bin'; echo \$? > '$stty_file.status'; stty -a > '$stty_file'; mv '$stty_file.status' '$status_file'; exec sleep 600" \; \
-    set-option -g remain-on-exit on >/dev/null
-}
-# Column (1-based) of text on a pane line, 0 when absent.
-col_of() { line "$1" | python3 -c "import sys; l=sys.stdin.read(); print(l.find(sys.argv[1]) + 1)" "$2"; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+lpt1="dir:PRINTOUT"  # raw bytes, to compare
 
 # From the main menu: item 4 with the letter the pick list highlights first after `$1` shows,
 # region 3, default options, to the ready port; back at the main menu, the program ended.
@@ -282,7 +225,6 @@ done
 # --- Item 1 in a real terminal: three employers added to a new additional list, browsed,
 # one edited so that it moves, one removed; the list tool then finds exactly the other two.
 rm -f "$work"/jobfile2.*
-keys() { for k in "$@"; do tm send-keys -t e2e "$k"; sleep 0.05; done; }
 type_address() { keys Down Down Down Down Down; tm send-keys -t e2e -l "$1"; keys F12; await "Press <F10> to Add This Address" >/dev/null; }
 start
 await "V O C A T I X (TM)" >/dev/null

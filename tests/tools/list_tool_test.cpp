@@ -68,6 +68,9 @@ TEST(EmployerRows, CharactersCp437LacksTakeTheirPlainFormOrAQuestionMark) {
        "e EUR",
        0},
       {"\xD0\x96uk \xE6\x9D\xB1", "?uk ?", 2},  // Cyrillic and CJK have no plain form
+      // Latin letters past the table's (Vietnamese, pinyin): the letter without its marks.
+      {"Nguy\xE1\xBB\x85n Th\xE1\xBB\x8B H\xC6\xB0\xC6\xA1ng", "Nguyen Thi Huong", 0},
+      {"L\xC7\x9A \xC7\x8Eo \xC9\x99", "Lu ao ?", 1},  // ǚ, ǎ; ə has none
   };
   for (const Case& c : cases) {
     std::string error;

@@ -1,16 +1,31 @@
 #include "list_tool/csv.h"
 
+#include <array>
 #include <cstdio>
 #include <sstream>
 
 #include "employer/csv_cell.h"
 #include "host/cp437.h"
+#include "host/transliteration.h"
 
 namespace vx::lists {
 namespace {
 
 constexpr const char* kRowTooLong =
     "a row longer than 1 MB (is a quote left open?): an import takes rows of at most 1 MB";
+
+// The plain form of a Latin letter the code page lacks (Nguyễn as Nguyen), remembered: a file
+// repeats the few letters of its language, and each asks the transliterator a microsecond.
+std::optional<std::string> RememberedLatinForm(char32_t ch) {
+  struct Entry {
+    char32_t ch = 0;  // none: only characters past ASCII are asked for
+    std::optional<std::string> form;
+  };
+  thread_local std::array<Entry, 1024> remembered;  // Vietnamese letters, ư and ơ among them, apart
+  Entry& entry = remembered[ch % remembered.size()];
+  if (entry.ch != ch) entry = {ch, LatinPlainForm(ch)};
+  return entry.form;
+}
 
 }  // namespace
 
@@ -172,7 +187,7 @@ std::optional<std::string> FieldToCp437(std::string_view utf8, std::string& bad,
     bad = "a line break: fields cannot hold line breaks";
     return std::nullopt;
   }
-  auto text = Utf8ToCp437(utf8, unmapped);
+  auto text = Utf8ToCp437(utf8, unmapped, RememberedLatinForm);
   if (!text) bad = "bytes that are not UTF-8";
   return text;
 }

@@ -51,8 +51,9 @@ std::optional<std::vector<CsvRow>> ParseCsv(std::string_view text, std::string& 
 
 std::string CsvLine(const std::vector<std::string>& utf8Fields);  // ends in CR LF
 
-// A field's UTF-8 as CP437, through the program's one conversion (plain forms, "?" counted in
-// `unmapped`); nothing when it is not UTF-8 or holds a line break (`bad` says which).
+// A field's UTF-8 as CP437, through the program's one conversion (plain forms, and for a Latin
+// letter the table lacks the letter without its marks; "?" counted in `unmapped`); nothing when
+// it is not UTF-8 or holds a line break (`bad` says which).
 std::optional<std::string> FieldToCp437(std::string_view utf8, std::string& bad, size_t& unmapped);
 
 }  // namespace vx::lists
