@@ -41,18 +41,7 @@ uint32_t Engine::Start(const EngineOptions& options) {
     Finish(kTooFewBuffers);
     return 0;
   }
-  pool_.assign(count, PageBuffer{});
-  // Each new node goes in as the head's previous node; the first is the head of a ring of one.
-  head_ = 0;
-  pool_[0].next = pool_[0].prev = 0;
-  for (int i = 1; i < static_cast<int>(count); ++i) {
-    const int before = pool_[static_cast<size_t>(head_)].prev;
-    pool_[static_cast<size_t>(i)].prev = before;
-    pool_[static_cast<size_t>(i)].next = head_;
-    pool_[static_cast<size_t>(before)].next = i;
-    pool_[static_cast<size_t>(head_)].prev = i;
-  }
-  held_.clear();
+  pool_.Reset(count);
   pageReads_ = 0;
   started_ = true;
   return static_cast<uint32_t>(count);
@@ -66,9 +55,7 @@ void Engine::StopEngine() {
   CloseAllBlocks();
   if (!EngineOk) return;  // the engine stays started and keeps its buffers
   started_ = false;
-  pool_.clear();
-  held_.clear();
-  head_ = -1;
+  pool_.Clear();
 }
 
 bool Engine::IsOpen(const FileBlock* handle) const {

@@ -22,22 +22,11 @@
 #include "store/errors.h"
 #include "store/file_block.h"
 #include "store/index_page.h"
+#include "store/page_pool.h"
 
 namespace vx {
 
 class Dos;
-
-// One buffer of the page pool with its ring node.
-struct PageBuffer {
-  IndexPage page;
-  int next = -1;  // toward the less recently used end
-  int prev = -1;  // toward the more recently used end
-  FileBlock* owner = nullptr;
-  int32_t pageNumber = 0;
-  int index = 0;
-  bool changed = false;
-  bool journaled = false;  // before-image in the journal, journal not flushed since
-};
 
 // How an engine is started: the memory its page pool may take (each buffer costs
 // Engine::kBufferCost; fewer than 8 buffers is error 10000).
@@ -157,7 +146,7 @@ class Engine {
   void ResetPosition(FileBlock* handle, int index);
 
   // --- The page pool (the engine's own parts and its tests) --------------------------------
-  int BufferCount() const { return static_cast<int>(pool_.size()); }
+  int BufferCount() const { return static_cast<int>(pool_.Size()); }
   [[nodiscard]] uint16_t FetchPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer);
   [[nodiscard]] uint16_t NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*& buffer);
   void MarkPageChanged(PageBuffer& buffer) { buffer.changed = true; }
@@ -165,7 +154,7 @@ class Engine {
   [[nodiscard]] uint16_t WriteBackBlock(FileBlock& block, bool release);
   void DropBlockPages(FileBlock& block);
   // Buffers from least to most recently used (for tests of the ring's order).
-  std::vector<const PageBuffer*> RingFromLeastRecent() const;
+  std::vector<const PageBuffer*> RingFromLeastRecent() const { return pool_.FromLeastRecent(); }
   // Page reads from the index files since the engine started (tests count cache misses).
   uint64_t PageReads() const { return pageReads_; }
 
@@ -174,18 +163,6 @@ class Engine {
  private:
   struct Envelope;
   friend struct Envelope;
-  struct HeldKey {
-    const FileBlock* owner;
-    int index;
-    int32_t page;
-    bool operator==(const HeldKey&) const = default;
-  };
-  struct HeldKeyHash {
-    size_t operator()(const HeldKey& k) const {
-      return std::hash<const void*>()(k.owner) ^ (static_cast<size_t>(k.index) << 40) ^ static_cast<size_t>(k.page);
-    }
-  };
-
   // Envelope: clears the status, checks started / handle / index; false when it failed.
   bool Begin(FileBlock* handle, int index = -1, bool needsHandle = true);
   void Finish(uint16_t error, FileBlock* block = nullptr, bool recordOperation = false);
@@ -226,12 +203,8 @@ class Engine {
   [[nodiscard]] uint16_t DoRemoveRecord(FileBlock& block, int32_t recordNumber);
 
   // The ring (page_pool.cpp).
-  void Touch(int node);
-  void FreeBuffersToLeastRecent();
-  std::vector<int> NodesFromLeastRecent() const;  // ring nodes, least recently used first
   [[nodiscard]] uint16_t WriteBuffer(PageBuffer& buffer);
   [[nodiscard]] uint16_t WriteBeforeReuse(PageBuffer& buffer);  // a changed page, before its buffer is taken
-  void Forget(PageBuffer& buffer);
   [[nodiscard]] uint16_t ValidPage(const FileBlock& block, int index, int32_t page) const;
 
   // B-trees (btree.cpp, btree_walk.cpp).
@@ -319,9 +292,7 @@ class Engine {
   bool started_ = false;
   std::vector<FileBlock*> openBlocks_;
   std::vector<std::unique_ptr<FileBlock>> blocks_;  // owns every open block
-  std::vector<PageBuffer> pool_;
-  int head_ = -1;  // the least recently used buffer
-  std::unordered_map<HeldKey, int, HeldKeyHash> held_;
+  PagePool pool_;
   uint64_t pageReads_ = 0;
   bool shapeRefused_ = false;
   uint16_t rollbackCause_ = 0;
