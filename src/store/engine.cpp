@@ -1,6 +1,8 @@
 // Engine start and stop, the operation envelope, and the public operations' wrappers.
 #include "store/engine.h"
 
+#include "store/btree.h"
+
 #include <algorithm>
 
 #include "host/dos.h"
@@ -168,45 +170,73 @@ int32_t Engine::CountRecords(FileBlock* handle) {
 
 void Engine::InsertKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key) {
   if (!Begin(handle, index)) return;
-  Finish(DoInsertKey(*handle, index, recordNumber, key.substr(0, kMaxKeyLength)), handle, true);
+  Finish(BTree(*this, *handle, index).Insert(recordNumber, key.substr(0, kMaxKeyLength)), handle, true);
 }
 
 void Engine::RemoveKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key) {
   if (!Begin(handle, index)) return;
-  Finish(DoRemoveKey(*handle, index, recordNumber, key.substr(0, kMaxKeyLength)), handle, true);
+  Finish(BTree(*this, *handle, index).Remove(recordNumber, key.substr(0, kMaxKeyLength)), handle, true);
 }
 
 void Engine::LocateKey(FileBlock* handle, int index, int32_t& recordNumber, std::string& key, int direction) {
   if (!Begin(handle, index)) return;
-  Finish(DoLocateKey(*handle, index, recordNumber, key, direction), handle, true);
+  Finish(BTree(*this, *handle, index).LocateKey(recordNumber, key, direction), handle, true);
 }
 
 void Engine::LocateAtLeast(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
   if (!Begin(handle, index)) return;
-  Finish(DoLocateAtLeast(*handle, index, recordNumber, key), handle, true);
+  Finish(BTree(*this, *handle, index).LocateAtLeast(recordNumber, key), handle, true);
 }
 
 void Engine::StepForward(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
   if (!Begin(handle, index)) return;
-  Finish(DoStepForward(*handle, index, recordNumber, key), handle, true);
+  Finish(BTree(*this, *handle, index).StepForward(recordNumber, key), handle, true);
 }
 
 void Engine::StepForwardMany(FileBlock* handle, int index, size_t most, std::vector<int32_t>& records,
                              int32_t& recordNumber, std::string& key, std::string_view limit) {
   if (!Begin(handle, index)) return;
-  Finish(DoStepForwardMany(*handle, index, most, records, recordNumber, key, limit), handle, true);
+  Finish(BTree(*this, *handle, index).StepForwardMany(most, records, recordNumber, key, limit), handle, true);
 }
 
 void Engine::StepBack(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
   if (!Begin(handle, index)) return;
-  Finish(DoStepBack(*handle, index, recordNumber, key), handle, true);
+  Finish(BTree(*this, *handle, index).StepBack(recordNumber, key), handle, true);
 }
 
 void Engine::ResetPosition(FileBlock* handle, int index) {
   if (!Begin(handle, index)) return;
-  AreaDescriptor& area = handle->areas[static_cast<size_t>(index)];
-  area.depth = 0;
-  area.pathValid = true;
+  BTree(*this, *handle, index).Reset();
 }
+
+void Engine::LocateAfter(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
+  if (!Begin(handle, index)) return;
+  FileBlock& block = *handle;
+  const size_t length = static_cast<size_t>(block.areas[static_cast<size_t>(index)].keyLength);
+  // The smallest key greater than every entry with this key.
+  if (key.size() > length) key.resize(length);
+  if (key.size() < length) {
+    key.push_back('\0');
+  } else {
+    size_t at = length;
+    while (at > 0) {
+      --at;
+      auto& byte = reinterpret_cast<unsigned char&>(key[at]);
+      if (byte != 255) {
+        ++byte;
+        break;
+      }
+      byte = 0;
+      if (at == 0) {
+        BTree(*this, block, index).Reset();
+        return Finish(kNoEntryAfter, handle, true);
+      }
+    }
+  }
+  const uint16_t e = BTree(*this, block, index).LocateAtLeast(recordNumber, key);
+  Finish(e == kNoEntryAtLeast ? kNoEntryAfter : e, handle, true);
+}
+
+
 
 }  // namespace vx

@@ -163,6 +163,7 @@ class Engine {
  private:
   struct Envelope;
   friend struct Envelope;
+  friend class BTree;  // the B-tree of an index reaches the pages and the journal through the engine
   // Envelope: clears the status, checks started / handle / index; false when it failed.
   bool Begin(FileBlock* handle, int index = -1, bool needsHandle = true);
   void Finish(uint16_t error, FileBlock* block = nullptr, bool recordOperation = false);
@@ -206,33 +207,6 @@ class Engine {
   [[nodiscard]] uint16_t WriteBuffer(PageBuffer& buffer);
   [[nodiscard]] uint16_t WriteBeforeReuse(PageBuffer& buffer);  // a changed page, before its buffer is taken
   [[nodiscard]] uint16_t ValidPage(const FileBlock& block, int index, int32_t page) const;
-
-  // B-trees (btree.cpp, btree_walk.cpp).
-  struct Promotion;
-  [[nodiscard]] uint16_t InsertBelow(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent,
-                                     int depth, const IndexItem& entry, bool& duplicate, Promotion& promoted);
-  [[nodiscard]] uint16_t InsertIntoPage(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent,
-                                        int at, const IndexItem& item, Promotion& promoted);
-  [[nodiscard]] uint16_t TryRotation(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent,
-                                     int at, const IndexItem& item, bool& rotated);
-  [[nodiscard]] uint16_t RemoveBelow(FileBlock& block, int index, int32_t page, int depth, std::string_view key,
-                                     int32_t record, bool& found, bool& underflow);
-  [[nodiscard]] uint16_t RemoveLast(FileBlock& block, int index, int32_t page, int depth, IndexItem& last,
-                                    bool& underflow);
-  [[nodiscard]] uint16_t Repair(FileBlock& block, int index, int32_t parent, int position, bool& underflow);
-  [[nodiscard]] uint16_t DoInsertKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
-  [[nodiscard]] uint16_t DoRemoveKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
-  [[nodiscard]] uint16_t EndIndexOperation(FileBlock& block, int index, int entryChange);
-  [[nodiscard]] uint16_t Search(FileBlock& block, int index, std::string_view key, int32_t& record, bool& found);
-  [[nodiscard]] uint16_t FetchWalkPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer);
-  // `prefetch`: ask for the record of an entry a little ahead (a walk that reads every record).
-  [[nodiscard]] uint16_t DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key,
-                                       bool prefetch = true);
-  [[nodiscard]] uint16_t DoStepForwardMany(FileBlock& block, int index, size_t most, std::vector<int32_t>& records,
-                                           int32_t& record, std::string& key, std::string_view limit);
-  [[nodiscard]] uint16_t DoStepBack(FileBlock& block, int index, int32_t& record, std::string& key);
-  [[nodiscard]] uint16_t DoLocateKey(FileBlock& block, int index, int32_t& record, std::string& key, int direction);
-  [[nodiscard]] uint16_t DoLocateAtLeast(FileBlock& block, int index, int32_t& record, std::string& key);
 
   // The journal (journal.cpp).
   [[nodiscard]] uint16_t OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly,
