@@ -1,10 +1,11 @@
 // B-tree changes: InsertKey (with rotation into a sibling and the 31/31 split) and
 // RemoveKey (with borrow and merge). Page pointers are fetched again by number after work on
 // another level: only the last few pages touched are sure to stay in the pool.
+#include "store/btree.h"
+
 #include <algorithm>
 #include <vector>
 
-#include "store/btree.h"
 #include "store/engine.h"
 #include "store/errors.h"
 
@@ -43,8 +44,8 @@ bool SearchPage(const IndexPage& page, std::string_view key, int32_t record, boo
 
 }  // namespace
 
-uint16_t BTree::InsertBelow(int32_t page, int32_t parent, int positionInParent, int depth,
-                             const IndexItem& entry, bool& duplicate, Promotion& promoted) {
+uint16_t BTree::InsertBelow(int32_t page, int32_t parent, int positionInParent, int depth, const IndexItem& entry,
+                            bool& duplicate, Promotion& promoted) {
   promoted.present = false;
   if (page == 0) {
     promoted.present = true;
@@ -67,8 +68,8 @@ uint16_t BTree::InsertBelow(int32_t page, int32_t parent, int positionInParent, 
   return InsertIntoPage(page, parent, positionInParent, hi + 1, below.item, promoted);
 }
 
-uint16_t BTree::InsertIntoPage(int32_t page, int32_t parent, int positionInParent, int at,
-                                const IndexItem& item, Promotion& promoted) {
+uint16_t BTree::InsertIntoPage(int32_t page, int32_t parent, int positionInParent, int at, const IndexItem& item,
+                               Promotion& promoted) {
   promoted.present = false;
   PageBuffer* b = nullptr;
   if (const uint16_t e = FetchPage(page, b)) return e;
@@ -113,8 +114,8 @@ uint16_t BTree::InsertIntoPage(int32_t page, int32_t parent, int positionInParen
   return 0;
 }
 
-uint16_t BTree::TryRotation(int32_t page, int32_t parent, int positionInParent, int at,
-                             const IndexItem& item, bool& rotated) {
+uint16_t BTree::TryRotation(int32_t page, int32_t parent, int positionInParent, int at, const IndexItem& item,
+                            bool& rotated) {
   rotated = false;
   PageBuffer* p = nullptr;
   PageBuffer* pb = nullptr;
@@ -213,7 +214,8 @@ uint16_t BTree::EndOperation(int entryChange) {
   }
   if (!block_.journaled || deferred) return 0;
   if (const uint16_t e = engine_.WriteBackBlock(block_, false)) return e;
-  return block_.operation.tookFreeSlot ? engine_.FlushFile(block_, block_.indexFile) : engine_.FlushOperation(block_, block_.indexFile);
+  return block_.operation.tookFreeSlot ? engine_.FlushFile(block_, block_.indexFile)
+                                       : engine_.FlushOperation(block_, block_.indexFile);
 }
 
 uint16_t BTree::RemoveLast(int32_t page, int depth, IndexItem& last, bool& underflow) {
@@ -238,8 +240,8 @@ uint16_t BTree::RemoveLast(int32_t page, int depth, IndexItem& last, bool& under
   return Repair(page, n, underflow);
 }
 
-uint16_t BTree::RemoveBelow(int32_t page, int depth, std::string_view key, int32_t record,
-                             bool& found, bool& underflow) {
+uint16_t BTree::RemoveBelow(int32_t page, int depth, std::string_view key, int32_t record, bool& found,
+                            bool& underflow) {
   found = false;
   underflow = false;
   if (page == 0) return 0;

@@ -44,6 +44,7 @@ class BTree {
   [[nodiscard]] uint16_t StepBack(int32_t& record, std::string& key);
   [[nodiscard]] uint16_t LocateKey(int32_t& record, std::string& key, int direction);
   [[nodiscard]] uint16_t LocateAtLeast(int32_t& record, std::string& key);
+  int KeyLength() const { return area_.keyLength; }
   // The position stands before the index's first entry.
   void Reset() {
     pos_.depth = 0;

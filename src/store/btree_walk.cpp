@@ -124,7 +124,7 @@ uint16_t BTree::StepForward(int32_t& record, std::string& key, bool prefetch) {
       constexpr int kAhead = 16;
       if (prefetch && b->page.IsLeaf() && at.position + kAhead <= b->page.count)
         block_.dataCache.Prefetch(block_.SlotPosition(0, b->page.Item(at.position + kAhead).record),
-                                 static_cast<size_t>(block_.RecordLength()));
+                                  static_cast<size_t>(block_.RecordLength()));
     } else {
       pos_.depth = 0;
     }
@@ -133,8 +133,8 @@ uint16_t BTree::StepForward(int32_t& record, std::string& key, bool prefetch) {
   return gotEntry ? 0 : kEndOfIndex;
 }
 
-uint16_t BTree::StepForwardMany(size_t most, std::vector<int32_t>& records,
-                                   int32_t& record, std::string& key, std::string_view limit) {
+uint16_t BTree::StepForwardMany(size_t most, std::vector<int32_t>& records, int32_t& record, std::string& key,
+                                std::string_view limit) {
   AreaDescriptor& a = area_;
   const auto pastLimit = [&](std::string_view k) { return !limit.empty() && k.substr(0, limit.size()) > limit; };
   size_t taken = 0;

@@ -1,11 +1,10 @@
 // Engine start and stop, the operation envelope, and the public operations' wrappers.
 #include "store/engine.h"
 
-#include "store/btree.h"
-
 #include <algorithm>
 
 #include "host/dos.h"
+#include "store/btree.h"
 #include "store/errors.h"
 
 namespace vx {
@@ -178,41 +177,76 @@ void Engine::RemoveKey(FileBlock* handle, int index, int32_t recordNumber, std::
   Finish(BTree(*this, *handle, index).Remove(recordNumber, key.substr(0, kMaxKeyLength)), handle, true);
 }
 
-void Engine::LocateKey(FileBlock* handle, int index, int32_t& recordNumber, std::string& key, int direction) {
+// The walks: the original interface's on the index's own position, a cursor's on its own.
+
+template <typename Step>
+void Engine::Walk(FileBlock* handle, int index, IndexPosition* position, Step step) {
   if (!Begin(handle, index)) return;
-  Finish(BTree(*this, *handle, index).LocateKey(recordNumber, key, direction), handle, true);
+  BTree tree(*this, *handle, index, position);
+  Finish(step(tree), handle, true);
+}
+
+template <typename Step>
+void Engine::Walk(IndexCursor& cursor, Step step) {
+  Walk(cursor.block_, cursor.index_, cursor.own_ ? nullptr : &cursor.position_, step);
+}
+
+void Engine::LocateKey(FileBlock* handle, int index, int32_t& recordNumber, std::string& key, int direction) {
+  Walk(handle, index, nullptr, [&](BTree& tree) { return tree.LocateKey(recordNumber, key, direction); });
+}
+void Engine::LocateKey(IndexCursor& cursor, int32_t& recordNumber, std::string& key, int direction) {
+  Walk(cursor, [&](BTree& tree) { return tree.LocateKey(recordNumber, key, direction); });
 }
 
 void Engine::LocateAtLeast(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
-  if (!Begin(handle, index)) return;
-  Finish(BTree(*this, *handle, index).LocateAtLeast(recordNumber, key), handle, true);
+  Walk(handle, index, nullptr, [&](BTree& tree) { return tree.LocateAtLeast(recordNumber, key); });
+}
+void Engine::LocateAtLeast(IndexCursor& cursor, int32_t& recordNumber, std::string& key) {
+  Walk(cursor, [&](BTree& tree) { return tree.LocateAtLeast(recordNumber, key); });
+}
+
+void Engine::LocateAfter(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
+  Walk(handle, index, nullptr, [&](BTree& tree) { return LocateAfter(tree, recordNumber, key); });
+}
+void Engine::LocateAfter(IndexCursor& cursor, int32_t& recordNumber, std::string& key) {
+  Walk(cursor, [&](BTree& tree) { return LocateAfter(tree, recordNumber, key); });
 }
 
 void Engine::StepForward(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
-  if (!Begin(handle, index)) return;
-  Finish(BTree(*this, *handle, index).StepForward(recordNumber, key), handle, true);
+  Walk(handle, index, nullptr, [&](BTree& tree) { return tree.StepForward(recordNumber, key); });
+}
+void Engine::StepForward(IndexCursor& cursor, int32_t& recordNumber, std::string& key) {
+  Walk(cursor, [&](BTree& tree) { return tree.StepForward(recordNumber, key); });
 }
 
 void Engine::StepForwardMany(FileBlock* handle, int index, size_t most, std::vector<int32_t>& records,
                              int32_t& recordNumber, std::string& key, std::string_view limit) {
-  if (!Begin(handle, index)) return;
-  Finish(BTree(*this, *handle, index).StepForwardMany(most, records, recordNumber, key, limit), handle, true);
+  Walk(handle, index, nullptr,
+       [&](BTree& tree) { return tree.StepForwardMany(most, records, recordNumber, key, limit); });
+}
+void Engine::StepForwardMany(IndexCursor& cursor, size_t most, std::vector<int32_t>& records, int32_t& recordNumber,
+                             std::string& key, std::string_view limit) {
+  Walk(cursor, [&](BTree& tree) { return tree.StepForwardMany(most, records, recordNumber, key, limit); });
 }
 
 void Engine::StepBack(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
-  if (!Begin(handle, index)) return;
-  Finish(BTree(*this, *handle, index).StepBack(recordNumber, key), handle, true);
+  Walk(handle, index, nullptr, [&](BTree& tree) { return tree.StepBack(recordNumber, key); });
+}
+void Engine::StepBack(IndexCursor& cursor, int32_t& recordNumber, std::string& key) {
+  Walk(cursor, [&](BTree& tree) { return tree.StepBack(recordNumber, key); });
 }
 
 void Engine::ResetPosition(FileBlock* handle, int index) {
   if (!Begin(handle, index)) return;
   BTree(*this, *handle, index).Reset();
 }
+void Engine::ResetPosition(IndexCursor& cursor) {
+  if (!Begin(cursor.block_, cursor.index_)) return;
+  BTree(*this, *cursor.block_, cursor.index_, cursor.own_ ? nullptr : &cursor.position_).Reset();
+}
 
-void Engine::LocateAfter(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
-  if (!Begin(handle, index)) return;
-  FileBlock& block = *handle;
-  const size_t length = static_cast<size_t>(block.areas[static_cast<size_t>(index)].keyLength);
+uint16_t Engine::LocateAfter(BTree& tree, int32_t& recordNumber, std::string& key) {
+  const size_t length = static_cast<size_t>(tree.KeyLength());
   // The smallest key greater than every entry with this key.
   if (key.size() > length) key.resize(length);
   if (key.size() < length) {
@@ -228,15 +262,13 @@ void Engine::LocateAfter(FileBlock* handle, int index, int32_t& recordNumber, st
       }
       byte = 0;
       if (at == 0) {
-        BTree(*this, block, index).Reset();
-        return Finish(kNoEntryAfter, handle, true);
+        tree.Reset();
+        return kNoEntryAfter;
       }
     }
   }
-  const uint16_t e = BTree(*this, block, index).LocateAtLeast(recordNumber, key);
-  Finish(e == kNoEntryAtLeast ? kNoEntryAfter : e, handle, true);
+  const uint16_t e = tree.LocateAtLeast(recordNumber, key);
+  return e == kNoEntryAtLeast ? kNoEntryAfter : e;
 }
-
-
 
 }  // namespace vx

@@ -35,6 +35,30 @@ struct EngineOptions {
   size_t poolBytes = kDefaultPoolBytes;
 };
 
+// A walk's own place in one index of an open block (see the walks below). It belongs to the
+// block it was made for, and is good while the block is open.
+class IndexCursor {
+ public:
+  IndexCursor() = default;
+  IndexCursor(FileBlock* block, int index) : block_(block), index_(index) {}
+  // A cursor that moves the index's own position: the walk that stands for the program's
+  // current record, as the original interface's walks do.
+  static IndexCursor IndexsOwn(FileBlock* block, int index) {
+    IndexCursor cursor(block, index);
+    cursor.own_ = true;
+    return cursor;
+  }
+
+ private:
+  friend class Engine;
+  FileBlock* block_ = nullptr;
+  int index_ = 1;
+  bool own_ = false;
+  IndexPosition position_;
+};
+
+class BTree;
+
 class Engine {
  public:
   static constexpr size_t kDefaultFreeMemory = 4 * 1024 * 1024;
@@ -126,6 +150,9 @@ class Engine {
   // --- Indexes ----------------------------------------------------------------------------
   void InsertKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key);
   void RemoveKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key);
+  // The walks move the index's own position, as the original interface has it: one walk at a
+  // time on an index. Each has a form that moves an IndexCursor's position instead, so that
+  // walks of their own (a browser, a count, a print) do not move each other.
   void LocateKey(FileBlock* handle, int index, int32_t& recordNumber, std::string& key, int direction);
   void LocateAtLeast(FileBlock* handle, int index, int32_t& recordNumber, std::string& key);
   void LocateAfter(FileBlock* handle, int index, int32_t& recordNumber, std::string& key);
@@ -138,12 +165,21 @@ class Engine {
   // the index's end does (it is not taken): a walk up to a range's last key.
   void StepForwardMany(FileBlock* handle, int index, size_t most, std::vector<int32_t>& records, int32_t& recordNumber,
                        std::string& key, std::string_view limit = {});
+  void ResetPosition(FileBlock* handle, int index);
+
+  void LocateKey(IndexCursor& cursor, int32_t& recordNumber, std::string& key, int direction);
+  void LocateAtLeast(IndexCursor& cursor, int32_t& recordNumber, std::string& key);
+  void LocateAfter(IndexCursor& cursor, int32_t& recordNumber, std::string& key);
+  void StepForward(IndexCursor& cursor, int32_t& recordNumber, std::string& key);
+  void StepBack(IndexCursor& cursor, int32_t& recordNumber, std::string& key);
+  void StepForwardMany(IndexCursor& cursor, size_t most, std::vector<int32_t>& records, int32_t& recordNumber,
+                       std::string& key, std::string_view limit = {});
+  void ResetPosition(IndexCursor& cursor);
   // Asks the processor to start fetching a record a walk will read soon; reads nothing.
   void PrefetchRecord(const FileBlock* handle, int32_t recordNumber) const {
     if (IsOpen(handle) && recordNumber >= 1 && recordNumber <= handle->areas[0].allocatedCount)
       handle->dataCache.Prefetch(handle->SlotPosition(0, recordNumber), static_cast<size_t>(handle->RecordLength()));
   }
-  void ResetPosition(FileBlock* handle, int index);
 
   // --- The page pool (the engine's own parts and its tests) --------------------------------
   int BufferCount() const { return static_cast<int>(pool_.Size()); }
@@ -164,6 +200,13 @@ class Engine {
   struct Envelope;
   friend struct Envelope;
   friend class BTree;  // the B-tree of an index reaches the pages and the journal through the engine
+  // A walk of `handle`'s index on `position` (the index's own when none): the envelope, then
+  // the step, then its status.
+  template <typename Step>
+  void Walk(FileBlock* handle, int index, IndexPosition* position, Step step);
+  template <typename Step>
+  void Walk(IndexCursor& cursor, Step step);
+  static uint16_t LocateAfter(BTree& tree, int32_t& recordNumber, std::string& key);
   // Envelope: clears the status, checks started / handle / index; false when it failed.
   bool Begin(FileBlock* handle, int index = -1, bool needsHandle = true);
   void Finish(uint16_t error, FileBlock* block = nullptr, bool recordOperation = false);
