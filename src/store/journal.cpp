@@ -231,7 +231,7 @@ uint16_t Engine::FlushJournal(FileBlock& block) {
   if (const uint16_t e = WriteJournalWaiting(block)) return e;
   if (const uint16_t e = FlushFile(block, block.journalFile)) return e;
   if (appends) block.appendsSecured = true;
-  for (PageBuffer& b : pool_) b.journaled = false;
+  pool_.JournalFlushed();
   return 0;
 }
 
