@@ -1,4 +1,4 @@
-#include "screen/terminal/terminal_device.h"
+#include "terminal/terminal_device.h"
 
 #include <curses.h>
 #include <signal.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/terminal/terminal_device.h"
+#include "terminal/terminal_device.h"
 
 namespace vx {
 namespace {
