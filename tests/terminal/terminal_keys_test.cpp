@@ -1,3 +1,5 @@
+#include "terminal/terminal_keys.h"
+
 #include <curses.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
