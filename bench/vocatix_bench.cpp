@@ -1034,7 +1034,7 @@ int EditorBench(int lines) {
   const int pages = lines / (vx::kLetterRows - 1) + 1;
   run.device.Press({vx::key::kReturn, vx::key::kReturn});  // the pick list's first letter
   for (int i = 0; i < pages; ++i) run.device.Press(vx::key::kPgDn);
-  run.device.Press({'x', vx::editor_keys::kF2, vx::key::kEsc});
+  run.device.Press({'x', vx::key::F(2), vx::key::kEsc});
   const auto start = Clock::now();
   vx::EditLetters(run.program);
   const double total = SecondsSince(start);
