@@ -6,7 +6,7 @@
 #include "store/engine.h"
 #include "store/errors.h"
 #include "store/file_layout.h"
-#include "store/journal_format.h"
+#include "store/private/journal_format.h"
 
 namespace vx {
 

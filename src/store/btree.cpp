@@ -1,7 +1,7 @@
 // B-tree changes: InsertKey (with rotation into a sibling and the 31/31 split) and
 // RemoveKey (with borrow and merge). Page pointers are fetched again by number after work on
 // another level: only the last few pages touched are sure to stay in the pool.
-#include "store/btree.h"
+#include "store/private/btree.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,9 +1,9 @@
 // Finding and walking index entries: Search, the locate operations and the two steps.
 // The path in the index's descriptor is the position; when a change has made it invalid, the
 // caller's key and record number find the place again.
-#include "store/btree.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/private/btree.h"
 
 namespace vx {
 

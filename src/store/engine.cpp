@@ -4,14 +4,16 @@
 #include <algorithm>
 
 #include "host/dos.h"
-#include "store/btree.h"
 #include "store/errors.h"
+#include "store/private/btree.h"
+#include "store/private/page_pool.h"
 
 namespace vx {
 
 using namespace engine_error;
 
-Engine::Engine(Dos& dos, size_t freeMemory) : dos_(dos), files_(dos), freeMemory_(freeMemory) {}
+Engine::Engine(Dos& dos, size_t freeMemory)
+    : dos_(dos), files_(dos), freeMemory_(freeMemory), pool_(std::make_unique<PagePool>()) {}
 
 Engine::~Engine() {
   // As the original's exit handler: close every block that is still open.
@@ -42,7 +44,7 @@ uint32_t Engine::Start(const EngineOptions& options) {
     Finish(kTooFewBuffers);
     return 0;
   }
-  pool_.Reset(count);
+  pool_->Reset(count);
   pageReads_ = 0;
   started_ = true;
   return static_cast<uint32_t>(count);
@@ -56,7 +58,7 @@ void Engine::StopEngine() {
   CloseAllBlocks();
   if (!EngineOk) return;  // the engine stays started and keeps its buffers
   started_ = false;
-  pool_.Clear();
+  pool_->Clear();
 }
 
 bool Engine::IsOpen(const FileBlock* handle) const {

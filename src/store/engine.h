@@ -22,7 +22,6 @@
 #include "store/errors.h"
 #include "store/file_block.h"
 #include "store/index_page.h"
-#include "store/page_pool.h"
 
 namespace vx {
 
@@ -58,6 +57,8 @@ class IndexCursor {
 };
 
 class BTree;
+class PagePool;
+struct PageBuffer;
 
 class Engine {
  public:
@@ -181,22 +182,24 @@ class Engine {
       handle->dataCache.Prefetch(handle->SlotPosition(0, recordNumber), static_cast<size_t>(handle->RecordLength()));
   }
 
-  // --- The page pool (the engine's own parts and its tests) --------------------------------
-  int BufferCount() const { return static_cast<int>(pool_.Size()); }
+  const std::vector<FileBlock*>& OpenBlocks() const { return openBlocks_; }
+
+ private:
+  friend class EngineProbe;  // the tests' look at the page pool (tests/support/engine_probe.h)
+
+  // --- The page pool (engine_pages.cpp) ----------------------------------------------------
+  int BufferCount() const;
   [[nodiscard]] uint16_t FetchPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer);
   [[nodiscard]] uint16_t NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*& buffer);
-  void MarkPageChanged(PageBuffer& buffer) { buffer.changed = true; }
+  static void MarkPageChanged(PageBuffer& buffer);
   [[nodiscard]] uint16_t ReleasePage(PageBuffer& buffer);
   [[nodiscard]] uint16_t WriteBackBlock(FileBlock& block, bool release);
   void DropBlockPages(FileBlock& block);
   // Buffers from least to most recently used (for tests of the ring's order).
-  std::vector<const PageBuffer*> RingFromLeastRecent() const { return pool_.FromLeastRecent(); }
+  std::vector<const PageBuffer*> RingFromLeastRecent() const;
   // Page reads from the index files since the engine started (tests count cache misses).
   uint64_t PageReads() const { return pageReads_; }
 
-  const std::vector<FileBlock*>& OpenBlocks() const { return openBlocks_; }
-
- private:
   struct Envelope;
   friend struct Envelope;
   friend class BTree;  // the B-tree of an index reaches the pages and the journal through the engine
@@ -309,7 +312,7 @@ class Engine {
   bool started_ = false;
   std::vector<FileBlock*> openBlocks_;
   std::vector<std::unique_ptr<FileBlock>> blocks_;  // owns every open block
-  PagePool pool_;
+  std::unique_ptr<PagePool> pool_;
   uint64_t pageReads_ = 0;
   bool shapeRefused_ = false;
   uint16_t rollbackCause_ = 0;

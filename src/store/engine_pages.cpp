@@ -5,10 +5,15 @@
 
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/private/page_pool.h"
 
 namespace vx {
 
 using namespace engine_error;
+
+int Engine::BufferCount() const { return static_cast<int>(pool_->Size()); }
+void Engine::MarkPageChanged(PageBuffer& buffer) { buffer.changed = true; }
+std::vector<const PageBuffer*> Engine::RingFromLeastRecent() const { return pool_->FromLeastRecent(); }
 
 uint16_t Engine::ValidPage(const FileBlock& block, int index, int32_t page) const {
   const AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
@@ -38,14 +43,14 @@ uint16_t Engine::WriteBeforeReuse(PageBuffer& buffer) {
 }
 
 uint16_t Engine::FetchPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer) {
-  if (PageBuffer* held = pool_.Find(&block, index, page)) {
+  if (PageBuffer* held = pool_->Find(&block, index, page)) {
     buffer = held;
     return 0;
   }
   if (const uint16_t e = ValidPage(block, index, page)) return e;
-  PageBuffer& b = pool_.LeastRecent();
+  PageBuffer& b = pool_->LeastRecent();
   if (const uint16_t e = WriteBeforeReuse(b)) return e;
-  pool_.Forget(b);
+  pool_->Forget(b);
   const AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
   ++pageReads_;
   const int64_t position = block.SlotPosition(index, page);
@@ -59,20 +64,20 @@ uint16_t Engine::FetchPage(FileBlock& block, int index, int32_t page, PageBuffer
   }
   if (e == 0 && !UnpackPage(bytes, size, a.keyLength, b.page)) e = kBlockDamaged;
   if (e != 0) return e;
-  pool_.Hold(b, &block, index, page);
+  pool_->Hold(b, &block, index, page);
   buffer = &b;
   return 0;
 }
 
 uint16_t Engine::NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*& buffer) {
-  PageBuffer& b = pool_.LeastRecent();
+  PageBuffer& b = pool_->LeastRecent();
   if (const uint16_t e = WriteBeforeReuse(b)) return e;
-  pool_.Forget(b);
+  pool_->Forget(b);
   if (const uint16_t e = AllocateSlot(block, index, page)) return e;
   ++block.operation.pagesTaken;
   b.page.count = 0;
   b.page.leftChild = 0;
-  pool_.Hold(b, &block, index, page);
+  pool_->Hold(b, &block, index, page);
   // A page taken from the free list overwrites its link, which only the header image
   // restores: writing it flushes the journal first.
   b.journaled = block.journaled && block.areas[static_cast<size_t>(index)].reusedSlot;
@@ -86,24 +91,24 @@ uint16_t Engine::ReleasePage(PageBuffer& buffer) {
   if (block.journaled)
     if (const uint16_t e = FlushJournal(block)) return e;
   if (const uint16_t e = FreeSlot(block, buffer.index, buffer.pageNumber)) return e;
-  pool_.Forget(buffer);
-  pool_.MoveFreeToLeastRecent();
+  pool_->Forget(buffer);
+  pool_->MoveFreeToLeastRecent();
   return 0;
 }
 
 uint16_t Engine::WriteBackBlock(FileBlock& block, bool release) {
-  for (PageBuffer* b : pool_.BuffersOf(&block)) {
+  for (PageBuffer* b : pool_->BuffersOf(&block)) {
     if (b->changed)
       if (const uint16_t e = WriteBuffer(*b)) return e;
-    if (release) pool_.Forget(*b);
+    if (release) pool_->Forget(*b);
   }
-  if (release) pool_.MoveFreeToLeastRecent();
+  if (release) pool_->MoveFreeToLeastRecent();
   for (int k = 1; k <= block.indexCount; ++k)
     if (block.areas[static_cast<size_t>(k)].headerDirty)
       if (const uint16_t e = WriteIndexHeader(block, k)) return e;
   return 0;
 }
 
-void Engine::DropBlockPages(FileBlock& block) { pool_.ForgetAllOf(&block); }
+void Engine::DropBlockPages(FileBlock& block) { pool_->ForgetAllOf(&block); }
 
 }  // namespace vx

@@ -1,4 +1,4 @@
-#include "store/page_pool.h"
+#include "store/private/page_pool.h"
 
 namespace vx {
 

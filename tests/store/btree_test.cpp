@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "store/private/page_pool.h"
 #include "store_fixture.h"
+#include "support/engine_probe.h"
 
 namespace vx {
 namespace {
@@ -32,7 +34,7 @@ struct BTree : test::StoreFixture {
   std::string Check(Entries* entries = nullptr) { return test::CheckIndex(*engine, block, 1, dir.path(), entries); }
   IndexPage Page(int32_t page) {
     PageBuffer* b = nullptr;
-    EXPECT_EQ(engine->FetchPage(*block, 1, page, b), 0);
+    EXPECT_EQ(EngineProbe::FetchPage(*engine, *block, 1, page, b), 0);
     return b->page;
   }
   const AreaDescriptor& Area() { return block->areas[1]; }

@@ -16,6 +16,7 @@
 #include "list_tool/employer_csv.h"
 #include "store/bytes.h"
 #include "store/engine.h"
+#include "support/engine_probe.h"
 #include "support/fault_dos.h"
 #include "support/kill_switch.h"
 #include "support/temp_dir.h"
@@ -230,9 +231,9 @@ TEST_F(ListTool, CheckFindsDamageAndRepairMendsWhatItCan) {
     engine.ReadRecord(block, 17, bytes);
     engine.RemoveKey(block, 1, 17, CompanyKey(DecodeEmployer(bytes), 1));
     ASSERT_TRUE(engine.EngineOk);
-    ASSERT_EQ(engine.WriteBackBlock(*block, false), 0);
+    ASSERT_EQ(EngineProbe::WriteBackBlock(engine, *block, false), 0);
     // ...and the program stops here, never closing the list.
-    engine.DropBlockPages(*block);
+    EngineProbe::DropBlockPages(engine, *block);
     engine.CloseAllBlocks();
   }
   std::string unclosed = dir.Read("list.DAT");

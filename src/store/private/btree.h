@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "store/file_block.h"
-#include "store/page_pool.h"
+#include "store/private/page_pool.h"
 
 namespace vx {
 
