@@ -3,7 +3,8 @@
 // for every n the series reaches. After each kill the next open rolls back, the tree holds,
 // and the block is the state after some whole number of operations — or, between the two
 // halves of one operation, the state the program's own order allows: an added record whose
-// key is not in yet, or a removed record whose key is still there.
+// key is not in yet, or a removed record whose key is still there. A flush is a kill point
+// like any change, but neither side waits for the disk: a kill loses nothing a flush keeps.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -122,6 +123,7 @@ TEST_F(KillTest, KilledAtEveryWriteOrFlushTheBlockIsAWholeNumberOfOperations) {
     whole.push_back(next);
   }
 
+  dos.SkipFlushes();
   engine->CreateBlock("list", 32, 1, {{12, true}});
   FileBlock* block = nullptr;
   engine->OpenBlock(block, "list", false, true);
@@ -140,6 +142,7 @@ TEST_F(KillTest, KilledAtEveryWriteOrFlushTheBlockIsAWholeNumberOfOperations) {
     const test::ChildEnd end = test::RunInChild([&] {
       PosixDos posix(dir.path());
       FaultDos childDos(posix);
+      childDos.SkipFlushes();
       test::KillAtChange(childDos, n);
       Engine childEngine(childDos, 30000 + 64 * Engine::kBufferCost);
       childEngine.StartEngine(30000, 0);

@@ -74,7 +74,7 @@ uint16_t FaultDos::Truncate(DosHandle handle) {
 
 uint16_t FaultDos::Commit(DosHandle handle) {
   if (uint16_t e = Count(DosOp::Commit)) return e;
-  return inner_.Commit(handle);
+  return skipFlushes_ ? 0 : inner_.Commit(handle);
 }
 
 uint16_t FaultDos::Delete(const std::string& name) {
@@ -94,7 +94,7 @@ uint16_t FaultDos::Replace(const std::string& from, const std::string& to) {
 
 uint16_t FaultDos::CommitDirectory(const std::string& name) {
   if (uint16_t e = Count(DosOp::CommitDirectory)) return e;
-  return inner_.CommitDirectory(name);
+  return skipFlushes_ ? 0 : inner_.CommitDirectory(name);
 }
 
 uint16_t FaultDos::Lock(DosHandle handle, bool exclusive) {
