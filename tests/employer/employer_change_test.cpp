@@ -107,6 +107,7 @@ class EmployerChanges : public ::testing::Test {
   // it and returns every state it passes through, whole changes only.
   std::vector<ListState> Prepare(std::map<std::string, std::string>& prepared) {
     FaultDos dos(posix);
+    dos.SkipFlushes();
     auto engine = Started(dos);
     EXPECT_TRUE(CreateEmployerList(*engine, "jobfile2").ok());
     FileBlock* list = nullptr;
@@ -139,6 +140,7 @@ class EmployerChanges : public ::testing::Test {
   // returns the index of the series state it equals, or -1.
   int Recovered(const std::vector<ListState>& states) {
     FaultDos dos(posix);
+    dos.SkipFlushes();
     auto engine = Started(dos);
     FileBlock* list = nullptr;
     const ListResult opened = OpenEmployerList(*engine, list, "jobfile2", false, true);
@@ -166,6 +168,7 @@ TEST_F(EmployerChanges, KilledAtEveryWriteOrFlushTheListHoldsWholeChanges) {
     const test::ChildEnd end = test::RunInChild([&] {
       PosixDos childPosix(dir.path());
       FaultDos childDos(childPosix);
+      childDos.SkipFlushes();
       test::KillAtChange(childDos, n);
       auto engine = Started(childDos);
       FileBlock* list = nullptr;

@@ -123,7 +123,6 @@ TEST_F(KillTest, KilledAtEveryWriteOrFlushTheBlockIsAWholeNumberOfOperations) {
     whole.push_back(next);
   }
 
-  dos.SkipFlushes();
   engine->CreateBlock("list", 32, 1, {{12, true}});
   FileBlock* block = nullptr;
   engine->OpenBlock(block, "list", false, true);

@@ -1,5 +1,5 @@
-// A started engine over a fresh directory, with a fault-injecting Dos, and the tree checker
-// the index tests run after every change.
+// A started engine over a fresh directory, with a fault-injecting Dos (flushes counted, not
+// waited for), and the tree checker the index tests run after every change.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,8 @@ struct StoreFixture : ::testing::Test {
   PosixDos posix{dir.path()};
   FaultDos dos{posix};
   std::unique_ptr<Engine> engine;
+
+  StoreFixture() { dos.SkipFlushes(); }
 
   // `buffers` page buffers (the reserve of 30000 bytes kept as the program keeps it).
   void Start(int buffers = 64) {

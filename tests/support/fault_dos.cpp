@@ -74,7 +74,8 @@ uint16_t FaultDos::Truncate(DosHandle handle) {
 
 uint16_t FaultDos::Commit(DosHandle handle) {
   if (uint16_t e = Count(DosOp::Commit)) return e;
-  return skipFlushes_ ? 0 : inner_.Commit(handle);
+  if (skipFlushes_) return inner_.Seek(handle, 0, SeekOrigin::Current).error;
+  return inner_.Commit(handle);
 }
 
 uint16_t FaultDos::Delete(const std::string& name) {

@@ -53,8 +53,9 @@ class FaultDos : public Dos {
   int Calls(DosOp op) const { return calls_[static_cast<size_t>(op)]; }
   void SetHandlesInUse(int count) { handlesInUse_ = count; }
   void SetFreeSpace(uint64_t bytes) { freeSpace_ = bytes; }
-  // Flushes are counted (and reach the hook) but not passed on. A killed process leaves what
-  // it wrote with the system, flushed or not, so a kill test need not wait for the disk.
+  // Flushes are counted, hooked and failed as set, but the host's own flush is left out: a
+  // killed process leaves what it wrote with the system, flushed or not, and no test sees the
+  // disk itself, so the tests need not wait for it. A file handle that is not open still fails.
   void SkipFlushes() { skipFlushes_ = true; }
 
   DosResult<DosHandle> Create(const std::string& name) override;
