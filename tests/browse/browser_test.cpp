@@ -3,6 +3,7 @@
 
 #include "browse_fixture.h"
 #include "employer/mailing_record.h"
+#include "support/engine_start.h"
 #include "support/file_reads.h"
 #include "ui/conventions.h"
 
@@ -102,7 +103,7 @@ TEST(BrowseMailings, TheRecordIsReadWholeOnceARun) {
   FixedClock clock{Date{1992, 6, 15}};
   Program program{console, dos, clock};
   SetUpColours(program);
-  program.engine.StartEngine(30000, 0);
+  test::StartEngine(program.engine);
   test::WriteList(program, "jobfile1", {{"Acme", "Smith", "OH", "A"}});
   std::vector<Mailing> earlier;
   for (int i = 0; i < 30000; ++i)

@@ -12,6 +12,7 @@
 #include "host/posix_dos.h"
 #include "store/errors.h"
 #include "support/crash_dos.h"
+#include "support/engine_start.h"
 #include "support/fault_dos.h"
 #include "support/kill_switch.h"
 #include "support/temp_dir.h"
@@ -57,7 +58,7 @@ class EmployerChanges : public ::testing::Test {
 
   static std::unique_ptr<Engine> Started(Dos& dos) {
     auto engine = std::make_unique<Engine>(dos, 30000 + 64 * Engine::kBufferCost);
-    engine->StartEngine(30000, 0);
+    test::StartEngine(*engine);
     return engine;
   }
 

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "lists/list_files.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
 
@@ -18,7 +19,7 @@ struct Criteria : ::testing::Test {
   test::TestProgram t;
   void SetUp() override {
     SetUpColours(t.program);
-    t.program.engine.StartEngine(30000, 0);
+    test::StartEngine(t.program.engine);
     test::WriteList(t.program, "jobfile1", {{"Acme", "", "OH", "A"}, {"Baker", "", "OT", "C"}});
   }
   // Runs the screen until the script is used up; the screen it then waits on.
@@ -338,7 +339,7 @@ namespace {
 TEST(MissingShippedList, TheMessageNamesTheDirectoryAndTheImportCommand) {
   test::TestProgram t;
   SetUpColours(t.program);
-  t.program.engine.StartEngine(30000, 0);
+  test::StartEngine(t.program.engine);
   t.device.Press(key::kF10);
   EXPECT_THROW(GetSearchCriteria(t.program, " To PRINT the List of Employers ", AddMode::NotOffered), ScriptExhausted);
   const Screen& s = t.device.LastWaitScreen();

@@ -9,6 +9,7 @@
 #include "store/bytes.h"
 #include "store_fixture.h"
 #include "support/crash_dos.h"
+#include "support/engine_start.h"
 #include "support/kill_switch.h"
 
 namespace vx {
@@ -67,7 +68,7 @@ TEST_F(JournalEdges, AppendedRecordsOfABatchKilledBeforeItsCommitAreCutOff) {
     dir.Write("list.DIA", dia);
     const test::ChildEnd end = test::RunInChild([&] {
       Engine child(dos, 30000 + 64 * Engine::kBufferCost);
-      child.StartEngine(30000, 0);
+      test::StartEngine(child);
       FileBlock* b = nullptr;
       child.OpenBlock(b, "list", false, true);
       test::KillAtChange(dos, n);
@@ -104,7 +105,7 @@ TEST_F(JournalEdges, AppendedRecordsOfABatchKilledBeforeItsCommitAreCutOff) {
     {
       CrashDos crash(posix);
       Engine cut(crash, 30000 + 64 * Engine::kBufferCost);
-      cut.StartEngine(30000, 0);
+      test::StartEngine(cut);
       FileBlock* b = nullptr;
       cut.OpenBlock(b, "list", false, true);
       ASSERT_TRUE(cut.EngineOk) << cut.EngineError;

@@ -9,6 +9,7 @@
 #include "store/bytes.h"
 #include "store_fixture.h"
 #include "support/crash_dos.h"
+#include "support/engine_start.h"
 
 namespace vx {
 namespace {
@@ -68,7 +69,7 @@ struct Journal : test::StoreFixture {
 
   void Restart() {
     engine = std::make_unique<Engine>(dos, 30000 + 64 * Engine::kBufferCost);
-    engine->StartEngine(30000, 0);
+    test::StartEngine(*engine);
     block = nullptr;
   }
   void Reopen() {
@@ -269,7 +270,7 @@ TEST_F(Journal, ACrashLosingUnflushedWritesLeavesTheBlockBeforeOrAfter) {
       {
         CrashDos crash(posix);
         engine = std::make_unique<Engine>(crash, 30000 + 64 * Engine::kBufferCost);
-        engine->StartEngine(30000, 0);
+        test::StartEngine(*engine);
         block = nullptr;
         engine->OpenBlock(block, "list", false, true);
         ASSERT_TRUE(engine->EngineOk) << Error();
@@ -304,7 +305,7 @@ TEST_F(Journal, ACrashWhileCreatingLeavesNoBlockOrAWholeOne) {
       CrashDos crash(posix);
       crash.StopAt(n);
       engine = std::make_unique<Engine>(crash, 30000 + 64 * Engine::kBufferCost);
-      engine->StartEngine(30000, 0);
+      test::StartEngine(*engine);
       engine->CreateBlock("list", 32, 1, {{10, true}});
       block = nullptr;
       engine->OpenBlock(block, "list", false, true);

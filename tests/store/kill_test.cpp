@@ -15,6 +15,7 @@
 
 #include "store/bytes.h"
 #include "store_fixture.h"
+#include "support/engine_start.h"
 #include "support/kill_switch.h"
 
 namespace vx {
@@ -144,7 +145,7 @@ TEST_F(KillTest, KilledAtEveryWriteOrFlushTheBlockIsAWholeNumberOfOperations) {
       childDos.SkipFlushes();
       test::KillAtChange(childDos, n);
       Engine childEngine(childDos, 30000 + 64 * Engine::kBufferCost);
-      childEngine.StartEngine(30000, 0);
+      test::StartEngine(childEngine);
       FileBlock* childBlock = nullptr;
       childEngine.OpenBlock(childBlock, "list", false, true);
       if (!childEngine.EngineOk) return 3;

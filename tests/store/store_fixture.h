@@ -11,6 +11,7 @@
 #include "host/posix_dos.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "support/engine_start.h"
 #include "support/fault_dos.h"
 #include "support/temp_dir.h"
 
@@ -27,7 +28,7 @@ struct StoreFixture : ::testing::Test {
   // `buffers` page buffers (the reserve of 30000 bytes kept as the program keeps it).
   void Start(int buffers = 64) {
     engine = std::make_unique<Engine>(dos, 30000 + static_cast<size_t>(buffers) * Engine::kBufferCost);
-    engine->StartEngine(30000, 0);
+    test::StartEngine(*engine);
     ASSERT_TRUE(engine->EngineOk) << engine->EngineError;
   }
   void SetUp() override { Start(); }
