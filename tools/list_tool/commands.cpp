@@ -150,7 +150,7 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
     return 1;
   }
   Engine engine(dos);
-  engine.StartEngine(30000, 0);
+  engine.Start();
   FileBlock* handle = nullptr;
   if (const ListResult opened = OpenEmployerList(engine, handle, block, true, false); !opened.ok()) {
     // A header whose record length or index count was damaged may fail the open before its

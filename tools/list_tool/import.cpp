@@ -40,7 +40,7 @@ namespace {
 // import's pool holds the index pages its rows go to (a key page holds 20 or more), up to
 // 64 MiB, the pages of about half a million.
 size_t ImportPoolMemory(size_t rows) {
-  return std::clamp(rows / 20 * Engine::kBufferCost, Engine::kDefaultFreeMemory, size_t{64} << 20);
+  return std::clamp(rows / 20 * Engine::kBufferCost, EngineOptions::kDefaultPoolBytes, size_t{64} << 20);
 }
 
 // Rows of the next batch: at least `smallest`, and at least as many as the list holds. Each
@@ -160,8 +160,8 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     return 1;
   }
 
-  Engine engine(dos, ImportPoolMemory(spool.Count()));
-  engine.StartEngine(30000, 0);
+  Engine engine(dos);
+  engine.Start({.poolBytes = ImportPoolMemory(spool.Count())});
   FileBlock* handle = nullptr;
   const bool journaled = options.journal || IsJournaledByDefault(block);
   if (!OpenForImport(dos, engine, handle, block, journaled, err)) return 1;

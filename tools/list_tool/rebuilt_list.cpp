@@ -84,7 +84,7 @@ bool WriteEmptyIndex(Dos& dos, const std::string& name) {
 
 uint16_t KeyRebuiltList(Dos& dos, const std::string& rebuiltBlock, int32_t employers) {
   Engine engine(dos);
-  engine.StartEngine(30000, 0);
+  engine.Start();
   FileBlock* handle = nullptr;
   if (const ListResult opened = OpenEmployerList(engine, handle, rebuiltBlock, false, false); !opened.ok())
     return opened.error;

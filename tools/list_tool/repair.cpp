@@ -98,7 +98,7 @@ bool Recover(Dos& dos, const std::string& block, const BlockFileNames& names, bo
   dos.Close(journal.value);
   if (size.ok() && size.value <= 1) return true;
   Engine engine(dos);
-  engine.StartEngine(30000, 0);
+  engine.Start();
   FileBlock* handle = nullptr;
   engine.OpenBlock(handle, block, false, IsJournaledByDefault(block));
   if (engine.EngineOk) {
