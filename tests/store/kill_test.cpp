@@ -129,38 +129,37 @@ TEST_F(KillTest, KilledAtEveryWriteOrFlushTheBlockIsAWholeNumberOfOperations) {
   engine->OpenBlock(block, "list", false, true);
   for (int i = 0; i < kPrepared; ++i) ASSERT_TRUE(Apply(*engine, block, ops[static_cast<size_t>(i)]));
   engine->CloseBlock(block);
-  const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX"), dia = dir.Read("list.DIA");
 
+  // The series runs over a copy of the prepared files; each kill's files come back here.
+  test::TempDir live;
+  for (const char* name : {"list.DAT", "list.IX", "list.DIA"}) live.Write(name, dir.Read(name));
   int lastMatch = 2 * kPrepared;
   int kills = 0;
-  for (int n = 1;; ++n) {
+  const auto series = [&] {
+    PosixDos posix(live.path());
+    FaultDos childDos(posix);
+    childDos.SkipFlushes();
+    test::KillAtEveryChange(childDos);
+    Engine childEngine(childDos, 30000 + 64 * Engine::kBufferCost);
+    test::StartEngine(childEngine);
+    FileBlock* childBlock = nullptr;
+    childEngine.OpenBlock(childBlock, "list", false, true);
+    if (!childEngine.EngineOk) return 3;
+    for (size_t i = kPrepared; i < ops.size(); ++i)
+      if (!Apply(childEngine, childBlock, ops[i])) return 3;
+    return 0;
+  };
+  test::SweepKills(live.path(), dir.path(), series, [&](int n, test::ChildEnd end) {
     SCOPED_TRACE("killed at change " + std::to_string(n));
     ASSERT_LT(n, 2000) << "the series must end";
-    dir.Write("list.DAT", dat);
-    dir.Write("list.IX", ix);
-    dir.Write("list.DIA", dia);
-    const test::ChildEnd end = test::RunInChild([&] {
-      PosixDos posix(dir.path());
-      FaultDos childDos(posix);
-      childDos.SkipFlushes();
-      test::KillAtChange(childDos, n);
-      Engine childEngine(childDos, 30000 + 64 * Engine::kBufferCost);
-      test::StartEngine(childEngine);
-      FileBlock* childBlock = nullptr;
-      childEngine.OpenBlock(childBlock, "list", false, true);
-      if (!childEngine.EngineOk) return 3;
-      for (size_t i = kPrepared; i < ops.size(); ++i)
-        if (!Apply(childEngine, childBlock, ops[i])) return 3;
-      return 0;
-    });
     ASSERT_NE(end, test::ChildEnd::Failed) << "the series runs cleanly until it is killed";
 
-    block = nullptr;
-    engine->OpenBlock(block, "list", false, true);
+    FileBlock* foundBlock = nullptr;
+    engine->OpenBlock(foundBlock, "list", false, true);
     ASSERT_TRUE(engine->EngineOk) << "the open rolls back: " << engine->EngineError;
-    ASSERT_EQ(test::CheckIndex(*engine, block, 1, dir.path()), "");
-    const State found = Read(block);
-    engine->CloseBlock(block);
+    ASSERT_EQ(test::CheckIndex(*engine, foundBlock, 1, dir.path()), "");
+    const State found = Read(foundBlock);
+    engine->CloseBlock(foundBlock);
     // The earliest state from the last one found on: a later kill never finds an earlier
     // state (a state can repeat: an add and the removal of the same entry).
     std::optional<int> match;
@@ -173,12 +172,11 @@ TEST_F(KillTest, KilledAtEveryWriteOrFlushTheBlockIsAWholeNumberOfOperations) {
     ASSERT_TRUE(match) << "a state no sequence of whole operations from the last kill's gives: " << found.entries.size()
                        << " entries, " << found.records.size() << " records";
     lastMatch = *match;
-    if (end == test::ChildEnd::Exited0) {
+    if (end == test::ChildEnd::Exited0)
       EXPECT_EQ(found, whole.back()) << "the whole series";
-      break;
-    }
-    ++kills;
-  }
+    else
+      ++kills;
+  });
   EXPECT_GT(kills, 26 * 6) << "every operation writes and flushes several times";
 }
 
