@@ -20,6 +20,7 @@
 #include "browse/browser.h"
 #include "employer/employer_list.h"
 #include "host/posix_dos.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 
 namespace vx {
@@ -65,7 +66,7 @@ ChildEnd RunChild(const std::function<void(int ready)>& body, const std::functio
 
 std::vector<std::string> Companies(Program& program, const std::string& block, uint16_t& openError) {
   Engine engine(program.dos);
-  engine.StartEngine(30000, 0);
+  test::StartEngine(engine);
   FileBlock* list = nullptr;
   std::vector<std::string> found;
   openError = OpenEmployerList(engine, list, block, true, false).error;
@@ -181,7 +182,7 @@ TEST(EndingSignals, AListFileCutShortUnderTheProgramEndsItWithTheListsMessage) {
         CatchEndingSignals(nullptr);
         SetCutShortMessage(CutShortListMessage());
         Engine& engine = t.program.engine;
-        engine.StartEngine(30000, 0);
+        test::StartEngine(engine);
         FileBlock* list = nullptr;
         if (!OpenEmployerList(engine, list, "jobfile1", true, false).ok()) return;
         EmployerBytes bytes{};

@@ -34,6 +34,32 @@ struct MainMenu : ::testing::Test {
 
 TEST_F(MainMenu, LayoutColoursAndTexts) {
   const Screen& s = RunToMenu();
+  test::ExpectScreen(s, R"(
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█▀▀▀▀▀▀▀▀▀▀▀ VOCATIX MAIN MENU ▀▀▀▀▀▀▀▀▀▀█░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█                                        █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█ 1 - VIEW/SEARCH/ADD employers.         █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█                                        █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█ 2 - PRINT list of employers.           █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█                                        █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█ 3 - CREATE LETTER (Word Processor).    █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█                                        █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█ 4 - FAST-PRINT Personalized LETTERS.   █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█                                        █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█ 5 - Print ADDRESS-LABELS/ENVELOPES.    █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█                                        █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█ 6 - Print ORDER form (Latest Edition). █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█                                        █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█ 7 - EXIT VOCATIX.                      █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█                                        █░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+                  Use arrow keys ↑↓ or enter a number 1 thru 7)");
   EXPECT_EQ(s.At(20, 4), (Cell{219, 0x02}));
   EXPECT_EQ(s.At(61, 4), (Cell{219, 0x02}));
   EXPECT_EQ(s.At(20, 20), (Cell{219, 0x02}));
@@ -43,30 +69,14 @@ TEST_F(MainMenu, LayoutColoursAndTexts) {
   EXPECT_GT(header, 20);
   EXPECT_TRUE(test::AttrRun(s, header, 4, 19, 0x74));
 
-  const char* items[] = {"1 - VIEW/SEARCH/ADD employers.",
-                         "2 - PRINT list of employers.",
-                         "3 - CREATE LETTER (Word Processor).",
-                         "4 - FAST-PRINT Personalized LETTERS.",
-                         "5 - Print ADDRESS-LABELS/ENVELOPES.",
-                         "6 - Print ORDER form (Latest Edition).",
-                         "7 - EXIT VOCATIX."};
-  for (int i = 0; i < 7; ++i) {
-    const int row = 6 + 2 * i;
-    EXPECT_EQ(s.TextAt(22, row, static_cast<int>(strlen(items[i]))), items[i]);
-    if (i > 0) {
-      EXPECT_EQ(s.At(22, row).attr, 0x0E) << "selection character, row " << row;
-      EXPECT_EQ(s.At(24, row).attr, 0x0B) << "item text, row " << row;
-    }
+  for (int row = 8; row <= 18; row += 2) {
+    EXPECT_EQ(s.At(22, row).attr, 0x0E) << "selection character, row " << row;
+    EXPECT_EQ(s.At(24, row).attr, 0x0B) << "item text, row " << row;
   }
   EXPECT_TRUE(test::AttrRun(s, 22, 6, 30, 0x1E)) << "highlight on item 1";
   EXPECT_TRUE(test::AttrRun(s, 32, 16, 5, 0x8E)) << "ORDER blinks";
-  EXPECT_EQ(s.TextAt(32, 16, 5), "ORDER");
   EXPECT_EQ(s.At(31, 16).attr, 0x0B);
-
-  const std::string hint = std::string("Use arrow keys ") + "\x18\x19" + " or enter a number 1 thru 7";
-  EXPECT_EQ(s.TextAt(19, 25, 44), hint);
-  EXPECT_TRUE(test::AttrRun(s, 19, 25, 44, 0x0E));
-  EXPECT_EQ(s.At(1, 25).ch, ' ');
+  EXPECT_TRUE(test::AttrRun(s, 19, 25, 44, 0x0E)) << "the hint";
   EXPECT_EQ(s.At(1, 24), (Cell{176, 0x0B}));
 }
 

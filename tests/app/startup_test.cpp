@@ -162,25 +162,43 @@ TEST(Startup, TitleScreenLayout) {
   TestProgram t;
   EXPECT_THROW(RunVocatix(t.program), ScriptExhausted);
   const Screen& s = t.device.LastWaitScreen();
+  test::ExpectScreen(s, R"(
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█░░
+░░█                          █▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█                          █░░
+░░█                          █ V O C A T I X (TM) █                          █░░
+░░█                          █                    █                          █░░
+░░█                          █ Version 3.1,  1992 █                          █░░
+░░█                          █▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█                          █░░
+░░█                                                                          █░░
+░░█    This is a Job-Search program  for Entry-Level as well as Executive    █░░
+░░█    positions. The employer information is updated by us periodically.    █░░
+░░█                                                                          █░░
+░░█                                                                          █░░
+░░█             VOCATIX is a trademark of Corvanta Software Inc.             █░░
+░░█      Corvanta, 1450 Lakeview Parkway, Suite 210, Fairmont, OH 43999      █░░
+░░█      Copyright (C) 1992 Corvanta Software Inc.  All rights reserved.     █░░
+░░█                                                                          █░░
+░░█     To order call (555) 555-0142  -  Customer service (555) 555-0143     █░░
+░░█                                                                          █░░
+░░█                                                                          █░░
+░░█                                                                          █░░
+░░█   At DOS-prompt, print the manual with command:  COPY PRINTME.DOC PRN    █░░
+░░█   On Linux:  lp PRINTME.DOC  at the shell, or P in the main menu's help  █░░
+░░█                         Hit <Return> to continue                         █░░
+░░█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░)");
+  // The colours: frames, title, texts, the maker's lines, the manual's command, the wait.
   EXPECT_EQ(s.At(3, 2), (Cell{219, 0x02}));
   EXPECT_EQ(s.At(78, 24), (Cell{219, 0x02}));
   EXPECT_EQ(s.At(30, 3), (Cell{219, 0x04}));
   EXPECT_EQ(s.At(51, 7), (Cell{219, 0x04}));
-  EXPECT_EQ(s.TextAt(32, 4, 18), "V O C A T I X (TM)");
   EXPECT_EQ(s.At(32, 4).attr, 0x0E);
-  EXPECT_EQ(s.TextAt(32, 6, 18), "Version 3.1,  1992");
-  EXPECT_EQ(test::FindOnRow(s, 9, "This is a Job-Search program  for Entry-Level as well as Executive"), 8);
   EXPECT_EQ(s.At(8, 9).attr, 0x0B);
-  EXPECT_EQ(test::FindOnRow(s, 10, "positions. The employer information is updated by us periodically."), 8);
   for (int row : {13, 14, 15}) EXPECT_EQ(s.At(41, row).attr, 0x0F) << "maker line on row " << row;
-  EXPECT_NE(s.RowText(14).find("Corvanta"), std::string::npos);
-  EXPECT_NE(s.RowText(17).find("555"), std::string::npos);
   EXPECT_EQ(s.At(41, 17).attr, 0x0E);
-  EXPECT_EQ(s.TextAt(7, 21, 47), "At DOS-prompt, print the manual with command:  ");
   EXPECT_EQ(s.At(7, 21).attr, 0x0F);
-  EXPECT_EQ(s.TextAt(54, 21, 20), "COPY PRINTME.DOC PRN");
   EXPECT_TRUE(test::AttrRun(s, 54, 21, 20, 0x0A));
-  EXPECT_EQ(s.TextAt(29, 23, 24), "Hit <Return> to continue");
   EXPECT_TRUE(test::AttrRun(s, 29, 23, 24, 0x8E));
   EXPECT_EQ(s.At(1, 1), (Cell{176, 0x0B})) << "background pattern around the window";
   EXPECT_EQ(s.GetCursorShape(), CursorShape::Hidden);
@@ -272,13 +290,35 @@ TEST_F(WriteCheck, MessageWindowLayout) {
   t.device.Press(key::kReturn);
   EXPECT_THROW(RunVocatix(t.program), ScriptExhausted);
   const Screen& s = t.device.LastWaitScreen();
+  test::ExpectScreen(s, R"(
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█░░░░░
+░░░░█                                                                     █░░░░░
+░░░░█                                                                     █░░░░░
+░░░░█                                                                     █░░░░░
+░░░░█                                                                     █░░░░░
+░░░░█                  ERROR!! Disk is Write-Protected.                   █░░░░░
+░░░░█                                                                     █░░░░░
+░░░░█                  Please remove write-protect tab.                   █░░░░░
+░░░░█                                                                     █░░░░░
+░░░░█                                                                     █░░░░░
+░░░░█                     Hit <Return> to try again,                      █░░░░░
+░░░░█                                                                     █░░░░░
+░░░░█                     or <Esc> to return to DOS.                      █░░░░░
+░░░░█                                                                     █░░░░░
+░░░░█                                                                     █░░░░░
+░░░░█                                                                     █░░░░░
+░░░░█                                                                     █░░░░░
+░░░░█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░)");
   EXPECT_EQ(s.At(5, 4), (Cell{219, 0x02}));
   EXPECT_EQ(s.At(75, 21), (Cell{219, 0x02}));
-  EXPECT_EQ(test::FindOnRow(s, 9, "ERROR!! Disk is Write-Protected."), 24);
-  EXPECT_EQ(test::FindOnRow(s, 11, "Please remove write-protect tab."), 24);
-  EXPECT_EQ(test::FindOnRow(s, 14, "Hit <Return> to try again,"), 27);
   EXPECT_EQ(s.At(27, 14).attr, 0x0E);
-  EXPECT_EQ(test::FindOnRow(s, 16, "or <Esc> to return to DOS."), 27);
 }
 
 TEST(ConfigurationAdvice, ShownWithFewerThanTwentyHandles) {
@@ -288,17 +328,37 @@ TEST(ConfigurationAdvice, ShownWithFewerThanTwentyHandles) {
   t.device.Press(key::kReturn);
   EXPECT_THROW(RunVocatix(t.program), ScriptExhausted);
   const Screen& s = t.device.LastWaitScreen();
+  test::ExpectScreen(s, R"(
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█░░
+░░█                                                                          █░░
+░░█  IMPORTANT:  If you get an Error message, and before calling for help--  █░░
+░░█                                                                          █░░
+░░█                                                                          █░░
+░░█ Check the contents of the  CONFIG.SYS  file on your  DOS  disk  with the █░░
+░░█ command  TYPE CONFIG.SYS.  If it does not contain the two lines as shown █░░
+░░█ below, then add these two lines to the CONFIG.SYS file to prevent error- █░░
+░░█ messages.  You can use VOCATIX's own  text-editor  (Option 3, MAIN MENU) █░░
+░░█ to create/modify the CONFIG.SYS file.  Alternatively, you  may  copy the █░░
+░░█ CONFIG.SYS file that we have saved on your VOCATIX disk to your DOS disk █░░
+░░█ (Caution: It will overwrite any existing file).  Don't forget to RE-BOOT █░░
+░░█ the computer after making these changes.  The two lines to have are:     █░░
+░░█                                                                          █░░
+░░█                              FILES = 40                                  █░░
+░░█                              BUFFERS = 40                                █░░
+░░█                                                                          █░░
+░░█                         Hit <Return> to continue                         █░░
+░░█                                                                          █░░
+░░█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░)");
   EXPECT_EQ(s.At(3, 3), (Cell{219, 0x02}));
   EXPECT_EQ(s.At(78, 22), (Cell{219, 0x02}));
-  EXPECT_EQ(s.TextAt(6, 5, 70), "IMPORTANT:  If you get an Error message, and before calling for help--");
   EXPECT_EQ(s.At(6, 5).attr, 0x0B);
-  EXPECT_EQ(s.TextAt(5, 8, 72), "Check the contents of the  CONFIG.SYS  file on your  DOS  disk  with the");
   EXPECT_EQ(s.At(5, 8).attr, 0x0E);
-  EXPECT_EQ(s.TextAt(5, 15, 68), "the computer after making these changes.  The two lines to have are:");
-  EXPECT_EQ(s.TextAt(34, 17, 10), "FILES = 40");
-  EXPECT_EQ(s.TextAt(34, 18, 12), "BUFFERS = 40");
   EXPECT_EQ(s.At(34, 18).attr, 0x0F);
-  EXPECT_EQ(test::FindOnRow(s, 20, "Hit <Return> to continue"), 29);
   EXPECT_EQ(t.dos.Calls(DosOp::NullDevice), 15);
   EXPECT_EQ(t.dos.Calls(DosOp::Close) >= 14, true) << "every NUL handle is closed again";
 }

@@ -2,13 +2,14 @@
 
 #include "employer/employer_list.h"
 #include "list_tool/list_check.h"
+#include "support/engine_start.h"
 #include "ui/conventions.h"
 
 namespace vx::test {
 
 void Browse::SetUp() {
   SetUpColours(t.program);
-  t.program.engine.StartEngine(30000, 0);
+  test::StartEngine(t.program.engine);
 }
 
 void Browse::AdditionalList(bool addRecords) {
@@ -30,7 +31,7 @@ void Browse::RunToEnd() {
 
 std::vector<EmployerRecord> Browse::Employers(const std::string& block) {
   Engine engine(t.dos);
-  engine.StartEngine(30000, 0);
+  test::StartEngine(engine);
   FileBlock* list = nullptr;
   std::vector<EmployerRecord> found;
   if (!OpenEmployerList(engine, list, block, true, false).ok()) return found;

@@ -11,6 +11,7 @@
 
 #include "employer/employer_list.h"
 #include "store/errors.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 
 namespace vx {
@@ -24,7 +25,7 @@ struct Window : ::testing::Test {
   FileBlock* list = nullptr;
   SearchCriteria criteria;
 
-  void SetUp() override { engine.StartEngine(30000, 0); }
+  void SetUp() override { test::StartEngine(engine); }
   void TearDown() override {
     if (list) engine.CloseBlock(list);
   }

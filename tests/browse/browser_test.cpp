@@ -3,6 +3,7 @@
 
 #include "browse_fixture.h"
 #include "employer/mailing_record.h"
+#include "support/engine_start.h"
 #include "support/file_reads.h"
 #include "ui/conventions.h"
 
@@ -31,28 +32,39 @@ TEST_F(Browse, OneRecordSelection) {
   test::WriteList(t.program, "jobfile1", {{"Acme", "Smith", "OH", "A"}});
   ShippedList();
   const Screen& s = WaitingScreen();
-  EXPECT_EQ(test::FindOnRow(s, 1, " LIST BEGINS HERE "), 32);
+  // "LIST ENDS HERE" only on row 20 when nothing is above either; nothing below it.
+  test::ExpectScreen(s, R"(
+                                LIST BEGINS HERE
+             /,<F3> : Find   N,<F3> : Next   P,<Shift-F3> : Previous
+                        Arrow ↑↓ : Scroll ONE Record
+                   <PgUp>,<PgDn> : Scroll THREE Records
+                    <Home>,<End> : Beginning or End of List
+                           <Esc> : Main Menu
+                   Middle record is always the current record
+────────────────────────── ↓ Current Record Below ↓ ────────────────────────────
+Unlocked (Printable) Address
+----------------------------      No postal address
+ Smith
+
+Acme
+
+
+────────────────────────────────────────────────────────────────────────────────
+
+
+
+                                 LIST ENDS HERE
+
+
+
+────────────────────────────────────────────────────────────────────────────────
+    ↑↓•<PgUp>•<PgDn>•<Home>•<End>•(A)dd•(R)emove•(E)dit•(L)ock•(U)nlock•<Esc>)");
   EXPECT_EQ(s.At(32, 1).attr, 0x74);
-  EXPECT_EQ(s.TextAt(25, 3, 28), "Arrow \x18\x19 : Scroll ONE Record");
-  EXPECT_EQ(s.TextAt(20, 4, 36), "<PgUp>,<PgDn> : Scroll THREE Records");
-  EXPECT_EQ(s.TextAt(21, 5, 39), "<Home>,<End> : Beginning or End of List");
-  EXPECT_EQ(s.TextAt(28, 6, 17), "<Esc> : Main Menu");
-  EXPECT_NE(test::FindOnRow(s, 7, "Middle record is always the current record"), 0);
   EXPECT_EQ(s.At(25, 3).attr, 0x0E);
-  EXPECT_EQ(s.TextAt(1, 8, 30), std::string(26, '\xC4') + " \x19 C");
   EXPECT_EQ(s.At(1, 8).attr, 0x0B);
-  EXPECT_EQ(s.TextAt(1, 9, 30), "Unlocked (Printable) Address  ");
   EXPECT_EQ(s.At(1, 9).attr, 0x0E);
   EXPECT_EQ(CurrentCompany(s), "Acme");
   EXPECT_EQ(s.At(1, 13).attr, 0x0F);
-  EXPECT_EQ(test::FindOnRow(s, 17, "LIST ENDS HERE"), 0) << "only on row 20 when nothing is above either";
-  EXPECT_EQ(test::FindOnRow(s, 20, " LIST ENDS HERE "), 33);
-  EXPECT_EQ(test::FindOnRow(s, 21, "Arrow"), 0);
-  std::string bar = "    \x18\x19";
-  for (const char* item :
-       {"<PgUp>", "<PgDn>", "<Home>", "<End>", "(A)dd", "(R)emove", "(E)dit", "(L)ock", "(U)nlock", "<Esc>"})
-    bar += std::string("\x07") + item;
-  EXPECT_EQ(s.RowText(25), bar + "   ");
   EXPECT_EQ(s.At(1, 25).attr, 0x4E);
 }
 
@@ -102,7 +114,7 @@ TEST(BrowseMailings, TheRecordIsReadWholeOnceARun) {
   FixedClock clock{Date{1992, 6, 15}};
   Program program{console, dos, clock};
   SetUpColours(program);
-  program.engine.StartEngine(30000, 0);
+  test::StartEngine(program.engine);
   test::WriteList(program, "jobfile1", {{"Acme", "Smith", "OH", "A"}});
   std::vector<Mailing> earlier;
   for (int i = 0; i < 30000; ++i)
@@ -243,13 +255,34 @@ TEST_F(Browse, AnEmployerWithoutAPostalAddressIsMarked) {
   ShippedList();
   t.device.Press(key::kDown);
   const Screen& s = WaitingScreen();
-  EXPECT_EQ(s.TextAt(35, 2, 17), std::string(17, ' ')) << "Acme has an address";
-  EXPECT_EQ(s.TextAt(1, 9, 30), "Unlocked (Printable) Address  ");
-  EXPECT_EQ(s.TextAt(1, 10, 30), std::string(28, '-') + "  ");
-  EXPECT_EQ(s.TextAt(35, 10, 17), "No postal address");
+  // Acme (rows 1-7) has an address; Baker (current) and Cobalt (locked) have none.
+  test::ExpectScreen(s, R"(
+Unlocked (Printable) Address
+----------------------------
+ Smith
+
+Acme
+1 Main St
+Akron, OH 44301
+────────────────────────── ↓ Current Record Below ↓ ────────────────────────────
+Unlocked (Printable) Address
+----------------------------      No postal address
+ Jones
+
+Baker
+
+
+────────────────────────────────────────────────────────────────────────────────
+Locked (Non-Printable) Address
+------------------------------    No postal address
+ Roe
+
+Cobalt
+
+
+────────────────────────────────────────────────────────────────────────────────
+    ↑↓•<PgUp>•<PgDn>•<Home>•<End>•(A)dd•(R)emove•(E)dit•(L)ock•(U)nlock•<Esc>)");
   EXPECT_EQ(s.At(35, 10).attr, 0x0E) << "in the current panel's heading colour";
-  EXPECT_EQ(s.TextAt(1, 18, 30), std::string(30, '-')) << "locked";
-  EXPECT_EQ(s.TextAt(35, 18, 17), "No postal address");
   EXPECT_EQ(s.At(35, 18).attr, 0x03);
   t.program.engine.CloseAllBlocks();
   t.program.listBlock = nullptr;
@@ -282,17 +315,37 @@ TEST_F(Browse, APanelAsItIsDrawn) {
   ShippedList();
   t.device.Press(key::kDown);
   const Screen& s = WaitingScreen();
-  EXPECT_EQ(s.TextAt(1, 9, 6), "Locked");
+  // Baker's phone starts with a blank and is not shown; its fax is.
+  test::ExpectScreen(s, R"(
+Unlocked (Printable) Address
+----------------------------      No postal address
+ Lee
+
+Acme
+
+
+────────────────────────── ↓ Current Record Below ↓ ────────────────────────────
+Locked (Non-Printable) Address
+------------------------------    No postal address
+ Lee                                               F: 614-555-0000
+
+Baker
+
+
+────────────────────────────────────────────────────────────────────────────────
+Unlocked (Printable) Address
+----------------------------      No postal address
+Mr. John Q. Smith
+
+Cobalt
+
+
+────────────────────────────────────────────────────────────────────────────────
+    ↑↓•<PgUp>•<PgDn>•<Home>•<End>•(A)dd•(R)emove•(E)dit•(L)ock•(U)nlock•<Esc>)");
   EXPECT_EQ(s.At(1, 9).attr, 0x8E) << "blinking on the current panel";
-  EXPECT_EQ(s.TextAt(7, 9, 24), " (Non-Printable) Address");
-  EXPECT_EQ(s.TextAt(1, 10, 30), std::string(30, '-'));
-  EXPECT_EQ(s.TextAt(35, 11, 15), std::string(15, ' ')) << "a phone starting with a blank";
   EXPECT_EQ(s.At(35, 11).attr, 0x0B);
-  EXPECT_EQ(s.TextAt(52, 11, 15), "F: 614-555-0000");
   EXPECT_EQ(s.At(52, 11).attr, 0x0F);
-  EXPECT_EQ(s.TextAt(1, 19, 17), "Mr. John Q. Smith");
   EXPECT_EQ(s.At(1, 19).attr, 0x03);
-  EXPECT_EQ(s.TextAt(1, 17, 28), "Unlocked (Printable) Address");
   EXPECT_EQ(s.At(1, 17).attr, 0x03);
   t.program.engine.CloseAllBlocks();
   t.program.listBlock = nullptr;

@@ -30,16 +30,33 @@ struct Form_ : test::Browse {
 
 TEST_F(Form_, TheFormAsItOpens) {
   const Screen& s = WaitingScreen();
-  EXPECT_NE(test::FindOnRow(s, 3, " Adding Record "), 0);
-  EXPECT_EQ(s.TextAt(6, 4, 11), "Salutation:");
+  // The phone picture shows its fixed hyphens.
+  test::ExpectScreen(s, R"(
+
+
+   █▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀ Adding Record ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█
+   █ Salutation:                                                           █
+   █ First Name:                                                           █
+   █ Middle Initial:                                                       █
+   █ Last Name:                                                            █
+   █ Title:                                                                █
+   █ Company:                                                              █
+   █ Address 1:                                                            █
+   █ Address 2:                                                            █
+   █ Phone:                -   -                                           █
+   █ Fax:                  -   -                                           █
+   █ Notes:                                                                █
+   █                                                                       █
+   █                                                                       █
+   █ Job Functions:     ACEFGHILMO                                         █
+   █ State:                                                                █
+   █                                                                       █
+   █                   Press <F10> to Add This Address,                    █
+   █                          or <Esc> when done                           █
+   █▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█)");
   EXPECT_EQ(s.At(6, 4).attr, 0x0F);
-  EXPECT_EQ(s.TextAt(6, 17, 14), "Job Functions:");
-  EXPECT_EQ(s.TextAt(25, 12, 12), "   -   -    ") << "the phone picture's fixed hyphens";
-  EXPECT_EQ(s.TextAt(25, 17, 10), "ACEFGHILMO");
   EXPECT_EQ(s.At(25, 4).attr, 0x1E) << "the field being edited";
   EXPECT_EQ(s.At(25, 5).attr, 0x0B);
-  EXPECT_NE(test::FindOnRow(s, 20, "Press <F10> to Add This Address,"), 0);
-  EXPECT_NE(test::FindOnRow(s, 21, "or <Esc> when done"), 0);
   EXPECT_EQ(s.At(27, 20).attr, 0x0E);
   t.program.engine.CloseAllBlocks();
   t.program.listBlock = nullptr;

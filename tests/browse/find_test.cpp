@@ -9,6 +9,7 @@
 #include "employer/employer_list.h"
 #include "host/dos.h"
 #include "host/posix_dos.h"
+#include "support/engine_start.h"
 #include "support/temp_dir.h"
 #include "ui/conventions.h"
 
@@ -237,7 +238,7 @@ TEST_F(Browse, EscStopsALongFindAndItSaysItIsSearching) {
     clock.SetStep(c.step);
     Program program{console, dos, clock};
     SetUpColours(program);
-    program.engine.StartEngine(30000, 0);
+    test::StartEngine(program.engine);
     WriteEmployers(program, "jobfile1", LongList());
     device.Press(key::kF10);
     device.Type("/quasar\r");

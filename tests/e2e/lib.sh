@@ -63,3 +63,38 @@ start() {
 col_of() { line "$1" | python3 -c "import sys; l=sys.stdin.read(); print(l.find(sys.argv[1]) + 1)" "$2"; }
 # Keys as tmux names them, one after another.
 keys() { for k in "$@"; do tm send-keys -t e2e "$k"; sleep 0.05; done; }
+
+# From the main menu: item 4 with the letter the pick list highlights first after `$1` shows,
+# region 3, default options, to the ready port; back at the main menu, the program ended.
+# `$2` names the section for failures; `$3` is what the job's end says of where the printout is
+# (a file in PRINTOUT/ unless given).
+print_letters_region3() {
+  keys 4
+  await "Enter PATH only (without name of Letter)" >/dev/null || fail "$2: no path entry"
+  keys Enter
+  await "$1" >/dev/null || fail "$2: no $1 in the letter list"
+  keys Enter
+  await "To PRINT LETTERS to Employers on the List" >/dev/null || fail "$2: no list dialog"
+  keys Down Enter
+  await "Select Search Options" >/dev/null
+  keys R Enter
+  await "Select Region" >/dev/null
+  keys 3 F12
+  await "Select Printing Options" >/dev/null || fail "$2: no options"
+  keys F12
+  await "Please make sure that the printer is ON" >/dev/null
+  keys Enter
+  # A folder or a PDF has no sheet to check: no pause after the first letter; the job says
+  # where its file is.
+  await "${3:-The printout is in PRINTOUT/0}" >/dev/null || fail "$2: the file is not named"
+  keys Enter
+  await "VOCATIX MAIN MENU" >/dev/null || fail "$2: no menu after printing"
+  keys 7
+  await_exit || fail "$2: did not end"
+}
+
+# The script's end: its failures counted, its status 0 only when there were none.
+finish() {
+  echo "e2e: $failures failure(s)"
+  [ "$failures" -eq 0 ]
+}

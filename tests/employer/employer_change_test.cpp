@@ -12,6 +12,7 @@
 #include "host/posix_dos.h"
 #include "store/errors.h"
 #include "support/crash_dos.h"
+#include "support/engine_start.h"
 #include "support/fault_dos.h"
 #include "support/kill_switch.h"
 #include "support/temp_dir.h"
@@ -57,7 +58,7 @@ class EmployerChanges : public ::testing::Test {
 
   static std::unique_ptr<Engine> Started(Dos& dos) {
     auto engine = std::make_unique<Engine>(dos, 30000 + 64 * Engine::kBufferCost);
-    engine->StartEngine(30000, 0);
+    test::StartEngine(*engine);
     return engine;
   }
 
@@ -107,6 +108,7 @@ class EmployerChanges : public ::testing::Test {
   // it and returns every state it passes through, whole changes only.
   std::vector<ListState> Prepare(std::map<std::string, std::string>& prepared) {
     FaultDos dos(posix);
+    dos.SkipFlushes();
     auto engine = Started(dos);
     EXPECT_TRUE(CreateEmployerList(*engine, "jobfile2").ok());
     FileBlock* list = nullptr;
@@ -139,6 +141,7 @@ class EmployerChanges : public ::testing::Test {
   // returns the index of the series state it equals, or -1.
   int Recovered(const std::vector<ListState>& states) {
     FaultDos dos(posix);
+    dos.SkipFlushes();
     auto engine = Started(dos);
     FileBlock* list = nullptr;
     const ListResult opened = OpenEmployerList(*engine, list, "jobfile2", false, true);
@@ -159,31 +162,32 @@ TEST_F(EmployerChanges, KilledAtEveryWriteOrFlushTheListHoldsWholeChanges) {
   std::map<std::string, std::string> prepared;
   const std::vector<ListState> states = Prepare(prepared);
   int last = 0, kills = 0;
-  for (int n = 1;; ++n) {
+  test::TempDir live;  // the series runs over these files; each kill's files come back to dir
+  for (const auto& [name, bytes] : prepared) live.Write(name, bytes);
+  const auto series = [&] {
+    PosixDos livePosix(live.path());
+    FaultDos liveDos(livePosix);
+    liveDos.SkipFlushes();
+    test::KillAtEveryChange(liveDos);
+    auto engine = Started(liveDos);
+    FileBlock* list = nullptr;
+    if (!OpenEmployerList(*engine, list, "jobfile2", false, true).ok()) return 3;
+    for (const Change& c : Series())
+      if (!Apply(*engine, list, c)) return 3;
+    return 0;
+  };
+  test::SweepKills(live.path(), dir.path(), series, [&](int n, test::ChildEnd end) {
     SCOPED_TRACE("killed at change " + std::to_string(n));
     ASSERT_LT(n, 3000) << "the series must end";
-    RestoreFiles(prepared);
-    const test::ChildEnd end = test::RunInChild([&] {
-      PosixDos childPosix(dir.path());
-      FaultDos childDos(childPosix);
-      test::KillAtChange(childDos, n);
-      auto engine = Started(childDos);
-      FileBlock* list = nullptr;
-      if (!OpenEmployerList(*engine, list, "jobfile2", false, true).ok()) return 3;
-      for (const Change& c : Series())
-        if (!Apply(*engine, list, c)) return 3;
-      return 0;
-    });
     ASSERT_NE(end, test::ChildEnd::Failed) << "the series runs cleanly until it is killed";
     const int k = Recovered(states);
     ASSERT_GE(k, last) << "a later kill never finds an earlier state";
     last = k;
-    if (end == test::ChildEnd::Exited0) {
+    if (end == test::ChildEnd::Exited0)
       EXPECT_EQ(k, static_cast<int>(states.size()) - 1);
-      break;
-    }
-    ++kills;
-  }
+    else
+      ++kills;
+  });
   EXPECT_GT(kills, static_cast<int>(Series().size()) * 4) << "every change writes and flushes several times";
 }
 

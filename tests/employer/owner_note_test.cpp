@@ -10,6 +10,7 @@
 
 #include "employer/employer_list.h"
 #include "host/posix_dos.h"
+#include "support/engine_start.h"
 #include "support/temp_dir.h"
 
 namespace vx {
@@ -31,7 +32,7 @@ int64_t EndedProcess() {
 
 TEST_F(OwnerNotes, TheHoldersOpenWritesItAndItsCloseTakesItAway) {
   Engine engine(dos);
-  engine.StartEngine(30000, 0);
+  test::StartEngine(engine);
   ASSERT_TRUE(CreateEmployerList(engine, "jobfile2").ok());
   const ListHolder holder{dos, "VOCATIX"};
   FileBlock* list = nullptr;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "lists/list_files.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
 
@@ -18,7 +19,7 @@ struct Criteria : ::testing::Test {
   test::TestProgram t;
   void SetUp() override {
     SetUpColours(t.program);
-    t.program.engine.StartEngine(30000, 0);
+    test::StartEngine(t.program.engine);
     test::WriteList(t.program, "jobfile1", {{"Acme", "", "OH", "A"}, {"Baker", "", "OT", "C"}});
   }
   // Runs the screen until the script is used up; the screen it then waits on.
@@ -40,31 +41,35 @@ struct Criteria : ::testing::Test {
 
 TEST_F(Criteria, TheScreenAsItOpens) {
   const Screen& s = WaitingScreen();
+  test::ExpectScreen(s, R"(
+
+
+
+    █▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀ To VIEW/SEARCH/ADD Employers ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█
+    █                                                                     █
+    █ Address List       Corvanta List                                    █
+    █ Search Option      All                                              █
+    █ Region             All                                              █
+    █ Job Function       All                                              █
+    █                                                                     █
+    █ Start at Company   A                                                █
+    █ End at Company     Z                                                █
+    █                                                                     █
+    █ Count Records and View Summary? N                                   █
+    █                                                                     █
+    █                                                                     █
+    █                    Hit <Return> for more options                    █
+    █                     Use arrow keys ↑↓ to select                     █
+    █                        Press <F10> when done                        █
+    █                                                                     █
+    █▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█)");
   EXPECT_EQ(s.At(5, 4), (Cell{219, 0x02}));
   EXPECT_EQ(s.At(75, 21), (Cell{219, 0x02}));
   EXPECT_EQ(test::FindOnRow(s, 4, kView), Screen::CentredColumn(6, 74, static_cast<int>(kView.size())));
-  const std::pair<int, const char*> prompts[] = {{6, "Address List"},
-                                                 {7, "Search Option"},
-                                                 {8, "Region"},
-                                                 {9, "Job Function"},
-                                                 {11, "Start at Company"},
-                                                 {12, "End at Company"},
-                                                 {14, "Count Records and View Summary?"}};
-  for (auto [row, text] : prompts) {
-    EXPECT_EQ(s.TextAt(7, row, static_cast<int>(strlen(text))), text);
-    EXPECT_EQ(s.At(7, row).attr, 0x0F) << text;
-  }
-  EXPECT_EQ(Value(s, 2, 32), "Corvanta List                   ");
-  for (int row : {3, 4, 5}) EXPECT_EQ(Value(s, row), "All" + std::string(27, ' '));
-  EXPECT_EQ(s.TextAt(26, 11, 1), "A");
-  EXPECT_EQ(s.TextAt(26, 12, 1), "Z");
-  EXPECT_EQ(s.TextAt(39, 14, 1), "N");
+  for (int row : {6, 7, 8, 9, 11, 12, 14}) EXPECT_EQ(s.At(7, row).attr, 0x0F) << "prompt on row " << row;
   EXPECT_EQ(EditedRow(s), 2);
   EXPECT_EQ(s.At(26, 7).attr, 0x0B);
-  EXPECT_EQ(test::FindOnRow(s, 17, "Hit <Return> for more options"), 26);
   EXPECT_EQ(s.At(26, 17).attr, 0x0E);
-  EXPECT_NE(test::FindOnRow(s, 18, "Use arrow keys \x18\x19 to select"), 0);
-  EXPECT_NE(test::FindOnRow(s, 19, "Press <F10> when done"), 0);
 }
 
 TEST_F(Criteria, EachSearchOptionShowsAndSkipsItsFields) {
@@ -338,7 +343,7 @@ namespace {
 TEST(MissingShippedList, TheMessageNamesTheDirectoryAndTheImportCommand) {
   test::TestProgram t;
   SetUpColours(t.program);
-  t.program.engine.StartEngine(30000, 0);
+  test::StartEngine(t.program.engine);
   t.device.Press(key::kF10);
   EXPECT_THROW(GetSearchCriteria(t.program, " To PRINT the List of Employers ", AddMode::NotOffered), ScriptExhausted);
   const Screen& s = t.device.LastWaitScreen();

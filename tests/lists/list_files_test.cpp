@@ -5,6 +5,7 @@
 
 #include "employer/employer.h"
 #include "employer/employer_list.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
 
@@ -15,7 +16,7 @@ struct ListFiles : ::testing::Test {
   test::TestProgram t;
   void SetUp() override {
     SetUpColours(t.program);
-    t.program.engine.StartEngine(30000, 0);
+    test::StartEngine(t.program.engine);
     test::WriteList(t.program, "jobfile2", {{"Acme", "Lee", "OH", "A"}, {"Baker", "Lee", "OH", "A"}});
   }
 };

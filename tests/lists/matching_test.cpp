@@ -9,6 +9,7 @@
 #include "lists/count_summary.h"
 #include "lists/list_files.h"
 #include "store/bytes.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
 
@@ -82,7 +83,7 @@ struct Counting : ::testing::Test {
   test::TestProgram t;
   void SetUp() override {
     SetUpColours(t.program);
-    t.program.engine.StartEngine(30000, 0);
+    test::StartEngine(t.program.engine);
     test::WriteList(t.program, "jobfile1",
                     {{"Acme", "", "OH", "A"},
                      {"Baker Foods", "", "OT", "C", 1},

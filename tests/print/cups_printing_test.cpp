@@ -15,6 +15,7 @@
 #include "print/print_control.h"
 #include "support/command_output.h"
 #include "support/cups_server.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 #include "support/pdf_words.h"
 #include "ui/conventions.h"
@@ -57,7 +58,7 @@ struct CupsPrinting : ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(cups.Problem(), "");
     SetUpColours(t.program);
-    t.program.engine.StartEngine(30000, 0);
+    test::StartEngine(t.program.engine);
     std::vector<test::Employer> list;
     for (int i = 0; i < 8; ++i)
       list.push_back({"Company " + std::string(1, static_cast<char>('A' + i)), "M\x81ller", "OH", "A"});

@@ -11,6 +11,7 @@
 #include "printers/envelope_pages.h"
 #include "printers/label_products.h"
 #include "support/command_output.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 #include "support/pdf_words.h"
 #include "support/screen_text.h"
@@ -35,7 +36,7 @@ struct LabelPages : ::testing::Test {
   test::TestProgram t;
   void SetUp() override {
     SetUpColours(t.program);
-    t.program.engine.StartEngine(30000, 0);
+    test::StartEngine(t.program.engine);
     t.program.printers.port[0] = PortFor("pdf:PRINTOUT", t.dir.path());
   }
   void WriteFirms(size_t count) {
@@ -187,7 +188,7 @@ TEST_F(LabelPages, EmployersWithoutAnAddressAreCountedAndNotRecorded) {
     SCOPED_TRACE(std::string(c.port) + " option " + c.option);
     test::TestProgram t;
     SetUpColours(t.program);
-    t.program.engine.StartEngine(30000, 0);
+    test::StartEngine(t.program.engine);
     t.program.printers.port[0] = PortFor(c.port, t.dir.path());
     test::WriteList(t.program, "jobfile1",
                     {{"Acme", "Doe", "OH", "A", 0, "1 Main St", "Akron, OH 44301"},

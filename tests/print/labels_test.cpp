@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "print/labels_and_envelopes.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 #include "support/screen_text.h"
 #include "ui/conventions.h"
@@ -80,7 +81,7 @@ struct Labels : ::testing::Test {
   test::TestProgram t;
   void SetUp() override {
     SetUpColours(t.program);
-    t.program.engine.StartEngine(30000, 0);
+    test::StartEngine(t.program.engine);
     t.program.printers.port[0] = PortFor("dir:PRINTOUT", t.dir.path());
     test::WriteList(t.program, "jobfile1",
                     {{"Acme", "Doe", "OH", "A", 0, kStreet, kCity},

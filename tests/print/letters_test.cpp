@@ -14,6 +14,7 @@
 #include "print/letter_setup.h"
 #include "print/print_control.h"
 #include "support/command_output.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 #include "support/pdf_words.h"
 #include "ui/conventions.h"
@@ -25,7 +26,7 @@ struct LetterJobs : ::testing::Test {
   test::TestProgram t;
   void SetUp() override {
     SetUpColours(t.program);
-    t.program.engine.StartEngine(30000, 0);
+    test::StartEngine(t.program.engine);
     t.program.printers.port[0] = PortFor("dir:PRINTOUT", t.dir.path());
     t.program.letterDirectory = t.dir.path() + "/";
     test::WriteList(t.program, "jobfile1",

@@ -15,6 +15,7 @@
 #include "employer/employer_list.h"
 #include "print/letters.h"
 #include "print/order_form.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
 
@@ -58,7 +59,7 @@ struct Printing : ::testing::Test {
   std::array<FakePort*, 3> ports{};
   void SetUp() override {
     SetUpColours(t.program);
-    t.program.engine.StartEngine(30000, 0);
+    test::StartEngine(t.program.engine);
     for (size_t i = 0; i < 3; ++i) {
       auto port = std::make_unique<FakePort>();
       ports[i] = port.get();
@@ -273,7 +274,7 @@ TEST(PrintingScreens, TheJobsMessageIsShownBeforeEachPieceGoesOut) {
   FixedClock clock{Date{1992, 6, 15}};
   Program program{console, dos, clock};
   SetUpColours(program);
-  program.engine.StartEngine(30000, 0);
+  test::StartEngine(program.engine);
   auto port = std::make_unique<FakePort>();
   std::vector<Screen> atWrites;
   port->onWrite = [&] { atWrites.push_back(device.shown); };

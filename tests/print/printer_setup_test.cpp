@@ -14,6 +14,7 @@
 #include "print/print_help.h"
 #include "support/command_output.h"
 #include "support/cups_server.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
 #include "ui/printer_choice.h"
@@ -32,7 +33,7 @@ struct PrinterSetupTest : ::testing::Test {
   void SetUp() override {
     ::setenv("PAPERSIZE", "letter", 1);  // the host's paper, whatever this machine's is
     SetUpColours(t.program);
-    t.program.engine.StartEngine(30000, 0);
+    test::StartEngine(t.program.engine);
     SetUpPrinterPorts(t.program, NoVariable);
   }
   void TearDown() override { ::unsetenv("PAPERSIZE"); }

@@ -6,6 +6,7 @@
 
 #include "print/employer_list_printout.h"
 #include "print/order_form.h"
+#include "support/engine_start.h"
 #include "support/list_fixture.h"
 #include "ui/conventions.h"
 
@@ -49,7 +50,7 @@ struct FolderPrinter : ::testing::Test {
   test::TestProgram t;
   void SetUp() override {
     SetUpColours(t.program);
-    t.program.engine.StartEngine(30000, 0);
+    test::StartEngine(t.program.engine);
     t.program.printers.port[0] = PortFor("dir:PRINTOUT", t.dir.path());
   }
   std::string Printed(const std::string& file) { return t.dir.Read("PRINTOUT/" + file); }

@@ -26,16 +26,14 @@ struct PickFixture : ::testing::Test {
 
 // The state list: 52 entries in four columns of 13 rows.
 PickListLayout States() {
-  PickListLayout layout;
-  layout.left = 44;
-  layout.top = 5;
-  layout.right = 74;
-  layout.maxBottom = 21;
-  layout.header = " Select State ";
-  layout.columns = 4;
-  layout.count = 52;
-  layout.itemText = [](int i) { return i == 52 ? std::string(" Other") : " S" + std::to_string(i % 10) + "   "; };
-  return layout;
+  return {.left = 44,
+          .top = 5,
+          .right = 74,
+          .maxBottom = 21,
+          .header = " Select State ",
+          .columns = 4,
+          .count = 52,
+          .itemText = [](int i) { return i == 52 ? std::string(" Other") : " S" + std::to_string(i % 10) + "   "; }};
 }
 
 TEST_F(PickFixture, FourColumnsMoveByRowsAndColumns) {
@@ -62,15 +60,15 @@ TEST_F(PickFixture, FourColumnsMoveByRowsAndColumns) {
 }
 
 TEST_F(PickFixture, EscReportsTheHighlightedEntryAndTheScreenIsRestored) {
-  PickListLayout layout;
-  layout.left = 30;
-  layout.top = 4;
-  layout.right = 38;
-  layout.maxBottom = 15;
-  layout.count = 5;
   const char* names[] = {" Mr", " Ms", " Dr", " Sr", " None"};
-  layout.itemText = [&](int i) { return std::string(names[i - 1]); };
-  layout.start = 2;
+  const PickListLayout layout{.left = 30,
+                              .top = 4,
+                              .right = 38,
+                              .maxBottom = 15,
+                              .header = "",
+                              .count = 5,
+                              .itemText = [&](int i) { return std::string(names[i - 1]); },
+                              .start = 2};
   const Screen before = console.screen();
   device.Press({key::kDown, key::kEsc});
   const PickResult r = RunPickList(console, layout, Colours());
@@ -81,13 +79,13 @@ TEST_F(PickFixture, EscReportsTheHighlightedEntryAndTheScreenIsRestored) {
 }
 
 TEST_F(PickFixture, LongListsScrollInsideTheirWindow) {
-  PickListLayout layout;
-  layout.left = 10;
-  layout.top = 2;
-  layout.right = 30;
-  layout.maxBottom = 7;  // four visible rows
-  layout.count = 10;
-  layout.itemText = [](int i) { return "Item " + std::to_string(i); };
+  const PickListLayout layout{.left = 10,
+                              .top = 2,
+                              .right = 30,
+                              .maxBottom = 7,  // four visible rows
+                              .header = "",
+                              .count = 10,
+                              .itemText = [](int i) { return "Item " + std::to_string(i); }};
   device.Press({key::kPgDn, key::kPgDn});
   EXPECT_THROW(RunPickList(console, layout, Colours()), ScriptExhausted);
   const Screen& s = Waiting();

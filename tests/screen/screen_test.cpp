@@ -1,6 +1,9 @@
 #include "screen/screen.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include "support/screen_text.h"
 
 namespace vx {
 namespace {
@@ -87,6 +90,22 @@ TEST(Screen, FrameUsesTheFrameSet) {
   EXPECT_EQ(screen.At(30, 5).ch, 219);
   EXPECT_EQ(screen.At(51, 7).ch, 219);
   EXPECT_EQ(screen.At(40, 5).ch, ' ');
+}
+
+// The tests' whole-screen comparison: glyphs as they show, blanks at line ends and at the
+// end of the screen not counted, and a single cell that differs is a failure naming its row.
+TEST(ScreenText, AWholeScreenMatchesAndOneCellDifferenceFails) {
+  Screen s;
+  s.WriteAt(1, 1, "\xDA\xC4\xBF Box", 0x07);
+  s.WriteAt(78, 25, "end", 0x07);
+  const std::string shown = "┌─┐ Box\n" + std::string(23, '\n') + std::string(77, ' ') + "end\n";
+  EXPECT_EQ(test::ScreenText(s), shown);
+  test::ExpectScreen(s, "\n" + shown);
+  test::ExpectScreen(s, "┌─┐ Box   \n" + std::string(23, '\n') + std::string(77, ' ') + "end");
+
+  s.WriteAt(40, 12, "x", 0x07);
+  EXPECT_NONFATAL_FAILURE(test::ExpectScreen(s, shown), "+  12 |                                       x");
+  EXPECT_NONFATAL_FAILURE(test::ExpectScreen(s, "┌─┐ Box"), "-  25 |\n+  25 |");
 }
 
 }  // namespace

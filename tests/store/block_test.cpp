@@ -3,6 +3,7 @@
 
 #include "store/bytes.h"
 #include "store_fixture.h"
+#include "support/engine_start.h"
 
 namespace vx {
 namespace {
@@ -44,7 +45,7 @@ TEST_F(Engine_, StatusBeforeStartAndTwiceStarted) {
   EXPECT_EQ(fresh.EngineError, kNotStarted);
   fresh.StopEngine();
   EXPECT_EQ(fresh.EngineError, kNotStarted);
-  engine->StartEngine(30000, 0);
+  test::StartEngine(*engine);
   EXPECT_EQ(Error(), kAlreadyStarted);
   EXPECT_FALSE(engine->EngineOk);
 }
@@ -285,7 +286,7 @@ TEST_F(Engine_, CreatingABlockInUseElsewhereChangesNothing) {
   const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX");
   PosixDos elsewhere(dir.path());  // another program
   Engine other(elsewhere);
-  other.StartEngine(30000, 0);
+  test::StartEngine(other);
   other.CreateBlock("list", 32, 1, {{10, true}});
   EXPECT_EQ(other.EngineError, kInUse);
   EXPECT_EQ(dir.Read("list.DAT"), dat);
@@ -380,7 +381,7 @@ TEST_F(Engine_, UnclosedBlockCannotBeReopenedAndReadOnlyWritesReport10397) {
   Insert(block, "ACME");
   // A second engine stands for the next run after a crash: the first never closed the block.
   Engine next(dos);
-  next.StartEngine(30000, 0);
+  test::StartEngine(next);
   FileBlock* again = nullptr;
   next.OpenBlock(again, "shipped", false, false);
   EXPECT_EQ(next.EngineError, kBlockDamaged);

@@ -9,6 +9,7 @@
 #include "store/bytes.h"
 #include "store_fixture.h"
 #include "support/crash_dos.h"
+#include "support/engine_start.h"
 #include "support/kill_switch.h"
 
 namespace vx {
@@ -59,24 +60,28 @@ TEST_F(JournalEdges, AppendedRecordsOfABatchKilledBeforeItsCommitAreCutOff) {
   constexpr int kBatch = 700;  // 2.8 MB of records: the buffer is written twice before the commit
 
   int kills = 0, kept = 0;
-  for (int n = 1;; ++n) {
+  test::TempDir live;  // the batch runs over these files; each kill's files come back to dir
+  live.Write("list.DAT", dat);
+  live.Write("list.IX", ix);
+  live.Write("list.DIA", dia);
+  const auto batch = [&] {
+    PosixDos livePosix(live.path());
+    FaultDos liveDos(livePosix);
+    liveDos.SkipFlushes();
+    Engine child(liveDos, 30000 + 64 * Engine::kBufferCost);
+    test::StartEngine(child);
+    FileBlock* b = nullptr;
+    child.OpenBlock(b, "list", false, true);
+    test::KillAtEveryChange(liveDos);
+    child.BeginTransaction(b);
+    for (int i = 0; i < kBatch && child.EngineOk; ++i) InsertLarge(child, b, 100 + i);
+    if (child.EngineOk) child.CommitTransaction(b);
+    return child.EngineOk ? 0 : 1;
+  };
+  test::SweepKills(live.path(), dir.path(), batch, [&](int n, test::ChildEnd end) {
     SCOPED_TRACE("killed at change " + std::to_string(n));
     ASSERT_LT(n, 1000) << "the series must end";
-    dir.Write("list.DAT", dat);
-    dir.Write("list.IX", ix);
-    dir.Write("list.DIA", dia);
-    const test::ChildEnd end = test::RunInChild([&] {
-      Engine child(dos, 30000 + 64 * Engine::kBufferCost);
-      child.StartEngine(30000, 0);
-      FileBlock* b = nullptr;
-      child.OpenBlock(b, "list", false, true);
-      test::KillAtChange(dos, n);
-      child.BeginTransaction(b);
-      for (int i = 0; i < kBatch && child.EngineOk; ++i) InsertLarge(child, b, 100 + i);
-      if (child.EngineOk) child.CommitTransaction(b);
-      return child.EngineOk ? 0 : 1;
-    });
-    if (end == test::ChildEnd::Exited0) break;
+    if (end == test::ChildEnd::Exited0) return;
     ASSERT_EQ(end, test::ChildEnd::Killed);
     ++kills;
     Reopen();
@@ -88,7 +93,7 @@ TEST_F(JournalEdges, AppendedRecordsOfABatchKilledBeforeItsCommitAreCutOff) {
     engine->CloseBlock(block);
     EXPECT_EQ(dir.Read("list.DAT").size(), static_cast<size_t>(count + 1) * kLargeRecord)
         << "no slot past the header's count";
-  }
+  });
   EXPECT_GT(kills, 5);
   EXPECT_LE(kept, 2) << "only a kill after the commit's cut keeps the batch";
 
@@ -104,7 +109,7 @@ TEST_F(JournalEdges, AppendedRecordsOfABatchKilledBeforeItsCommitAreCutOff) {
     {
       CrashDos crash(posix);
       Engine cut(crash, 30000 + 64 * Engine::kBufferCost);
-      cut.StartEngine(30000, 0);
+      test::StartEngine(cut);
       FileBlock* b = nullptr;
       cut.OpenBlock(b, "list", false, true);
       ASSERT_TRUE(cut.EngineOk) << cut.EngineError;

@@ -11,6 +11,7 @@
 #include "store_fixture.h"
 #include "support/crash_dos.h"
 #include "support/engine_probe.h"
+#include "support/engine_start.h"
 
 namespace vx {
 namespace {
@@ -70,7 +71,7 @@ struct Journal : test::StoreFixture {
 
   void Restart() {
     engine = std::make_unique<Engine>(dos, 30000 + 64 * Engine::kBufferCost);
-    engine->StartEngine(30000, 0);
+    test::StartEngine(*engine);
     block = nullptr;
   }
   void Reopen() {
@@ -271,7 +272,7 @@ TEST_F(Journal, ACrashLosingUnflushedWritesLeavesTheBlockBeforeOrAfter) {
       {
         CrashDos crash(posix);
         engine = std::make_unique<Engine>(crash, 30000 + 64 * Engine::kBufferCost);
-        engine->StartEngine(30000, 0);
+        test::StartEngine(*engine);
         block = nullptr;
         engine->OpenBlock(block, "list", false, true);
         ASSERT_TRUE(engine->EngineOk) << Error();
@@ -306,7 +307,7 @@ TEST_F(Journal, ACrashWhileCreatingLeavesNoBlockOrAWholeOne) {
       CrashDos crash(posix);
       crash.StopAt(n);
       engine = std::make_unique<Engine>(crash, 30000 + 64 * Engine::kBufferCost);
-      engine->StartEngine(30000, 0);
+      test::StartEngine(*engine);
       engine->CreateBlock("list", 32, 1, {{10, true}});
       block = nullptr;
       engine->OpenBlock(block, "list", false, true);

@@ -3,7 +3,8 @@
 // for every n the series reaches. After each kill the next open rolls back, the tree holds,
 // and the block is the state after some whole number of operations — or, between the two
 // halves of one operation, the state the program's own order allows: an added record whose
-// key is not in yet, or a removed record whose key is still there.
+// key is not in yet, or a removed record whose key is still there. A flush is a kill point
+// like any change, but neither side waits for the disk: a kill loses nothing a flush keeps.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "store/bytes.h"
 #include "store_fixture.h"
+#include "support/engine_start.h"
 #include "support/kill_switch.h"
 
 namespace vx {
@@ -127,37 +129,37 @@ TEST_F(KillTest, KilledAtEveryWriteOrFlushTheBlockIsAWholeNumberOfOperations) {
   engine->OpenBlock(block, "list", false, true);
   for (int i = 0; i < kPrepared; ++i) ASSERT_TRUE(Apply(*engine, block, ops[static_cast<size_t>(i)]));
   engine->CloseBlock(block);
-  const std::string dat = dir.Read("list.DAT"), ix = dir.Read("list.IX"), dia = dir.Read("list.DIA");
 
+  // The series runs over a copy of the prepared files; each kill's files come back here.
+  test::TempDir live;
+  for (const char* name : {"list.DAT", "list.IX", "list.DIA"}) live.Write(name, dir.Read(name));
   int lastMatch = 2 * kPrepared;
   int kills = 0;
-  for (int n = 1;; ++n) {
+  const auto series = [&] {
+    PosixDos posix(live.path());
+    FaultDos childDos(posix);
+    childDos.SkipFlushes();
+    test::KillAtEveryChange(childDos);
+    Engine childEngine(childDos, 30000 + 64 * Engine::kBufferCost);
+    test::StartEngine(childEngine);
+    FileBlock* childBlock = nullptr;
+    childEngine.OpenBlock(childBlock, "list", false, true);
+    if (!childEngine.EngineOk) return 3;
+    for (size_t i = kPrepared; i < ops.size(); ++i)
+      if (!Apply(childEngine, childBlock, ops[i])) return 3;
+    return 0;
+  };
+  test::SweepKills(live.path(), dir.path(), series, [&](int n, test::ChildEnd end) {
     SCOPED_TRACE("killed at change " + std::to_string(n));
     ASSERT_LT(n, 2000) << "the series must end";
-    dir.Write("list.DAT", dat);
-    dir.Write("list.IX", ix);
-    dir.Write("list.DIA", dia);
-    const test::ChildEnd end = test::RunInChild([&] {
-      PosixDos posix(dir.path());
-      FaultDos childDos(posix);
-      test::KillAtChange(childDos, n);
-      Engine childEngine(childDos, 30000 + 64 * Engine::kBufferCost);
-      childEngine.StartEngine(30000, 0);
-      FileBlock* childBlock = nullptr;
-      childEngine.OpenBlock(childBlock, "list", false, true);
-      if (!childEngine.EngineOk) return 3;
-      for (size_t i = kPrepared; i < ops.size(); ++i)
-        if (!Apply(childEngine, childBlock, ops[i])) return 3;
-      return 0;
-    });
     ASSERT_NE(end, test::ChildEnd::Failed) << "the series runs cleanly until it is killed";
 
-    block = nullptr;
-    engine->OpenBlock(block, "list", false, true);
+    FileBlock* foundBlock = nullptr;
+    engine->OpenBlock(foundBlock, "list", false, true);
     ASSERT_TRUE(engine->EngineOk) << "the open rolls back: " << engine->EngineError;
-    ASSERT_EQ(test::CheckIndex(*engine, block, 1, dir.path()), "");
-    const State found = Read(block);
-    engine->CloseBlock(block);
+    ASSERT_EQ(test::CheckIndex(*engine, foundBlock, 1, dir.path()), "");
+    const State found = Read(foundBlock);
+    engine->CloseBlock(foundBlock);
     // The earliest state from the last one found on: a later kill never finds an earlier
     // state (a state can repeat: an add and the removal of the same entry).
     std::optional<int> match;
@@ -170,12 +172,11 @@ TEST_F(KillTest, KilledAtEveryWriteOrFlushTheBlockIsAWholeNumberOfOperations) {
     ASSERT_TRUE(match) << "a state no sequence of whole operations from the last kill's gives: " << found.entries.size()
                        << " entries, " << found.records.size() << " records";
     lastMatch = *match;
-    if (end == test::ChildEnd::Exited0) {
+    if (end == test::ChildEnd::Exited0)
       EXPECT_EQ(found, whole.back()) << "the whole series";
-      break;
-    }
-    ++kills;
-  }
+    else
+      ++kills;
+  });
   EXPECT_GT(kills, 26 * 6) << "every operation writes and flushes several times";
 }
 

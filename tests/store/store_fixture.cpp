@@ -1,5 +1,6 @@
 #include "store_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -63,50 +64,53 @@ struct Checker {
   int64_t count = 0;
   std::vector<std::pair<std::string, int32_t>> entries;
   std::ostringstream problem;
+  bool failed = false;  // once something is wrong, the walk stops there
 
-  bool Less(const std::pair<std::string, int32_t>& a, const std::pair<std::string, int32_t>& b) const {
-    return CompareEntries(a.first, a.second, b.first, b.second, area.duplicates) < 0;
+  std::ostream& Fail() {
+    failed = true;
+    return problem;
   }
 
   void Visit(int32_t page, int depth, bool isRoot) {
-    if (!problem.str().empty()) return;
+    if (failed) return;
     if (page < 1 || page > area.allocatedCount) {
-      problem << "page " << page << " out of range";
+      Fail() << "page " << page << " out of range";
       return;
     }
     if (!seen.insert(page).second) {
-      problem << "page " << page << " reached twice";
+      Fail() << "page " << page << " reached twice";
       return;
     }
     PageBuffer* buffer = nullptr;
     if (uint16_t e = EngineProbe::FetchPage(engine, block, index, page, buffer)) {
-      problem << "fetch of page " << page << " failed: " << e;
+      Fail() << "fetch of page " << page << " failed: " << e;
       return;
     }
     const IndexPage copy = buffer->page;  // the buffer may be reused while the children are visited
     if (copy.count > kMaxItems || copy.count < (isRoot ? 1 : kMinItems)) {
-      problem << "page " << page << " holds " << copy.count << " items";
+      Fail() << "page " << page << " holds " << copy.count << " items";
       return;
     }
     for (int i = 0; i <= copy.count; ++i) {
       if (copy.IsLeaf() != (copy.ChildAt(i) == 0)) {
-        problem << "page " << page << " mixes leaf and inner children";
+        Fail() << "page " << page << " mixes leaf and inner children";
         return;
       }
       if (!copy.IsLeaf()) Visit(copy.ChildAt(i), depth + 1, false);
       if (i < copy.count) {
-        std::pair<std::string, int32_t> e{std::string(copy.Item(i + 1).Key()), copy.Item(i + 1).record};
-        if (!entries.empty() && !Less(entries.back(), e)) {
-          problem << "entries out of order at page " << page << " item " << i + 1;
+        const IndexItem& item = copy.Item(i + 1);
+        if (!entries.empty() && CompareEntries(entries.back().first, entries.back().second, item.Key(), item.record,
+                                               area.duplicates) >= 0) {
+          Fail() << "entries out of order at page " << page << " item " << i + 1;
           return;
         }
-        entries.push_back(e);
+        entries.emplace_back(item.Key(), item.record);
         ++count;
       }
     }
     if (copy.IsLeaf()) {
       if (leafDepth == -1) leafDepth = depth;
-      if (leafDepth != depth) problem << "leaves at depths " << leafDepth << " and " << depth;
+      if (leafDepth != depth) Fail() << "leaves at depths " << leafDepth << " and " << depth;
     }
   }
 };
@@ -117,8 +121,9 @@ std::string CheckIndex(Engine& engine, FileBlock* block, int index, const std::s
                        std::vector<std::pair<std::string, int32_t>>* entries) {
   const AreaDescriptor& area = block->areas[static_cast<size_t>(index)];
   Checker checker{engine, *block, index, area, {}, -1, 0, {}, {}};
+  checker.entries.reserve(static_cast<size_t>(std::clamp<int64_t>(area.entryCount, 0, 1 << 20)));
   if (area.root != 0) checker.Visit(area.root, 1, true);
-  if (!checker.problem.str().empty()) return checker.problem.str();
+  if (checker.failed) return checker.problem.str();
   if (checker.count != area.entryCount)
     return "entry count " + std::to_string(area.entryCount) + ", tree holds " + std::to_string(checker.count);
   if ((area.root == 0) != (area.entryCount == 0)) return "root and entry count disagree";
@@ -143,7 +148,7 @@ std::string CheckIndex(Engine& engine, FileBlock* block, int index, const std::s
   if (static_cast<int64_t>(checker.seen.size()) + free != area.allocatedCount)
     return "pages lost: " + std::to_string(area.allocatedCount) + " allocated, " + std::to_string(checker.seen.size()) +
            " in the tree, " + std::to_string(free) + " free";
-  if (entries) *entries = checker.entries;
+  if (entries) *entries = std::move(checker.entries);
   return "";
 }
 

@@ -1,5 +1,5 @@
-// A started engine over a fresh directory, with a fault-injecting Dos, and the tree checker
-// the index tests run after every change.
+// A started engine over a fresh directory, with a fault-injecting Dos (flushes counted, not
+// waited for), and the tree checker the index tests run after every change.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "host/posix_dos.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "support/engine_start.h"
 #include "support/fault_dos.h"
 #include "support/temp_dir.h"
 
@@ -22,10 +23,12 @@ struct StoreFixture : ::testing::Test {
   FaultDos dos{posix};
   std::unique_ptr<Engine> engine;
 
+  StoreFixture() { dos.SkipFlushes(); }
+
   // `buffers` page buffers (the reserve of 30000 bytes kept as the program keeps it).
   void Start(int buffers = 64) {
     engine = std::make_unique<Engine>(dos, 30000 + static_cast<size_t>(buffers) * Engine::kBufferCost);
-    engine->StartEngine(30000, 0);
+    test::StartEngine(*engine);
     ASSERT_TRUE(engine->EngineOk) << engine->EngineError;
   }
   void SetUp() override { Start(); }

@@ -7,6 +7,7 @@
 
 #include "store/bytes.h"
 #include "store_fixture.h"
+#include "support/engine_start.h"
 
 namespace vx {
 namespace {
@@ -250,7 +251,7 @@ TEST_F(Transaction, AnOpenRefusedBecauseTheBlockIsInUseTouchesNoFile) {
   PosixDos otherHost(dir.path());  // a program of its own: its own locks
   JournalNotYetThere late(otherHost);
   Engine other(late, 30000 + 64 * Engine::kBufferCost);
-  other.StartEngine(30000, 0);
+  test::StartEngine(other);
   FileBlock* second = nullptr;
   other.OpenBlock(second, "list", false, true);
   EXPECT_EQ(other.EngineError, kInUse);

@@ -141,12 +141,14 @@ uint16_t CrashDos::Truncate(DosHandle handle) {
   return inner_.Truncate(handle);
 }
 
+// What is durable is kept here, so the host's own flush is left out (it would only make the
+// tests wait for the disk); a handle not opened here is answered as the host answers it.
 uint16_t CrashDos::Commit(DosHandle handle) {
   if (!Change()) return kStopped;
-  const uint16_t error = inner_.Commit(handle);
   const auto it = handles_.find(handle);
-  if (error == 0 && it != handles_.end()) it->second->durable = ContentsOf(handle);
-  return error;
+  if (it == handles_.end()) return inner_.Commit(handle);
+  it->second->durable = ContentsOf(handle);
+  return 0;
 }
 
 DosResult<DosHandle> CrashDos::Duplicate(DosHandle handle) {
@@ -189,9 +191,9 @@ uint16_t CrashDos::Replace(const std::string& from, const std::string& to) {
 
 uint16_t CrashDos::CommitDirectory(const std::string& name) {
   if (!Change()) return kStopped;
-  const uint16_t error = inner_.CommitDirectory(name);
-  if (error == 0) durableNames_ = names_;
-  return error;
+  (void)name;  // one home directory: every name in it is made durable at once
+  durableNames_ = names_;
+  return 0;
 }
 
 DosResult<FileAttributes> CrashDos::GetAttributes(const std::string& name) {

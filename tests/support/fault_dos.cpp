@@ -74,6 +74,7 @@ uint16_t FaultDos::Truncate(DosHandle handle) {
 
 uint16_t FaultDos::Commit(DosHandle handle) {
   if (uint16_t e = Count(DosOp::Commit)) return e;
+  if (skipFlushes_) return inner_.Seek(handle, 0, SeekOrigin::Current).error;
   return inner_.Commit(handle);
 }
 
@@ -94,7 +95,7 @@ uint16_t FaultDos::Replace(const std::string& from, const std::string& to) {
 
 uint16_t FaultDos::CommitDirectory(const std::string& name) {
   if (uint16_t e = Count(DosOp::CommitDirectory)) return e;
-  return inner_.CommitDirectory(name);
+  return skipFlushes_ ? 0 : inner_.CommitDirectory(name);
 }
 
 uint16_t FaultDos::Lock(DosHandle handle, bool exclusive) {

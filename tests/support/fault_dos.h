@@ -53,6 +53,10 @@ class FaultDos : public Dos {
   int Calls(DosOp op) const { return calls_[static_cast<size_t>(op)]; }
   void SetHandlesInUse(int count) { handlesInUse_ = count; }
   void SetFreeSpace(uint64_t bytes) { freeSpace_ = bytes; }
+  // Flushes are counted, hooked and failed as set, but the host's own flush is left out: a
+  // killed process leaves what it wrote with the system, flushed or not, and no test sees the
+  // disk itself, so the tests need not wait for it. A file handle that is not open still fails.
+  void SkipFlushes() { skipFlushes_ = true; }
 
   DosResult<DosHandle> Create(const std::string& name) override;
   DosResult<DosHandle> CreateNew(const std::string& name) override;
@@ -101,6 +105,7 @@ class FaultDos : public Dos {
   std::optional<uint64_t> freeSpace_;
   std::function<void(DosOp, int)> hook_;
   bool diskFull_ = false;
+  bool skipFlushes_ = false;
   bool Grows(DosHandle handle, int64_t position, size_t count);  // past the file's end
 };
 

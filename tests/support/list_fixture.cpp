@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "employer/employer_list.h"
+#include "support/engine_start.h"
 
 namespace vx::test {
 
 void WriteList(Program& program, const std::string& block, const std::vector<Employer>& employers) {
   Engine& engine = program.engine;
   const bool started = engine.Started();
-  if (!started) engine.StartEngine(30000, 0);
+  if (!started) test::StartEngine(engine);
   ASSERT_TRUE(CreateEmployerList(engine, block).ok());
   FileBlock* list = nullptr;
   ASSERT_TRUE(OpenEmployerList(engine, list, block, false, false).ok()) << engine.EngineError;

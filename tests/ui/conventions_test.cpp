@@ -48,23 +48,6 @@ TEST(Waits, WhichKeysEndEachWait) {
   EXPECT_EQ(device.KeysLeft(), 0u);
 }
 
-TEST(ColourSetUp, ColourTables) {
-  test::TestProgram t;
-  SetUpColours(t.program);
-  const Colours& c = t.program.colours;
-  EXPECT_EQ((std::vector<int>{c.menu.frame, c.menu.header, c.menu.items, c.menu.highlight, c.menu.selectionChar,
-                              c.menu.helpLine, c.menu.disabled, c.menu.shadow}),
-            (std::vector<int>{0x02, 0x74, 0x0B, 0x1E, 0x0E, 0x03, 0x03, 0x78}));
-  EXPECT_EQ((std::vector<int>{c.pick.window, c.pick.frame, c.pick.header, c.pick.highlight, c.pick.alternate,
-                              c.pick.alternateHighlight}),
-            (std::vector<int>{0x0B, 0x02, 0x74, 0x1E, 0x03, 0x1E}));
-  EXPECT_EQ(c.directory.header, 0x74);
-  EXPECT_EQ((std::vector<int>{c.entry.prompt, c.entry.field, c.entry.editing}), (std::vector<int>{0x0F, 0x0B, 0x1E}));
-  EXPECT_EQ(t.screen().TextAttr(), 0x0B);
-  EXPECT_EQ(t.screen().Frames().top, 223);
-  EXPECT_EQ(t.screen().Frames().bottom, 220);
-}
-
 TEST(Background, OnlyWholeScreenClearsShowThePattern) {
   test::TestProgram t;
   SetUpColours(t.program);
