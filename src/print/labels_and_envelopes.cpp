@@ -223,7 +223,7 @@ bool LabelJob::ShowLabelAdvice() {
                           {6, "changes have  been made.  \"Locked (Non-Printable)\"", attr::kLightCyan},
                           {7, "addresses will not print on labels or envelopes.", attr::kLightCyan},
                           {10, "Hit <Return> to Continue", attr::kYellow}});
-  const bool go = WaitReturnOrEsc(program_.console);
+  const bool go = WaitForReturnOrEsc(program_.console, WaitCursor::WhereItIs) == WaitResult::Return;
   screen_.ClearWindow();
   return go;
 }

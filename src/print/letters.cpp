@@ -22,14 +22,14 @@ bool PauseAfterFirstLetter(Program& program, int printed) {
                                    {6, "disturbing any printer-settings.", attr::kWhite},
                                    {7, "Will not pause again  till done.", attr::kWhite},
                                    {10, "Hit <Return> to continue, else <Esc>", attr::kYellow}});
-  return WaitReturnOrEsc(program.console);
+  return WaitForReturnOrEsc(program.console, WaitCursor::WhereItIs) == WaitResult::Return;
 }
 
 bool WaitForNewSheet(Program& program, int printed) {
   ShowJobScreen(program.screen(), {{3, "PRINTED " + std::to_string(printed) + " LETTER(S)", attr::kWhite},
                                    {5, "INSERT AND ALIGN NEW PAGE IN PRINTER.", attr::kWhite},
                                    {8, "Hit <Return> to Continue", attr::kYellow}});
-  return WaitReturnOrEsc(program.console);
+  return WaitForReturnOrEsc(program.console, WaitCursor::WhereItIs) == WaitResult::Return;
 }
 
 // One letter for the employer in hand, for the mailing record too: false when the printer did

@@ -49,14 +49,6 @@ void CursorToJobCorner(Screen& screen) {
   screen.SetCursor(inside.left - 1, inside.top - 1);
 }
 
-bool WaitReturnOrEsc(Console& console) {
-  while (true) {
-    const uint8_t k = console.ReadKey();
-    if (k == key::kReturn) return true;
-    if (k == key::kEsc) return false;
-  }
-}
-
 void ShowJobScreen(Screen& screen, std::initializer_list<JobLine> lines) {
   screen.ClearWindow();
   for (const JobLine& line : lines) screen.WriteCentred(line.row, line.text, line.attr);
@@ -119,7 +111,7 @@ bool CheckSuspend(Program& program) {
   ShowJobScreen(program.screen(), {{4, "Printing has been suspended.", attr::kWhite},
                                    {5, "Hit <Return> to resume printing, or", attr::kYellow},
                                    {6, "<Esc> to return to the Main Menu", attr::kYellow}});
-  return WaitReturnOrEsc(program.console);
+  return WaitForReturnOrEsc(program.console, WaitCursor::WhereItIs) == WaitResult::Return;
 }
 
 bool PrinterChannel::Open(Program& program, const std::string& device, const std::string& what) {
@@ -271,7 +263,7 @@ void ReportPrintFailure(Program& program, const PrinterChannel& channel) {
   screen.WriteCentred(std::min(std::max(8, row + 1), screen.Inside().Height()),
                       "Hit <Return> or <Esc> to return to the Main Menu", attr::kYellow);
   CursorToJobCorner(screen);
-  WaitReturnOrEsc(program.console);
+  WaitForReturnOrEsc(program.console, WaitCursor::WhereItIs);
   ReportUnrecorded(program, channel);
 }
 

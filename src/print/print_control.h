@@ -31,8 +31,6 @@ struct JobLine {
   uint8_t attr;
 };
 void ShowJobScreen(Screen& screen, std::initializer_list<JobLine> lines);
-// Reads keys until Return (true) or Esc (false); any other key is ignored.
-bool WaitReturnOrEsc(Console& console);
 
 // A job's windows: one at a time, each replacing the one before, the last closed with the job.
 class JobWindow {

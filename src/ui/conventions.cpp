@@ -70,8 +70,8 @@ void WaitForReturn(Console& console) {
   }
 }
 
-WaitResult WaitForReturnOrEsc(Console& console) {
-  console.screen().GotoWindowStart();
+WaitResult WaitForReturnOrEsc(Console& console, WaitCursor cursor) {
+  if (cursor == WaitCursor::WindowStart) console.screen().GotoWindowStart();
   while (true) {
     const uint8_t k = console.ReadKey();
     if (k == key::kReturn) return WaitResult::Return;

@@ -52,10 +52,12 @@ void ShowKeyHint(Screen& screen, std::string_view hint);
 void ClearKeyHint(Screen& screen);
 
 // Key waits. Each reads key bytes one at a time; an extended key is two bytes, each tested
-// on its own. The cursor goes to the first cell inside the current window first.
+// on its own. The cursor goes to the first cell inside the current window first, unless the
+// wait is told to leave it where the screen put it (a job screen puts it in its corner).
 void WaitForReturn(Console& console);
 enum class WaitResult { Return, Esc, F10 };
-WaitResult WaitForReturnOrEsc(Console& console);
+enum class WaitCursor { WindowStart, WhereItIs };
+WaitResult WaitForReturnOrEsc(Console& console, WaitCursor cursor = WaitCursor::WindowStart);
 WaitResult WaitForReturnEscOrF10(Console& console);
 // Y or N (either case), or Esc; any other key is ignored.
 enum class Answer { Yes, No, Esc };
