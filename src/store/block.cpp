@@ -81,8 +81,9 @@ uint16_t Engine::ReadIndexHeader(FileBlock& block, int index) {
   a.rowOffset = block.rowSize;
   if (const uint16_t e = ReadIndex(block, a.rowOffset, bytes.data(), bytes.size())) return e;
   DecodeAreaHeader(block, index, bytes.data());
-  if (a.slotSize < 6 || (a.slotSize - 6) % 62 != 0) return kPageSizeShape;
-  const int keyLength = (a.slotSize - 6) / 62 - 9;
+  const std::optional<int> shaped = KeyLengthOfPageSize(a.slotSize);
+  if (!shaped) return kPageSizeShape;
+  const int keyLength = *shaped;
   if (keyLength < 1 || keyLength > kMaxKeyLength) return kPageSizeKeyLength;
   if (a.allocatedCount < 0 || a.freeCount < 0 || a.freeCount > a.allocatedCount || a.root < 0 ||
       a.root > a.allocatedCount || a.entryCount < 0)
@@ -336,7 +337,7 @@ void Engine::CloseBlock(FileBlock*& handle) {
   EngineOk = true;
   EngineError = 0;
   if (!started_) return Finish(kNotStarted);
-  // A nil or stale handle is refused by the envelope (10445) before the open-block list is
+  // A nil or stale handle is refused by the operation's frame (kInvalidBlock) before the open-block list is
   // consulted; the engine never reads through a handle it does not hold.
   if (!IsOpen(handle)) return Finish(kInvalidBlock);
   Finish(CloseOne(handle));

@@ -1,4 +1,4 @@
-// Engine start and stop, the operation envelope, and the public operations' wrappers.
+// Engine start and stop, the frame of every operation, and the public operations' wrappers.
 #include "store/engine.h"
 
 #include <algorithm>

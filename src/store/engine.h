@@ -200,17 +200,16 @@ class Engine {
   // Page reads from the index files since the engine started (tests count cache misses).
   uint64_t PageReads() const { return pageReads_; }
 
-  struct Envelope;
-  friend struct Envelope;
   friend class BTree;  // the B-tree of an index reaches the pages and the journal through the engine
-  // A walk of `handle`'s index on `position` (the index's own when none): the envelope, then
-  // the step, then its status.
+  // A walk of `handle`'s index on `position` (the index's own when none): the operation's frame
+  // (Begin), then the step, then its status (Finish).
   template <typename Step>
   void Walk(FileBlock* handle, int index, IndexPosition* position, Step step);
   template <typename Step>
   void Walk(IndexCursor& cursor, Step step);
   static uint16_t LocateAfter(BTree& tree, int32_t& recordNumber, std::string& key);
-  // Envelope: clears the status, checks started / handle / index; false when it failed.
+  // The frame of every operation. Begin clears the status and checks started / handle /
+  // index, false when it failed; Finish sets the status.
   bool Begin(FileBlock* handle, int index = -1, bool needsHandle = true);
   void Finish(uint16_t error, FileBlock* block = nullptr, bool recordOperation = false);
   bool IsOpen(const FileBlock* handle) const;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ constexpr int kMaxKeyLength = 35;
 constexpr int kMaxDepth = 8;
 
 inline int PageSize(int keyLength) { return 62 * (keyLength + 9) + 6; }
+// Its inverse: the key length whose pages are `pageSize` bytes (which may be out of the keys'
+// range), or none when no whole number of items gives that size.
+inline std::optional<int> KeyLengthOfPageSize(int32_t pageSize) {
+  if (pageSize < 6 || (pageSize - 6) % 62 != 0) return std::nullopt;
+  return (pageSize - 6) / 62 - 9;
+}
 
 struct IndexItem {
   int32_t record = 0;
