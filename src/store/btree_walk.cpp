@@ -171,9 +171,7 @@ void BTree::PrefetchNextLeaf() {
   if (ViewWalkPage(up.page, parent) != 0 || up.position >= parent.Count()) return;
   const int32_t next = parent.ChildAt(up.position + 1);
   if (next < 1 || next > area_.allocatedCount) return;
-  // The start of the page: the processor fetches the rest of it as it is read in order.
-  constexpr size_t kStart = 512;
-  block_.indexCache.Prefetch(block_.SlotPosition(index_, next), std::min(kStart, static_cast<size_t>(area_.slotSize)));
+  block_.indexCache.Prefetch(block_.SlotPosition(index_, next), static_cast<size_t>(area_.slotSize));
 }
 
 uint16_t BTree::StepForwardMany(size_t most, std::vector<int32_t>& records, int32_t& record, std::string& key,
