@@ -257,6 +257,7 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
   const BlockFileNames names = FileNamesOf(name);
   auto owned = std::make_unique<FileBlock>();
   FileBlock& block = *owned;
+  block.name = name;
   block.readOnly = readOnly;
   block.journaled = journaled && !readOnly;  // a read-only block is never journaled
   if (block.journaled) block.dataCache.BeforeWaitingWrite([this, &block] { return SecureAppends(block); });
@@ -272,7 +273,7 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
     e = files_.FileSizeOf(block.journalFile, size);
     // A journal of its head byte alone, or empty (cut before the byte reached the disk),
     // holds no unfinished change.
-    if (e == 0 && size > 1) e = readOnly ? kJournalReadOnly : RollBack(block);
+    if (e == 0 && size > 1) e = readOnly ? kJournalReadOnly : RecoverAtOpen(block);
     // An empty journal, or one an older program wrote: its entries from now on are checksummed.
     if (e == 0 && (size == 0 || block.journalHead != kHeadChecksummed) && block.journaled) {
       block.journalHead = kHeadPlain;
@@ -302,6 +303,10 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
 }
 
 void Engine::Abandon(FileBlock& block) {
+  // The other block of a transaction over two is left to the next open as well: undone on
+  // its own now, it could not be told from one whose change was kept.
+  FileBlock* other = block.linked;
+  Unlink(block);
   block.broken = true;
   block.inTransaction = false;
   block.journalWaiting.clear();
@@ -309,13 +314,17 @@ void Engine::Abandon(FileBlock& block) {
   DropBlockPages(block);
   for (DosFile* file : {&block.journalFile, &block.indexFile, &block.dataFile})
     if (file->IsOpen()) files_.CloseIgnoringError(*file);
+  if (other != nullptr && !other->broken) {
+    other->failedFlush = block.failedFlush;
+    Abandon(*other);
+  }
 }
 
 uint16_t Engine::CloseOne(FileBlock*& handle) {
   FileBlock& block = *handle;
   if (block.broken) Abandon(block);  // its failure was told when it happened
   // A transaction never committed is undone, as it would be after a crash.
-  const uint16_t undone = block.inTransaction ? RollBack(block) : 0;
+  const uint16_t undone = block.inTransaction ? RollBackChange(block) : 0;
   if (!block.readOnly && !block.journaled && !block.broken) {
     if (uint16_t e = WriteBackBlock(block, false)) return e;
     if (uint16_t e = WriteDataHeader(block)) return e;

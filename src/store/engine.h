@@ -144,6 +144,15 @@ class Engine {
   // journaled the three do nothing: its changes are not undoable.
   // REQUIRES: BeginTransaction not inside a transaction (10446 otherwise).
   void BeginTransaction(FileBlock* handle);
+  // One transaction over two journaled blocks opened from one folder (plain names, no ';'):
+  // the `coordinator` (an employer list) and a `partner` that lives beside it. Operations on
+  // either are part of it; CommitTransaction or AbortTransaction on either ends it for both,
+  // and a failed operation on either undoes both. After a crash the next open of either finds
+  // both before or both after (doc/journal.md, "Transactions over two blocks"); the open of a
+  // coordinator whose change is undone opens its partner to undo it too. With either block not
+  // journaled, nothing is undoable and the call does nothing. Two blocks that cannot be joined
+  // (the same, or from different folders, or named with ';') are 10445.
+  void BeginTransaction(FileBlock* coordinator, FileBlock* partner);
   void CommitTransaction(FileBlock* handle);
   void AbortTransaction(FileBlock* handle);
   bool InTransaction(const FileBlock* handle) const { return IsOpen(handle) && handle->inTransaction; }
@@ -282,6 +291,15 @@ class Engine {
   // Replays the journal; `replayed` tells whether it held any record. Any rollback ends a
   // transaction. (journal_replay.cpp)
   [[nodiscard]] uint16_t RollBack(FileBlock& block, bool* replayed = nullptr);
+  // Transactions over two blocks (linked_transaction.cpp). A change undone in the program: for a
+  // linked block, the partner's first, then the coordinator's; a partner that cannot be undone
+  // leaves the coordinator to the next open as well.
+  [[nodiscard]] uint16_t RollBackChange(FileBlock& block, bool* replayed = nullptr);
+  // The open's rollback of a journal that holds a change: a linked one is undone or kept as
+  // the coordinator's journal says.
+  [[nodiscard]] uint16_t RecoverAtOpen(FileBlock& block);
+  [[nodiscard]] uint16_t CommitLinked(FileBlock& block);
+  static void Unlink(FileBlock& block);
   struct JournalEntry;
   enum class EntryRead { Whole, Cut, Unknown, Damaged };
   [[nodiscard]] uint16_t LoadJournal(FileBlock& block, std::vector<uint8_t>& journal);

@@ -85,6 +85,7 @@ struct FileBlock {
   static constexpr uint32_t kOpenTag = 0x4B4C4246;  // "FBLK"
 
   uint32_t tag = 0;
+  std::string name;  // as it was opened
   DosFile dataFile;
   ReadCache dataCache;  // every read and write of the data file goes through it
   DosFile indexFile;
@@ -106,6 +107,11 @@ struct FileBlock {
   std::vector<uint8_t> journalWaiting;
   JournalOperation operation;
   bool inTransaction = false;  // the journal is emptied by CommitTransaction, not per operation
+  // A transaction over two blocks: the other block, whether this one is the coordinator (whose
+  // journal's cut is the commit point of both), and the transaction's number.
+  FileBlock* linked = nullptr;
+  bool coordinator = false;
+  uint64_t linkNumber = 0;
   // The journal on the disk holds a data header image from before the records that wait to be
   // appended: a crash after they are written has the next open cut them off again.
   bool appendsSecured = false;

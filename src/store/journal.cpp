@@ -262,7 +262,7 @@ uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t ro
     if (rolledBack == 0) rolledBack = committed;
     // The commit failed. If the journal still holds the images, they are replayed; if it was
     // already cut, every change is on the disk and the replay's own commit makes that final.
-    const uint16_t r = RollBack(block, &replayed);
+    const uint16_t r = RollBackChange(block, &replayed);
     if (r != 0) return r;
     return replayed ? rolledBack : 0;
   }
@@ -273,7 +273,7 @@ uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t ro
     block.areas[static_cast<size_t>(index)].headerDirty = false;
   }
   rollbackCause_ = error;
-  const uint16_t r = RollBack(block, &replayed);
+  const uint16_t r = RollBackChange(block, &replayed);
   return r != 0 ? r : rolledBack != 0 ? rolledBack : error;
 }
 

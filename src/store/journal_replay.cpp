@@ -90,6 +90,9 @@ Engine::EntryRead Engine::ReadEntry(const FileBlock& block, const std::vector<ui
     entry.size = entry.header.size();
   } else if (entry.code == kRecordImage) {
     entry.size = 4 + static_cast<size_t>(block.RecordLength());
+  } else if (entry.code == kLinkRecord && at == 1 && block.journalHead == kHeadChecksummed) {
+    if (entry.at + kLinkHeadSize > n) return EntryRead::Cut;
+    entry.size = kLinkHeadSize + journal[entry.at + 9];
   } else {
     return EntryRead::Unknown;
   }
@@ -125,8 +128,11 @@ uint16_t Engine::ScanJournal(const FileBlock& block, const std::vector<uint8_t>&
     JournalEntry entry;
     const EntryRead read = ReadEntry(block, journal, at, entry);
     if (read == EntryRead::Whole) {
-      sawRecord = true;
-      entries.push_back(entry);
+      // A transaction over two blocks names the other first: it restores nothing itself.
+      if (entry.code != kLinkRecord) {
+        sawRecord = true;
+        entries.push_back(entry);
+      }
       at = entry.at + entry.size + (checked ? kChecksumSize : 0);
       continue;
     }

@@ -29,6 +29,7 @@ void Engine::CommitTransaction(FileBlock* handle) {
   // Outside a transaction (never begun, or already undone by a failed operation that said
   // so) there is nothing to keep.
   if (!block.journaled || !block.inTransaction) return Finish(0);
+  if (block.linked != nullptr) return Finish(CommitLinked(block), handle, true);
   // The operations left their images unflushed and their headers and pages unwritten: the
   // journal goes first, then everything it describes, then the cut.
   uint16_t e = FlushJournal(block);
@@ -51,7 +52,7 @@ void Engine::AbortTransaction(FileBlock* handle) {
   if (!Begin(handle)) return;
   FileBlock& block = *handle;
   if (!block.journaled || !block.inTransaction) return Finish(0);
-  Finish(RollBack(block), handle, true);
+  Finish(RollBackChange(block), handle, true);
 }
 
 }  // namespace vx
