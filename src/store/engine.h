@@ -59,6 +59,7 @@ class IndexCursor {
 class BTree;
 class PagePool;
 struct PageBuffer;
+struct JournalEntry;
 
 class Engine {
  public:
@@ -155,7 +156,7 @@ class Engine {
   void BeginTransaction(FileBlock* coordinator, FileBlock* partner);
   void CommitTransaction(FileBlock* handle);
   void AbortTransaction(FileBlock* handle);
-  bool InTransaction(const FileBlock* handle) const { return IsOpen(handle) && handle->inTransaction; }
+  bool InTransaction(const FileBlock* handle) const;
 
   // --- Indexes ----------------------------------------------------------------------------
   void InsertKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key);
@@ -262,9 +263,7 @@ class Engine {
   [[nodiscard]] uint16_t WriteBeforeReuse(PageBuffer& buffer);  // a changed page, before its buffer is taken
   [[nodiscard]] uint16_t ValidPage(const FileBlock& block, int index, int32_t page) const;
 
-  // The journal (journal.cpp).
-  [[nodiscard]] uint16_t OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly,
-                                     bool& existed);
+  // The journal (journal.cpp; the journal file itself is the block's BlockJournal).
   [[nodiscard]] uint16_t AppendJournal(FileBlock& block, const uint8_t* bytes, size_t count);
   [[nodiscard]] uint16_t RecordHeaderImage(FileBlock& block, int area, const uint8_t* header, int32_t link);
   [[nodiscard]] uint16_t RecordPageImage(FileBlock& block, PageBuffer& buffer);
@@ -273,8 +272,6 @@ class Engine {
   [[nodiscard]] uint16_t JournalRecord(FileBlock& block, int32_t recordNumber);
   [[nodiscard]] uint16_t RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link);
   [[nodiscard]] uint16_t FlushJournal(FileBlock& block);
-  // Writes the transaction's journal records that wait in memory, without flushing.
-  [[nodiscard]] uint16_t WriteJournalWaiting(FileBlock& block);
   // Before records appended past the data header's count reach the file: the journal, which
   // holds the header's image from before them, flushed (once per transaction).
   [[nodiscard]] uint16_t SecureAppends(FileBlock& block);
@@ -300,13 +297,7 @@ class Engine {
   [[nodiscard]] uint16_t RecoverAtOpen(FileBlock& block);
   [[nodiscard]] uint16_t CommitLinked(FileBlock& block);
   static void Unlink(FileBlock& block);
-  struct JournalEntry;
-  enum class EntryRead { Whole, Cut, Unknown, Damaged };
   [[nodiscard]] uint16_t LoadJournal(FileBlock& block, std::vector<uint8_t>& journal);
-  EntryRead ReadEntry(const FileBlock& block, const std::vector<uint8_t>& journal, size_t at,
-                      JournalEntry& entry) const;
-  [[nodiscard]] uint16_t ScanJournal(const FileBlock& block, const std::vector<uint8_t>& journal,
-                                     std::vector<JournalEntry>& entries, bool& sawRecord) const;
   [[nodiscard]] uint16_t CheckJournal(FileBlock& block, std::vector<JournalEntry>& entries);
   bool FreeLinksFit(const FileBlock& block, const std::vector<JournalEntry>& entries) const;
   [[nodiscard]] uint16_t ApplyJournalEntry(FileBlock& block, const std::vector<uint8_t>& journal,

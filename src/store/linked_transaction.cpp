@@ -20,6 +20,7 @@
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/private/block_journal.h"
 #include "store/private/journal_format.h"
 
 namespace vx {
@@ -103,13 +104,10 @@ void Engine::BeginTransaction(FileBlock* coordinator, FileBlock* partner) {
       BaseOf(b.name).size() > 255)
     return Finish(kInvalidBlock);
   if (!a.journaled || !b.journaled) return Finish(0);
-  if (a.inTransaction || b.inTransaction) return Finish(kInProgress);
+  if (a.journal->inTransaction || b.journal->inTransaction) return Finish(kInProgress);
   const uint64_t number = NewTransactionNumber();
   for (FileBlock* block : {&a, &b}) {
-    block->inTransaction = true;
-    block->operation.recordedPages.clear();
-    block->operation.recordedRecords.clear();
-    block->operation.imagedAllocated.clear();
+    block->journal->BeginTransaction();
     block->linkNumber = number;
   }
   a.linked = &b;
@@ -169,8 +167,8 @@ uint16_t Engine::CommitLinked(FileBlock& block) {
     const uint16_t r = RollBackChange(block);
     return r != 0 ? r : e;
   }
-  coordinator.inTransaction = false;
-  partner.inTransaction = false;
+  coordinator.journal->inTransaction = false;
+  partner.journal->inTransaction = false;
   // The commit point.
   Unlink(coordinator);
   e = CommitJournal(coordinator);
