@@ -296,6 +296,8 @@ class Engine {
   // the coordinator's journal says.
   [[nodiscard]] uint16_t RecoverAtOpen(FileBlock& block);
   [[nodiscard]] uint16_t CommitLinked(FileBlock& block);
+  // A transaction's pages and headers written and the block's files flushed, before the cut.
+  [[nodiscard]] uint16_t WriteOutTransaction(FileBlock& block);
   static void Unlink(FileBlock& block);
   [[nodiscard]] uint16_t LoadJournal(FileBlock& block, std::vector<uint8_t>& journal);
   [[nodiscard]] uint16_t CheckJournal(FileBlock& block, std::vector<JournalEntry>& entries);

@@ -156,12 +156,8 @@ uint16_t Engine::CommitLinked(FileBlock& block) {
   uint16_t e = 0;
   for (FileBlock* x : {&coordinator, &partner})
     if (e == 0) e = FlushJournal(*x);
-  for (FileBlock* x : {&coordinator, &partner}) {
-    if (e == 0) e = WriteBackBlock(*x, false);
-    if (e == 0 && x->areas[0].headerDirty) e = WriteDataHeader(*x);
-    if (e == 0) e = FlushDataFile(*x);
-    if (e == 0 && x->indexFile.IsOpen()) e = FlushFile(*x, x->indexFile);
-  }
+  for (FileBlock* x : {&coordinator, &partner})
+    if (e == 0) e = WriteOutTransaction(*x);
   if (e != 0) {
     rollbackCause_ = e;
     const uint16_t r = RollBackChange(block);

@@ -31,10 +31,7 @@ void Engine::CommitTransaction(FileBlock* handle) {
   // The operations left their images unflushed and their headers and pages unwritten: the
   // journal goes first, then everything it describes, then the cut.
   uint16_t e = FlushJournal(block);
-  if (e == 0) e = WriteBackBlock(block, false);
-  if (e == 0 && block.areas[0].headerDirty) e = WriteDataHeader(block);
-  if (e == 0) e = FlushDataFile(block);
-  if (e == 0 && block.indexFile.IsOpen()) e = FlushFile(block, block.indexFile);
+  if (e == 0) e = WriteOutTransaction(block);
   block.journal->inTransaction = false;
   if (e == 0) e = CommitJournal(block);
   if (e == 0) return Finish(0);
@@ -44,6 +41,14 @@ void Engine::CommitTransaction(FileBlock* handle) {
   bool replayed = false;
   const uint16_t r = RollBack(block, &replayed);
   Finish(r != 0 ? r : replayed ? e : 0, handle, true);
+}
+
+uint16_t Engine::WriteOutTransaction(FileBlock& block) {
+  uint16_t e = WriteBackBlock(block, false);
+  if (e == 0 && block.areas[0].headerDirty) e = WriteDataHeader(block);
+  if (e == 0) e = FlushDataFile(block);
+  if (e == 0 && block.indexFile.IsOpen()) e = FlushFile(block, block.indexFile);
+  return e;
 }
 
 void Engine::AbortTransaction(FileBlock* handle) {
