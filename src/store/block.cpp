@@ -6,6 +6,7 @@
 #include "store/engine.h"
 #include "store/errors.h"
 #include "store/file_layout.h"
+#include "store/private/block_journal.h"
 #include "store/private/journal_format.h"
 
 namespace vx {
@@ -249,6 +250,9 @@ uint16_t Engine::OpenFiles(FileBlock& block, const BlockFileNames& names, bool r
   return 0;
 }
 
+FileBlock::FileBlock() : journal(std::make_unique<BlockJournal>()) {}
+FileBlock::~FileBlock() = default;
+
 void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,
                        const BlockShape* shape) {
   shapeRefused_ = false;
@@ -257,6 +261,7 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
   const BlockFileNames names = FileNamesOf(name);
   auto owned = std::make_unique<FileBlock>();
   FileBlock& block = *owned;
+  block.name = name;
   block.readOnly = readOnly;
   block.journaled = journaled && !readOnly;  // a read-only block is never journaled
   if (block.journaled) block.dataCache.BeforeWaitingWrite([this, &block] { return SecureAppends(block); });
@@ -265,29 +270,29 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
   // touched none of its files, the journal least of all.
   bool journalExisted = false;
   uint16_t e = OpenFiles(block, names, readOnly, shape);
-  if (e == 0) e = OpenJournal(block, names.journal, block.journaled, readOnly, journalExisted);
+  if (e == 0) e = block.journal->Open(files_, names.journal, block.journaled, readOnly, journalExisted);
   const bool journalMade = e == 0 && block.journaled && !journalExisted;
   if (e == 0 && journalExisted) {
     int64_t size = 0;
-    e = files_.FileSizeOf(block.journalFile, size);
+    e = files_.FileSizeOf(block.journal->file, size);
     // A journal of its head byte alone, or empty (cut before the byte reached the disk),
     // holds no unfinished change.
-    if (e == 0 && size > 1) e = readOnly ? kJournalReadOnly : RollBack(block);
+    if (e == 0 && size > 1) e = readOnly ? kJournalReadOnly : RecoverAtOpen(block);
     // An empty journal, or one an older program wrote: its entries from now on are checksummed.
-    if (e == 0 && (size == 0 || block.journalHead != kHeadChecksummed) && block.journaled) {
-      block.journalHead = kHeadPlain;
+    if (e == 0 && (size == 0 || block.journal->head != kHeadChecksummed) && block.journaled) {
+      block.journal->head = kHeadPlain;
       e = MakeJournalChecksummed(block);
     }
   }
-  if (e == 0 && !block.journaled && block.journalFile.IsOpen()) {
+  if (e == 0 && !block.journaled && block.journal->file.IsOpen()) {
     // A block that is not journaled keeps no journal; a leftover one has been rolled back.
-    e = files_.FileClose(block.journalFile);
+    e = files_.FileClose(block.journal->file);
     if (e == 0 && journalExisted && !readOnly) e = files_.FileErase(names.journal);
     if (e == 0 && journalExisted && !readOnly) e = files_.DirectoryFlush(names.data);
   }
   if (e != 0) {
     DropBlockPages(block);
-    if (block.journalFile.IsOpen()) files_.CloseIgnoringError(block.journalFile);
+    if (block.journal->file.IsOpen()) files_.CloseIgnoringError(block.journal->file);
     if (journalMade && files_.FileErase(names.journal) == 0)
       (void)files_.DirectoryFlush(names.data);  // the open fails whatever this reports
     if (block.indexFile.IsOpen()) files_.CloseIgnoringError(block.indexFile);
@@ -302,26 +307,34 @@ void Engine::OpenBlock(FileBlock*& handle, const std::string& name, bool readOnl
 }
 
 void Engine::Abandon(FileBlock& block) {
+  // The other block of a transaction over two is left to the next open as well: undone on
+  // its own now, it could not be told from one whose change was kept.
+  FileBlock* other = block.linked;
+  Unlink(block);
   block.broken = true;
-  block.inTransaction = false;
-  block.journalWaiting.clear();
+  block.journal->inTransaction = false;
+  block.journal->waiting.clear();
   block.dataCache.DropWaiting();
   DropBlockPages(block);
-  for (DosFile* file : {&block.journalFile, &block.indexFile, &block.dataFile})
+  for (DosFile* file : {&block.journal->file, &block.indexFile, &block.dataFile})
     if (file->IsOpen()) files_.CloseIgnoringError(*file);
+  if (other != nullptr && !other->broken) {
+    other->failedFlush = block.failedFlush;
+    Abandon(*other);
+  }
 }
 
 uint16_t Engine::CloseOne(FileBlock*& handle) {
   FileBlock& block = *handle;
   if (block.broken) Abandon(block);  // its failure was told when it happened
   // A transaction never committed is undone, as it would be after a crash.
-  const uint16_t undone = block.inTransaction ? RollBack(block) : 0;
+  const uint16_t undone = block.journal->inTransaction ? RollBackChange(block) : 0;
   if (!block.readOnly && !block.journaled && !block.broken) {
     if (uint16_t e = WriteBackBlock(block, false)) return e;
     if (uint16_t e = WriteDataHeader(block)) return e;
   }
   bool closeFailed = false;
-  if (block.journalFile.IsOpen()) closeFailed |= files_.FileClose(block.journalFile) != 0;
+  if (block.journal->file.IsOpen()) closeFailed |= files_.FileClose(block.journal->file) != 0;
   DropBlockPages(block);
   if (block.indexFile.IsOpen()) closeFailed |= files_.FileClose(block.indexFile) != 0;
   if (block.dataFile.IsOpen()) closeFailed |= files_.FileClose(block.dataFile) != 0;

@@ -8,6 +8,7 @@
 
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/private/block_journal.h"
 
 namespace vx {
 
@@ -202,7 +203,7 @@ uint16_t BTree::EndOperation(int entryChange) {
   // In a transaction the pages and the header wait for the commit (or for the pool, which
   // flushes the journal before writing a page imaged since): one flush for many operations.
   // A page taken from the free list is the exception: its header goes to the disk now.
-  const bool deferred = block_.inTransaction && !block_.operation.tookFreeSlot;
+  const bool deferred = block_.journal->inTransaction && !block_.journal->operation.tookFreeSlot;
   if (block_.journaled) {
     if (const uint16_t e = RecordIndexHeaderOnce(-2)) return e;
     if (!deferred)
@@ -214,8 +215,8 @@ uint16_t BTree::EndOperation(int entryChange) {
   }
   if (!block_.journaled || deferred) return 0;
   if (const uint16_t e = engine_.WriteBackBlock(block_, false)) return e;
-  return block_.operation.tookFreeSlot ? engine_.FlushFile(block_, block_.indexFile)
-                                       : engine_.FlushOperation(block_, block_.indexFile);
+  return block_.journal->operation.tookFreeSlot ? engine_.FlushFile(block_, block_.indexFile)
+                                                : engine_.FlushOperation(block_, block_.indexFile);
 }
 
 uint16_t BTree::RemoveLast(int32_t page, int depth, IndexItem& last, bool& underflow) {

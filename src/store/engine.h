@@ -59,6 +59,7 @@ class IndexCursor {
 class BTree;
 class PagePool;
 struct PageBuffer;
+struct JournalEntry;
 
 class Engine {
  public:
@@ -144,9 +145,18 @@ class Engine {
   // journaled the three do nothing: its changes are not undoable.
   // REQUIRES: BeginTransaction not inside a transaction (10446 otherwise).
   void BeginTransaction(FileBlock* handle);
+  // One transaction over two journaled blocks opened from one folder (plain names, no ';'):
+  // the `coordinator` (an employer list) and a `partner` that lives beside it. Operations on
+  // either are part of it; CommitTransaction or AbortTransaction on either ends it for both,
+  // and a failed operation on either undoes both. After a crash the next open of either finds
+  // both before or both after (doc/journal.md, "Transactions over two blocks"); the open of a
+  // coordinator whose change is undone opens its partner to undo it too. With either block not
+  // journaled, nothing is undoable and the call does nothing. Two blocks that cannot be joined
+  // (the same, or from different folders, or named with ';') are 10445.
+  void BeginTransaction(FileBlock* coordinator, FileBlock* partner);
   void CommitTransaction(FileBlock* handle);
   void AbortTransaction(FileBlock* handle);
-  bool InTransaction(const FileBlock* handle) const { return IsOpen(handle) && handle->inTransaction; }
+  bool InTransaction(const FileBlock* handle) const;
 
   // --- Indexes ----------------------------------------------------------------------------
   void InsertKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key);
@@ -257,9 +267,7 @@ class Engine {
   [[nodiscard]] uint16_t WriteBeforeReuse(PageBuffer& buffer);  // a changed page, before its buffer is taken
   [[nodiscard]] uint16_t ValidPage(const FileBlock& block, int index, int32_t page) const;
 
-  // The journal (journal.cpp).
-  [[nodiscard]] uint16_t OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly,
-                                     bool& existed);
+  // The journal (journal.cpp; the journal file itself is the block's BlockJournal).
   [[nodiscard]] uint16_t AppendJournal(FileBlock& block, const uint8_t* bytes, size_t count);
   [[nodiscard]] uint16_t RecordHeaderImage(FileBlock& block, int area, const uint8_t* header, int32_t link);
   [[nodiscard]] uint16_t RecordPageImage(FileBlock& block, PageBuffer& buffer);
@@ -268,8 +276,6 @@ class Engine {
   [[nodiscard]] uint16_t JournalRecord(FileBlock& block, int32_t recordNumber);
   [[nodiscard]] uint16_t RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link);
   [[nodiscard]] uint16_t FlushJournal(FileBlock& block);
-  // Writes the transaction's journal records that wait in memory, without flushing.
-  [[nodiscard]] uint16_t WriteJournalWaiting(FileBlock& block);
   // Before records appended past the data header's count reach the file: the journal, which
   // holds the header's image from before them, flushed (once per transaction).
   [[nodiscard]] uint16_t SecureAppends(FileBlock& block);
@@ -286,13 +292,18 @@ class Engine {
   // Replays the journal; `replayed` tells whether it held any record. Any rollback ends a
   // transaction. (journal_replay.cpp)
   [[nodiscard]] uint16_t RollBack(FileBlock& block, bool* replayed = nullptr);
-  struct JournalEntry;
-  enum class EntryRead { Whole, Cut, Unknown, Damaged };
+  // Transactions over two blocks (linked_transaction.cpp). A change undone in the program: for a
+  // linked block, the partner's first, then the coordinator's; a partner that cannot be undone
+  // leaves the coordinator to the next open as well.
+  [[nodiscard]] uint16_t RollBackChange(FileBlock& block, bool* replayed = nullptr);
+  // The open's rollback of a journal that holds a change: a linked one is undone or kept as
+  // the coordinator's journal says.
+  [[nodiscard]] uint16_t RecoverAtOpen(FileBlock& block);
+  [[nodiscard]] uint16_t CommitLinked(FileBlock& block);
+  // A transaction's pages and headers written and the block's files flushed, before the cut.
+  [[nodiscard]] uint16_t WriteOutTransaction(FileBlock& block);
+  static void Unlink(FileBlock& block);
   [[nodiscard]] uint16_t LoadJournal(FileBlock& block, std::vector<uint8_t>& journal);
-  EntryRead ReadEntry(const FileBlock& block, const std::vector<uint8_t>& journal, size_t at,
-                      JournalEntry& entry) const;
-  [[nodiscard]] uint16_t ScanJournal(const FileBlock& block, const std::vector<uint8_t>& journal,
-                                     std::vector<JournalEntry>& entries, bool& sawRecord) const;
   [[nodiscard]] uint16_t CheckJournal(FileBlock& block, std::vector<JournalEntry>& entries);
   bool FreeLinksFit(const FileBlock& block, const std::vector<JournalEntry>& entries) const;
   [[nodiscard]] uint16_t ApplyJournalEntry(FileBlock& block, const std::vector<uint8_t>& journal,

@@ -5,6 +5,7 @@
 
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/private/block_journal.h"
 #include "store/private/page_pool.h"
 
 namespace vx {
@@ -86,7 +87,7 @@ uint16_t Engine::NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*
   if (const uint16_t e = WriteBeforeReuse(b)) return e;
   pool_->Forget(b);
   if (const uint16_t e = AllocateSlot(block, index, page)) return e;
-  ++block.operation.pagesTaken;
+  ++block.journal->operation.pagesTaken;
   b.page.count = 0;
   b.page.leftChild = 0;
   pool_->Hold(b, &block, index, page);

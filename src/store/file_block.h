@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -64,32 +65,22 @@ struct BlockShape {
   std::vector<int> keyLengths;
 };
 
-// What the journal remembers during one operation, or during a transaction of several: a page
-// or a record is imaged once, before its first change, so its image is the state before all of
-// them. Headers are imaged once per operation, since each may restore one free-list link.
-struct JournalOperation {
-  std::set<std::pair<int, int32_t>> recordedPages;  // (index, page) already imaged
-  std::set<int32_t> recordedRecords;                // records already imaged
-  bool headerRecorded = false;
-  bool inserting = false;                // adds a record or key: frees no slot
-  std::vector<int32_t> imagedAllocated;  // by area: its count in the transaction's last image, -1: none
-  std::array<uint8_t, kIndexHeaderSize> headerCopy{};
-  int pagesTaken = 0;  // new pages allocated so far
-  // A slot or page came from the free list: the operation's header must reach the disk
-  // before the next one's image is taken, even in a transaction, for the link check of the
-  // rollback to hold.
-  bool tookFreeSlot = false;
-};
+class BlockJournal;
 
 struct FileBlock {
   static constexpr uint32_t kOpenTag = 0x4B4C4246;  // "FBLK"
 
+  FileBlock();
+  ~FileBlock();
+  FileBlock(const FileBlock&) = delete;
+  FileBlock& operator=(const FileBlock&) = delete;
+
   uint32_t tag = 0;
+  std::string name;  // as it was opened
   DosFile dataFile;
   ReadCache dataCache;  // every read and write of the data file goes through it
   DosFile indexFile;
   ReadCache indexCache;  // and every read and write of the index file through this one
-  DosFile journalFile;
   int indexCount = 0;
   int64_t rowSize = 0;
   int32_t rowCount = 0;
@@ -99,16 +90,14 @@ struct FileBlock {
   bool journaled = false;
   bool inUseOnDisk = false;  // the in-use byte read at open
 
-  uint8_t journalHead = 1;  // the journal file's head byte: how its entries are written
-  int64_t journalEnd = 1;   // where the next journal record goes
-  // A transaction's journal records not yet in the file (they end at journalEnd): they go in
-  // one write when the journal is flushed, as nothing they describe may be written before.
-  std::vector<uint8_t> journalWaiting;
-  JournalOperation operation;
-  bool inTransaction = false;  // the journal is emptied by CommitTransaction, not per operation
-  // The journal on the disk holds a data header image from before the records that wait to be
-  // appended: a crash after they are written has the next open cut them off again.
-  bool appendsSecured = false;
+  // The journal: its file, the records of a transaction waiting in memory, what the operation
+  // or the transaction has imaged (store/private/block_journal.h).
+  std::unique_ptr<BlockJournal> journal;
+  // A transaction over two blocks: the other block, whether this one is the coordinator (whose
+  // journal's cut is the commit point of both), and the transaction's number.
+  FileBlock* linked = nullptr;
+  bool coordinator = false;
+  uint64_t linkNumber = 0;
   // A flush failed: nothing more is written, and every operation answers 10190 until the
   // block is closed. Its files are closed already, its journal left for the next open.
   bool broken = false;

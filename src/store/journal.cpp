@@ -32,6 +32,7 @@
 #include "store/engine.h"
 #include "store/errors.h"
 #include "store/file_layout.h"
+#include "store/private/block_journal.h"
 #include "store/private/journal_format.h"
 #include "store/private/page_pool.h"
 
@@ -41,92 +42,28 @@ using namespace engine_error;
 
 using namespace journal_format;
 
-uint16_t Engine::OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly, bool& existed) {
-  block.journalFile.path = path;
-  existed = false;
-  const uint16_t e = files_.FileOpen(block.journalFile, readOnly);
-  if (e == 0) {
-    existed = true;
-    block.journalEnd = 1;
-    // An empty file (cut before its head reached the disk) is taken as a plain one.
-    size_t got = 0;
-    block.journalHead = kHeadPlain;
-    if (files_.FileSeek(block.journalFile, 0) != 0 ||
-        files_.FileRead(block.journalFile, &block.journalHead, 1, got) != 0)
-      return kJournalDamaged;
-    if (got == 0) block.journalHead = kHeadPlain;
-    return 0;
-  }
-  if (e != kFileNotFound) return e;
-  if (!journaled) return 0;
-  // The new journal and its name are on the disk before the block is changed through it.
-  const uint8_t head = kHeadChecksummed;
-  if (uint16_t c = files_.FileCreate(block.journalFile)) return c;
-  uint16_t w = files_.FileWrite(block.journalFile, &head, 1);
-  if (w == 0) w = files_.FileFlush(block.journalFile);
-  if (uint16_t c = files_.FileClose(block.journalFile); w == 0) w = c;
-  if (w == 0) w = files_.DirectoryFlush(path);
-  if (w == 0) w = files_.FileOpen(block.journalFile, false);
-  if (w != 0) {
-    if (block.journalFile.IsOpen()) files_.CloseIgnoringError(block.journalFile);
-    files_.EraseIgnoringError(path);
-    return w;
-  }
-  block.journalHead = head;
-  block.journalEnd = 1;
-  return 0;
-}
-
 uint16_t Engine::MakeJournalChecksummed(FileBlock& block) {
-  if (block.journalHead == kHeadChecksummed) return 0;
+  if (block.journal->head == kHeadChecksummed) return 0;
   // Only ever on an empty journal: its entries from now on carry their checksums.
   const uint8_t head = kHeadChecksummed;
-  if (const uint16_t e = files_.WriteAt(block.journalFile, 0, &head, 1)) return e;
-  if (const uint16_t e = FlushFile(block, block.journalFile)) return e;
-  block.journalHead = head;
+  if (const uint16_t e = files_.WriteAt(block.journal->file, 0, &head, 1)) return e;
+  if (const uint16_t e = FlushFile(block, block.journal->file)) return e;
+  block.journal->head = head;
   return 0;
 }
 
 uint16_t Engine::AppendJournal(FileBlock& block, const uint8_t* bytes, size_t count) {
-  constexpr size_t kMostWaiting = size_t{1} << 20;
   if (block.broken) return kFlushFailed;
-  uint8_t check[kChecksumSize];
-  const size_t checkSize = block.journalHead == kHeadChecksummed ? kChecksumSize : 0;
-  if (checkSize != 0) PutU32(check, Crc32c(bytes, count));
-  if (block.inTransaction) {
-    // Nothing a transaction's record describes is written before the journal is flushed, so
-    // the records may wait and go to the file together.
-    block.journalWaiting.insert(block.journalWaiting.end(), bytes, bytes + count);
-    block.journalWaiting.insert(block.journalWaiting.end(), check, check + checkSize);
-    block.journalEnd += static_cast<int64_t>(count + checkSize);
-    return block.journalWaiting.size() < kMostWaiting ? 0 : WriteJournalWaiting(block);
-  }
-  std::vector<uint8_t> entry(bytes, bytes + count);
-  entry.insert(entry.end(), check, check + checkSize);
-  if (const uint16_t e = files_.WriteAt(block.journalFile, block.journalEnd, entry.data(), entry.size())) return e;
-  block.journalEnd += static_cast<int64_t>(entry.size());
-  return 0;
-}
-
-uint16_t Engine::WriteJournalWaiting(FileBlock& block) {
-  if (block.broken) return kFlushFailed;
-  if (block.journalWaiting.empty()) return 0;
-  // Kept when the write fails: the rollback that follows takes them from memory.
-  const int64_t at = block.journalEnd - static_cast<int64_t>(block.journalWaiting.size());
-  if (const uint16_t e =
-          files_.WriteAt(block.journalFile, at, block.journalWaiting.data(), block.journalWaiting.size()))
-    return e;
-  block.journalWaiting.clear();
-  return 0;
+  return block.journal->Append(files_, bytes, count);
 }
 
 uint16_t Engine::SecureAppends(FileBlock& block) {
-  if (!block.journaled || block.appendsSecured) return 0;
+  if (!block.journaled || block.journal->appendsSecured) return 0;
   // Records appended past the header's count are described by no image: what undoes them is
   // the data header image from before the first of them, which must be on the disk before
   // they are, so that the next open after a crash cuts them off.
   if (const uint16_t e = FlushJournal(block)) return e;
-  block.appendsSecured = true;
+  block.journal->appendsSecured = true;
   return 0;
 }
 
@@ -146,8 +83,8 @@ uint16_t Engine::FlushDataFile(FileBlock& block) {
 }
 
 uint16_t Engine::RecordHeaderImage(FileBlock& block, int area, const uint8_t* header, int32_t link) {
-  JournalOperation& op = block.operation;
-  if (block.inTransaction) {
+  JournalOperation& op = block.journal->operation;
+  if (block.journal->inTransaction) {
     const auto at = static_cast<size_t>(area);
     if (op.imagedAllocated.size() <= at) op.imagedAllocated.resize(at + 1, -1);
     // An insert that takes no slot from a free list leaves the free head as it found it: its
@@ -190,8 +127,8 @@ uint16_t Engine::RecordPageImage(FileBlock& block, PageBuffer& buffer) {
 }
 
 void Engine::BeginJournalOperation(FileBlock& block, int index, bool inserting) {
-  JournalOperation& op = block.operation;
-  if (!block.inTransaction) {
+  JournalOperation& op = block.journal->operation;
+  if (!block.journal->inTransaction) {
     op.recordedPages.clear();
     op.recordedRecords.clear();
   }
@@ -204,7 +141,7 @@ void Engine::BeginJournalOperation(FileBlock& block, int index, bool inserting) 
 
 uint16_t Engine::JournalRecord(FileBlock& block, int32_t recordNumber) {
   if (!block.journaled) return 0;
-  if (!block.operation.recordedRecords.insert(recordNumber).second) return 0;
+  if (!block.journal->operation.recordedRecords.insert(recordNumber).second) return 0;
   const auto length = static_cast<size_t>(block.RecordLength());
   std::vector<uint8_t> entry(6 + length);
   PutU16(entry.data(), kRecordImage);
@@ -215,41 +152,45 @@ uint16_t Engine::JournalRecord(FileBlock& block, int32_t recordNumber) {
 
 uint16_t Engine::JournalPage(FileBlock& block, PageBuffer& buffer) {
   if (!block.journaled) return 0;
-  if (!block.operation.recordedPages.insert({buffer.index, buffer.pageNumber}).second) return 0;
+  if (!block.journal->operation.recordedPages.insert({buffer.index, buffer.pageNumber}).second) return 0;
   return RecordPageImage(block, buffer);
 }
 
 uint16_t Engine::RecordIndexHeaderOnce(FileBlock& block, int index, int32_t link) {
-  if (!block.journaled || block.operation.headerRecorded) return 0;
-  if (const uint16_t e = RecordHeaderImage(block, index, block.operation.headerCopy.data(), link)) return e;
-  block.operation.headerRecorded = true;
+  if (!block.journaled || block.journal->operation.headerRecorded) return 0;
+  if (const uint16_t e = RecordHeaderImage(block, index, block.journal->operation.headerCopy.data(), link)) return e;
+  block.journal->operation.headerRecorded = true;
   return 0;
 }
 
 uint16_t Engine::FlushJournal(FileBlock& block) {
   // Records waiting to be appended have their data header image in what is flushed here.
   const bool appends = block.dataCache.HasWaiting();
-  if (const uint16_t e = WriteJournalWaiting(block)) return e;
-  if (const uint16_t e = FlushFile(block, block.journalFile)) return e;
-  if (appends) block.appendsSecured = true;
+  if (block.broken) return kFlushFailed;
+  if (const uint16_t e = block.journal->WriteWaiting(files_)) return e;
+  if (const uint16_t e = FlushFile(block, block.journal->file)) return e;
+  if (appends) block.journal->appendsSecured = true;
   pool_->JournalFlushed();
   return 0;
 }
 
 uint16_t Engine::CommitJournal(FileBlock& block) {
-  block.journalWaiting.clear();  // the journal is cut: what waited is done with
-  block.appendsSecured = false;
-  if (block.broken) return kFlushFailed;
-  if (const uint16_t e = files_.FileSeek(block.journalFile, 1)) return e;
-  if (const uint16_t e = files_.FileWrite(block.journalFile, nullptr, 0)) return e;
-  block.journalEnd = 1;
-  return FlushFile(block, block.journalFile);
+  if (block.broken) {
+    // Cut by the next open, which finds what the failed flush left.
+    block.journal->waiting.clear();
+    block.journal->appendsSecured = false;
+    return kFlushFailed;
+  }
+  if (const uint16_t e = block.journal->Cut(files_)) return e;
+  return FlushFile(block, block.journal->file);
 }
 
-uint16_t Engine::EndJournaledOperation(FileBlock& block) { return block.inTransaction ? 0 : CommitJournal(block); }
+uint16_t Engine::EndJournaledOperation(FileBlock& block) {
+  return block.journal->inTransaction ? 0 : CommitJournal(block);
+}
 
 uint16_t Engine::FlushOperation(FileBlock& block, DosFile& file) {
-  if (block.inTransaction) return 0;
+  if (block.journal->inTransaction) return 0;
   return &file == &block.dataFile ? FlushDataFile(block) : FlushFile(block, file);
 }
 
@@ -262,18 +203,18 @@ uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t ro
     if (rolledBack == 0) rolledBack = committed;
     // The commit failed. If the journal still holds the images, they are replayed; if it was
     // already cut, every change is on the disk and the replay's own commit makes that final.
-    const uint16_t r = RollBack(block, &replayed);
+    const uint16_t r = RollBackChange(block, &replayed);
     if (r != 0) return r;
     return replayed ? rolledBack : 0;
   }
   // A header that never reached the journal never reached the disk either: take back the
   // in-memory changes made to it during the operation before the replay writes headers.
-  if (index > 0 && !block.operation.headerRecorded) {
-    DecodeAreaHeader(block, index, block.operation.headerCopy.data());
+  if (index > 0 && !block.journal->operation.headerRecorded) {
+    DecodeAreaHeader(block, index, block.journal->operation.headerCopy.data());
     block.areas[static_cast<size_t>(index)].headerDirty = false;
   }
   rollbackCause_ = error;
-  const uint16_t r = RollBack(block, &replayed);
+  const uint16_t r = RollBackChange(block, &replayed);
   return r != 0 ? r : rolledBack != 0 ? rolledBack : error;
 }
 

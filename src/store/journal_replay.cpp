@@ -14,6 +14,7 @@
 #include "store/engine.h"
 #include "store/errors.h"
 #include "store/file_layout.h"
+#include "store/private/block_journal.h"
 #include "store/private/journal_format.h"
 
 namespace vx {
@@ -45,104 +46,12 @@ HeaderFields FieldsOf(const AreaDescriptor& a) {
 
 }  // namespace
 
-// One record of the journal: its code, where its bytes after the code begin in the journal's
-// bytes, and how many (the checksum not counted).
-struct Engine::JournalEntry {
-  uint16_t code = 0;
-  size_t at = 0;
-  size_t size = 0;
-  int area = 0;                                        // page and header images
-  int32_t number = 0;                                  // the page or record imaged
-  bool beyond = false;                                 // the page or record lies past what its area is restored to
-  std::array<uint8_t, kHeaderImageSize - 2> header{};  // header images: area, image, link
-};
-
 uint16_t Engine::LoadJournal(FileBlock& block, std::vector<uint8_t>& journal) {
-  // What the file holds of it, then the records still waiting in memory (a failed write may
-  // have left part of them in the file: the memory's are the ones read).
-  int64_t size = 0, dataSize = 0, indexSize = 0;
-  if (files_.FileSizeOf(block.journalFile, size) != 0) return kJournalDamaged;
-  const auto waiting = static_cast<int64_t>(block.journalWaiting.size());
-  const int64_t inFile = waiting == 0 ? size : std::min(size, block.journalEnd - waiting);
   // Outside input: a journal far beyond what one change of these files can image is not read.
+  int64_t dataSize = 0, indexSize = 0;
   if (files_.FileSizeOf(block.dataFile, dataSize) != 0) return kJournalDamaged;
   if (block.indexFile.IsOpen() && files_.FileSizeOf(block.indexFile, indexSize) != 0) return kJournalDamaged;
-  if (inFile < 1 || inFile + waiting > 2 * (dataSize + indexSize) + (int64_t{16} << 20)) return kJournalDamaged;
-  journal.resize(static_cast<size_t>(inFile));
-  if (files_.ReadAt(block.journalFile, 0, journal.data(), journal.size()) != 0) return kJournalDamaged;
-  journal.insert(journal.end(), block.journalWaiting.begin(), block.journalWaiting.end());
-  return 0;
-}
-
-Engine::EntryRead Engine::ReadEntry(const FileBlock& block, const std::vector<uint8_t>& journal, size_t at,
-                                    JournalEntry& entry) const {
-  const size_t n = journal.size();
-  if (at + 2 > n) return EntryRead::Cut;
-  entry.code = GetU16(journal.data() + at);
-  entry.at = at + 2;
-  if (entry.code >= 1 && entry.code <= kMaxItems) {
-    if (entry.at + 2 > n) return EntryRead::Cut;
-    entry.area = GetU16(journal.data() + entry.at);
-    if (entry.area < 1 || entry.area > block.indexCount) return EntryRead::Unknown;
-    const int keyLength = block.areas[static_cast<size_t>(entry.area)].keyLength;
-    entry.size = 4 + (PackedPageSize(entry.code, keyLength) - 6) + 8;  // index, 2 spare, items, page, child
-  } else if (entry.code == kHeaderImage) {
-    entry.size = entry.header.size();
-  } else if (entry.code == kRecordImage) {
-    entry.size = 4 + static_cast<size_t>(block.RecordLength());
-  } else {
-    return EntryRead::Unknown;
-  }
-  const bool checked = block.journalHead == kHeadChecksummed;
-  if (entry.at + entry.size + (checked ? kChecksumSize : 0) > n) return EntryRead::Cut;
-  const uint8_t* body = journal.data() + entry.at;
-  if (checked && Crc32c(journal.data() + at, 2 + entry.size) != GetU32(body + entry.size)) return EntryRead::Unknown;
-  if (entry.code == kHeaderImage) {
-    std::copy(body, body + entry.size, entry.header.begin());
-    entry.area = GetU16(entry.header.data());
-    if (entry.area < 0 || entry.area > block.indexCount) return EntryRead::Damaged;
-  } else if (entry.code == kRecordImage) {
-    entry.number = GetI32(body);
-  } else {
-    entry.number = GetI32(body + entry.size - 8);
-  }
-  return EntryRead::Whole;
-}
-
-uint16_t Engine::ScanJournal(const FileBlock& block, const std::vector<uint8_t>& journal,
-                             std::vector<JournalEntry>& entries, bool& sawRecord) const {
-  sawRecord = false;
-  const bool checked = block.journalHead == kHeadChecksummed;
-  size_t at = 1;
-  while (at + 2 <= journal.size()) {
-    const uint16_t code = GetU16(journal.data() + at);
-    if (code == kEndMarker) return 0;
-    // A file system may leave a crashed file's unwritten end as zeros: that ends the journal
-    // too, but only when nothing but zeros follows.
-    if (code == 0 && std::all_of(journal.begin() + static_cast<std::ptrdiff_t>(at), journal.end(),
-                                 [](uint8_t byte) { return byte == 0; }))
-      return 0;
-    JournalEntry entry;
-    const EntryRead read = ReadEntry(block, journal, at, entry);
-    if (read == EntryRead::Whole) {
-      sawRecord = true;
-      entries.push_back(entry);
-      at = entry.at + entry.size + (checked ? kChecksumSize : 0);
-      continue;
-    }
-    // An older journal has no checksums to tell a torn end from damage: a record cut short
-    // ends it, anything it does not know is damage.
-    if (!checked) return read == EntryRead::Cut ? 0 : kJournalDamaged;
-    if (read == EntryRead::Damaged) return kJournalDamaged;
-    // An entry that is cut short or fails its checksum is the torn end of a write that a
-    // crash stopped, when nothing whole follows it; a whole entry after it means damage.
-    for (size_t from = at + 1; from + 2 <= journal.size(); ++from) {
-      JournalEntry later;
-      if (ReadEntry(block, journal, from, later) == EntryRead::Whole) return kJournalDamaged;
-    }
-    return 0;
-  }
-  return 0;
+  return block.journal->Load(files_, 2 * (dataSize + indexSize) + (int64_t{16} << 20), journal);
 }
 
 uint16_t Engine::CheckJournal(FileBlock& block, std::vector<JournalEntry>& entries) {
@@ -253,19 +162,20 @@ uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
   // nothing that was written, so a disk too full to take them does not stop the rollback.
   std::vector<uint8_t> journal;
   const uint16_t loaded = LoadJournal(block, journal);
-  block.journalWaiting.clear();
+  block.journal->waiting.clear();
   block.dataCache.DropWaiting();  // records appended but never written: undone with the rest
-  block.inTransaction = false;
+  block.journal->inTransaction = false;
   DropBlockPages(block);
   for (AreaDescriptor& a : block.areas) ++a.generation;  // every walk's position is lost
   if (loaded != 0) return kJournalDamaged;
   // The head byte written back as it was: a journal that cannot be written stops the rollback
   // before anything else is.
-  if (files_.WriteAt(block.journalFile, 0, &block.journalHead, 1) != 0) return kJournalDamaged;
+  if (files_.WriteAt(block.journal->file, 0, &block.journal->head, 1) != 0) return kJournalDamaged;
 
   std::vector<JournalEntry> entries;
   bool sawRecord = false;
-  if (ScanJournal(block, journal, entries, sawRecord) != 0 || CheckJournal(block, entries) != 0) return kJournalDamaged;
+  if (block.journal->Scan(block, journal, entries, sawRecord) != 0 || CheckJournal(block, entries) != 0)
+    return kJournalDamaged;
   if (replayed) *replayed = sawRecord;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it)
     if (ApplyJournalEntry(block, journal, *it) != 0) return kJournalDamaged;

@@ -5,6 +5,7 @@
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/private/block_journal.h"
 
 namespace vx {
 
@@ -15,7 +16,7 @@ uint16_t Engine::AllocateSlot(FileBlock& block, int area, int32_t& slot) {
   a.headerDirty = true;
   // Only the first page an index operation takes may come from the free list: the journal can
   // restore one destroyed free-list link per operation, so later pages are appended.
-  const bool appendOnly = area != 0 && block.journaled && block.operation.pagesTaken > 0;
+  const bool appendOnly = area != 0 && block.journaled && block.journal->operation.pagesTaken > 0;
   if (a.freeHead == -1 || appendOnly) {
     a.reusedSlot = false;
     if (a.allocatedCount == INT32_MAX) return kBlockDamaged;
@@ -40,7 +41,7 @@ uint16_t Engine::AllocateSlot(FileBlock& block, int area, int32_t& slot) {
   slot = a.freeHead;
   a.freeHead = link;
   a.reusedSlot = true;
-  block.operation.tookFreeSlot = true;
+  block.journal->operation.tookFreeSlot = true;
   --a.freeCount;
   return 0;
 }
@@ -75,7 +76,7 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::sp
   int32_t slot = 0;
   uint16_t e = AllocateSlot(block, 0, slot);
   if (e == 0) recordNumber = slot;
-  const bool deferred = block.inTransaction && !block.operation.tookFreeSlot;
+  const bool deferred = block.journal->inTransaction && !block.journal->operation.tookFreeSlot;
   if (e == 0 && block.journaled) {
     e = RecordHeaderImage(block, 0, image.data(), data.reusedSlot ? data.freeHead : -2);
     // In a transaction a slot past the end needs no flush yet: no image describes it, and the
@@ -101,7 +102,7 @@ uint16_t Engine::DoInsertRecord(FileBlock& block, int32_t& recordNumber, std::sp
   }
   if (!block.journaled) return e;
   if (e == 0 && !deferred) e = WriteDataHeader(block);
-  if (e == 0) e = block.operation.tookFreeSlot ? FlushDataFile(block) : FlushOperation(block, block.dataFile);
+  if (e == 0) e = block.journal->operation.tookFreeSlot ? FlushDataFile(block) : FlushOperation(block, block.dataFile);
   return CompleteJournaled(block, e, kInsertRecordRolledBack);
 }
 

@@ -6,6 +6,7 @@
 // (a failed operation, an abort, a close, a crash) leaves a journal that takes every operation back.
 #include "store/engine.h"
 #include "store/errors.h"
+#include "store/private/block_journal.h"
 
 namespace vx {
 
@@ -15,11 +16,8 @@ void Engine::BeginTransaction(FileBlock* handle) {
   if (!Begin(handle)) return;
   FileBlock& block = *handle;
   if (!block.journaled) return Finish(0);
-  if (block.inTransaction) return Finish(kInProgress);
-  block.inTransaction = true;
-  block.operation.recordedPages.clear();
-  block.operation.recordedRecords.clear();
-  block.operation.imagedAllocated.clear();
+  if (block.journal->inTransaction) return Finish(kInProgress);
+  block.journal->BeginTransaction();
   Finish(0);
 }
 
@@ -28,15 +26,13 @@ void Engine::CommitTransaction(FileBlock* handle) {
   FileBlock& block = *handle;
   // Outside a transaction (never begun, or already undone by a failed operation that said
   // so) there is nothing to keep.
-  if (!block.journaled || !block.inTransaction) return Finish(0);
+  if (!block.journaled || !block.journal->inTransaction) return Finish(0);
+  if (block.linked != nullptr) return Finish(CommitLinked(block), handle, true);
   // The operations left their images unflushed and their headers and pages unwritten: the
   // journal goes first, then everything it describes, then the cut.
   uint16_t e = FlushJournal(block);
-  if (e == 0) e = WriteBackBlock(block, false);
-  if (e == 0 && block.areas[0].headerDirty) e = WriteDataHeader(block);
-  if (e == 0) e = FlushDataFile(block);
-  if (e == 0 && block.indexFile.IsOpen()) e = FlushFile(block, block.indexFile);
-  block.inTransaction = false;
+  if (e == 0) e = WriteOutTransaction(block);
+  block.journal->inTransaction = false;
   if (e == 0) e = CommitJournal(block);
   if (e == 0) return Finish(0);
   // Not kept: take every operation back and say what stopped the commit; unless the journal
@@ -47,11 +43,21 @@ void Engine::CommitTransaction(FileBlock* handle) {
   Finish(r != 0 ? r : replayed ? e : 0, handle, true);
 }
 
+uint16_t Engine::WriteOutTransaction(FileBlock& block) {
+  uint16_t e = WriteBackBlock(block, false);
+  if (e == 0 && block.areas[0].headerDirty) e = WriteDataHeader(block);
+  if (e == 0) e = FlushDataFile(block);
+  if (e == 0 && block.indexFile.IsOpen()) e = FlushFile(block, block.indexFile);
+  return e;
+}
+
 void Engine::AbortTransaction(FileBlock* handle) {
   if (!Begin(handle)) return;
   FileBlock& block = *handle;
-  if (!block.journaled || !block.inTransaction) return Finish(0);
-  Finish(RollBack(block), handle, true);
+  if (!block.journaled || !block.journal->inTransaction) return Finish(0);
+  Finish(RollBackChange(block), handle, true);
 }
+
+bool Engine::InTransaction(const FileBlock* handle) const { return IsOpen(handle) && handle->journal->inTransaction; }
 
 }  // namespace vx

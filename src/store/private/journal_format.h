@@ -9,6 +9,13 @@ namespace vx::journal_format {
 constexpr uint16_t kHeaderImage = 1000;
 constexpr uint16_t kEndMarker = 2000;
 constexpr uint16_t kRecordImage = 3000;
+// The first record of each journal of a transaction over two blocks: the transaction's number
+// (8 bytes), the block's role (1 byte: kCoordinator or kPartner), the other block's name
+// (1 byte of length, then the name).
+constexpr uint16_t kLinkRecord = 4000;
+constexpr uint8_t kCoordinator = 0;
+constexpr uint8_t kPartner = 1;
+constexpr size_t kLinkHeadSize = 10;
 constexpr int32_t kNoLink = -2;  // a header image whose operation overwrote no free link
 constexpr size_t kHeaderImageSize = 34;
 
