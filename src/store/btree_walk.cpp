@@ -34,6 +34,11 @@ uint16_t BTree::FetchWalkPage(int32_t page, PageBuffer*& buffer) {
 uint16_t BTree::ViewWalkPage(int32_t page, PageView& view) {
   PageBuffer* held = nullptr;
   const uint8_t* packed = nullptr;
+  if (!viewLeaves_) {
+    if (const uint16_t e = FetchWalkPage(page, held)) return e;
+    view = PageView(held->page);
+    return 0;
+  }
   if (const uint16_t e = engine_.PeekPage(block_, index_, page, held, packed)) return e;
   if (!held && packed && GetI32(packed + 2) == 0) {
     // A walk only looks, so bytes checked once in this operation stay sound.
@@ -178,6 +183,7 @@ uint16_t BTree::StepForwardMany(size_t most, std::vector<int32_t>& records, int3
                                 std::string_view limit) {
   AreaDescriptor& a = area_;
   const auto pastLimit = [&](std::string_view k) { return !limit.empty() && k.substr(0, limit.size()) > limit; };
+  viewLeaves_ = true;
   size_t taken = 0;
   while (taken < most) {
     if (const uint16_t e = StepForward(record, key, false)) return e;
