@@ -103,10 +103,13 @@ struct FileBlock {
   bool broken = false;
   FilePrimitives::Refusal failedFlush;  // its file and the host's error, for every later report
 
+  // Area k: 0 the data file, 1..indexCount the indexes.
+  AreaDescriptor& Area(int k) { return areas[static_cast<size_t>(k)]; }
+  const AreaDescriptor& Area(int k) const { return areas[static_cast<size_t>(k)]; }
   int32_t RecordLength() const { return areas[0].slotSize; }
   int64_t SlotPosition(int area, int32_t slot) const {
     return area == 0 ? static_cast<int64_t>(slot) * areas[0].slotSize
-                     : static_cast<int64_t>(slot) * rowSize + areas[static_cast<size_t>(area)].rowOffset;
+                     : static_cast<int64_t>(slot) * rowSize + Area(area).rowOffset;
   }
 };
 
