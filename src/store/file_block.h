@@ -98,7 +98,7 @@ struct FileBlock {
   FileBlock* linked = nullptr;
   bool coordinator = false;
   uint64_t linkNumber = 0;
-  // A flush failed: nothing more is written, and every operation answers 10190 until the
+  // A flush failed: nothing more is written, and every operation answers kFlushFailed until the
   // block is closed. Its files are closed already, its journal left for the next open.
   bool broken = false;
   FilePrimitives::Refusal failedFlush;  // its file and the host's error, for every later report
