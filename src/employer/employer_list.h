@@ -21,7 +21,7 @@ extern const BlockShape kEmployerListShape;
 // What a change or an open came to: 0, or the engine error of the step that failed.
 struct [[nodiscard]] ListResult {
   uint16_t error = 0;
-  bool notAList = false;  // the files hold a block of another shape (error is 10010)
+  bool notAList = false;  // the files hold a block of another shape (error is kBlockDamaged)
   uint16_t cause = 0;     // why a journaled change was undone (Engine::RollbackCause)
   bool ok() const { return error == 0; }
 };

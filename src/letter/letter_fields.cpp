@@ -97,17 +97,17 @@ std::optional<MarkerFault> FindMarkerFault(const std::vector<std::string>& lines
 FieldValues ValuesOf(const EmployerRecord& r, const std::string& today) {
   FieldValues v;
   const std::string salutation = Trimmed(r.Salutation);
-  v[static_cast<size_t>(LetterField::Salutation)] = salutation.empty() ? "" : salutation + ".";
-  v[static_cast<size_t>(LetterField::FirstName)] = Trimmed(r.FirstName);
-  v[static_cast<size_t>(LetterField::MiddleInitial)] = Trimmed(r.MiddleInitial);
-  v[static_cast<size_t>(LetterField::LastName)] = Trimmed(r.LastName);
-  v[static_cast<size_t>(LetterField::Title)] = Trimmed(r.Title);
-  v[static_cast<size_t>(LetterField::Company)] = Trimmed(r.Company);
-  v[static_cast<size_t>(LetterField::Address1)] = Trimmed(r.Address1);
-  v[static_cast<size_t>(LetterField::Address2)] = Trimmed(r.Address2);
-  v[static_cast<size_t>(LetterField::State)] = Trimmed(r.State);
-  v[static_cast<size_t>(LetterField::Phone)] = Trimmed(r.Phone);
-  v[static_cast<size_t>(LetterField::Today)] = today;
+  ValueOf(v, LetterField::Salutation) = salutation.empty() ? "" : salutation + ".";
+  ValueOf(v, LetterField::FirstName) = Trimmed(r.FirstName);
+  ValueOf(v, LetterField::MiddleInitial) = Trimmed(r.MiddleInitial);
+  ValueOf(v, LetterField::LastName) = Trimmed(r.LastName);
+  ValueOf(v, LetterField::Title) = Trimmed(r.Title);
+  ValueOf(v, LetterField::Company) = Trimmed(r.Company);
+  ValueOf(v, LetterField::Address1) = Trimmed(r.Address1);
+  ValueOf(v, LetterField::Address2) = Trimmed(r.Address2);
+  ValueOf(v, LetterField::State) = Trimmed(r.State);
+  ValueOf(v, LetterField::Phone) = Trimmed(r.Phone);
+  ValueOf(v, LetterField::Today) = today;
   return v;
 }
 

@@ -31,6 +31,10 @@ constexpr size_t kLetterFieldCount = 11;
 
 // Each field's value, by LetterField.
 using FieldValues = std::array<std::string, kLetterFieldCount>;
+inline std::string& ValueOf(FieldValues& values, LetterField field) { return values[static_cast<size_t>(field)]; }
+inline const std::string& ValueOf(const FieldValues& values, LetterField field) {
+  return values[static_cast<size_t>(field)];
+}
 
 // A marker the letter cannot be merged with: an unknown name, or "<<" never closed on its line.
 struct MarkerFault {

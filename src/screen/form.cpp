@@ -117,16 +117,14 @@ int Form::AddDate(const FieldPlace& place, Date& value) {
 
 int Form::AddChoice(const FieldPlace& place) { return Add(std::make_unique<Field>(Kind::Choice, place, "X")); }
 
-void Form::SetCheck(int field, FieldCheck check) { fields_.at(static_cast<size_t>(field))->check = std::move(check); }
-void Form::SetSkipped(int field, bool skipped) { fields_.at(static_cast<size_t>(field))->skipped = skipped; }
-void Form::SetClearOnFirstChar(int field, bool clear) {
-  fields_.at(static_cast<size_t>(field))->clearOnFirstChar = clear;
-}
+void Form::SetCheck(int field, FieldCheck check) { CheckedField(field).check = std::move(check); }
+void Form::SetSkipped(int field, bool skipped) { CheckedField(field).skipped = skipped; }
+void Form::SetClearOnFirstChar(int field, bool clear) { CheckedField(field).clearOnFirstChar = clear; }
 
-void Form::SetTelephone(int field) { fields_.at(static_cast<size_t>(field))->editor.SetTelephone(true); }
+void Form::SetTelephone(int field) { CheckedField(field).editor.SetTelephone(true); }
 
 void Form::DrawField(int index, bool editing) {
-  Field& f = *fields_[static_cast<size_t>(index)];
+  Field& f = FieldAt(index);
   Screen& screen = console_.screen();
   const uint8_t attr = editing ? colours_.editing : colours_.field;
   const int col = area_.left + f.place.col - 1;
@@ -153,7 +151,7 @@ void Form::Draw() {
 
 void Form::Enter(int index) {
   current_ = index;
-  Field& f = *fields_[static_cast<size_t>(index)];
+  Field& f = FieldAt(index);
   f.Load();
   f.editor.CursorHome();
   DrawField(index, true);
@@ -161,7 +159,7 @@ void Form::Enter(int index) {
 }
 
 bool Form::Leave(int index) {
-  Field& f = *fields_[static_cast<size_t>(index)];
+  Field& f = FieldAt(index);
   switch (f.kind) {
     case Kind::Text:
       if (f.check) {
@@ -204,7 +202,7 @@ int Form::Step(int from, int direction) const {
   int i = from;
   for (int tries = 0; tries < n; ++tries) {
     i = (i + direction + n) % n;
-    if (!fields_[static_cast<size_t>(i)]->skipped) return i;
+    if (!FieldAt(i).skipped) return i;
   }
   return from;
 }
@@ -235,12 +233,12 @@ FormExit Form::Run() {
 
   Draw();
   current_ = std::clamp(current_, 0, FieldCount() - 1);
-  if (fields_[static_cast<size_t>(current_)]->skipped) current_ = Step(current_, +1);
+  if (FieldAt(current_).skipped) current_ = Step(current_, +1);
   Enter(current_);
   bool firstKey = true;
 
   while (true) {
-    Field& f = *fields_[static_cast<size_t>(current_)];
+    Field& f = FieldAt(current_);
     console_.screen().SetCursorShape(f.kind == Kind::Choice ? CursorShape::Hidden : CursorShape::Normal);
     const KeyCode key = console_.ReadKeyCode();
     const bool wasFirst = firstKey;

@@ -76,6 +76,10 @@ class Form {
  private:
   enum class Kind { Text, Integer, YesNo, Date, Choice };
   struct Field;
+  // Field `index` (0-based, as the form numbers them); checked where the caller names it.
+  Field& FieldAt(int index) { return *fields_[static_cast<size_t>(index)]; }
+  const Field& FieldAt(int index) const { return *fields_[static_cast<size_t>(index)]; }
+  Field& CheckedField(int index) { return *fields_.at(static_cast<size_t>(index)); }
   // The note on row 25 for its lifetime; the row as it was afterwards.
   class KeyNoteRow {
    public:

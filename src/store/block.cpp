@@ -16,7 +16,7 @@ using journal_format::kHeadChecksummed;
 using journal_format::kHeadPlain;
 
 void Engine::EncodeAreaHeader(const FileBlock& block, int area, uint8_t* out) const {
-  const AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
+  const AreaDescriptor& a = block.Area(area);
   std::fill(out, out + kIndexHeaderSize, 0);
   PutI32(out + field_at::kFreeHead, a.freeHead);
   PutI32(out + field_at::kFreeCount, a.freeCount);
@@ -32,7 +32,7 @@ void Engine::EncodeAreaHeader(const FileBlock& block, int area, uint8_t* out) co
 }
 
 void Engine::DecodeAreaHeader(FileBlock& block, int area, const uint8_t* in) {
-  AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
+  AreaDescriptor& a = block.Area(area);
   a.freeHead = GetI32(in + field_at::kFreeHead);
   a.freeCount = GetI32(in + field_at::kFreeCount);
   a.allocatedCount = GetI32(in + field_at::kAllocated);
@@ -56,9 +56,9 @@ uint16_t Engine::WriteDataHeader(FileBlock& block) {
 uint16_t Engine::WriteIndexHeader(FileBlock& block, int index) {
   std::array<uint8_t, kIndexHeaderSize> bytes{};
   EncodeAreaHeader(block, index, bytes.data());
-  const int64_t at = block.areas[static_cast<size_t>(index)].rowOffset;
+  const int64_t at = block.Area(index).rowOffset;
   if (const uint16_t e = WriteIndex(block, at, bytes.data(), bytes.size())) return e;
-  block.areas[static_cast<size_t>(index)].headerDirty = false;
+  block.Area(index).headerDirty = false;
   return 0;
 }
 
@@ -78,7 +78,7 @@ uint16_t Engine::ReadDataHeader(FileBlock& block) {
 
 uint16_t Engine::ReadIndexHeader(FileBlock& block, int index) {
   std::array<uint8_t, kIndexHeaderSize> bytes{};
-  AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+  AreaDescriptor& a = block.Area(index);
   a.rowOffset = block.rowSize;
   if (const uint16_t e = ReadIndex(block, a.rowOffset, bytes.data(), bytes.size())) return e;
   DecodeAreaHeader(block, index, bytes.data());
@@ -172,7 +172,7 @@ void Engine::CreateBlock(const std::string& name, int32_t recordLength, int inde
   if (indexCount > 0) {
     if (uint16_t e = files_.FileCreate(block.indexFile)) return fail(e, Made::ClaimAndIndex);
     for (int k = 1; k <= indexCount; ++k) {
-      AreaDescriptor& a = block.areas[static_cast<size_t>(k)];
+      AreaDescriptor& a = block.Area(k);
       a.keyLength = keys[static_cast<size_t>(k - 1)].keyLength;
       a.duplicates = keys[static_cast<size_t>(k - 1)].duplicates;
       a.slotSize = PageSize(a.keyLength);
@@ -202,7 +202,7 @@ bool HasShape(const FileBlock& block, const BlockShape& shape) {
   if (block.RecordLength() != shape.recordLength || block.indexCount != static_cast<int>(shape.keyLengths.size()))
     return false;
   for (int k = 1; k <= block.indexCount; ++k)
-    if (block.areas[static_cast<size_t>(k)].keyLength != shape.keyLengths[static_cast<size_t>(k - 1)]) return false;
+    if (block.Area(k).keyLength != shape.keyLengths[static_cast<size_t>(k - 1)]) return false;
   return true;
 }
 

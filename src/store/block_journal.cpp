@@ -116,7 +116,7 @@ BlockJournal::EntryRead BlockJournal::ReadEntry(const FileBlock& block, const st
     if (entry.at + 2 > n) return EntryRead::Cut;
     entry.area = GetU16(journal.data() + entry.at);
     if (entry.area < 1 || entry.area > block.indexCount) return EntryRead::Unknown;
-    const int keyLength = block.areas[static_cast<size_t>(entry.area)].keyLength;
+    const int keyLength = block.Area(entry.area).keyLength;
     entry.size = 4 + (PackedPageSize(entry.code, keyLength) - 6) + 8;  // index, 2 spare, items, page, child
   } else if (entry.code == kHeaderImage) {
     entry.size = entry.header.size();

@@ -1,8 +1,9 @@
 // The engine's file primitives: the one place where the engine reaches the file services.
 // Each returns 0 or an engine error number, DOS errors mapped as follows:
-//   create: 3 → 9900, 4 → 9901; open: 2/3 → 9903, 4 → 9901, 12 → 9908; erase: 2/3 → 9903;
-//   close, seek, size, read, write, flush: 6 → 9904; drive not ready (21) → 10110 anywhere;
-//   anything else → 10140. A failed flush is 10190, its host error kept as the last refusal.
+//   create: 3 → kCreatePathNotFound, 4 → kTooManyOpenFiles; open: 2/3 → kFileNotFound, 4 → kTooManyOpenFiles, 12 →
+//   kInvalidAccess; erase: 2/3 → kFileNotFound; close, seek, size, read, write, flush: 6 → kInvalidHandle; drive not
+//   ready (21) → kDriveNotReady anywhere; anything else → kDosError. A failed flush is kFlushFailed, its host error
+//   kept as the last refusal.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ class FilePrimitives {
   void SetCommitAvailable(bool available) { commitAvailable_ = available; }
   Dos& dos() { return dos_; }
 
-  // The last create or open the host refused for a reason the engine can only call 10140
+  // The last create or open the host refused for a reason the engine can only call kDosError
   // (a permission, say), or the last flush it failed: the file and the host's own error, for
   // a message that names them.
   struct Refusal {
@@ -48,11 +49,11 @@ class FilePrimitives {
   [[nodiscard]] uint16_t FileSeek(DosFile& file, int64_t position);
   [[nodiscard]] uint16_t FileSizeOf(DosFile& file, int64_t& size);
   [[nodiscard]] uint16_t FileRead(DosFile& file, void* buffer, size_t count, size_t& got);
-  [[nodiscard]] uint16_t FileReadExact(DosFile& file, void* buffer, size_t count);    // short: 10070
-  [[nodiscard]] uint16_t FileWrite(DosFile& file, const void* buffer, size_t count);  // short: 10075; 0 cuts
+  [[nodiscard]] uint16_t FileReadExact(DosFile& file, void* buffer, size_t count);    // short: kReadPastEnd
+  [[nodiscard]] uint16_t FileWrite(DosFile& file, const void* buffer, size_t count);  // short: kDiskFull; 0 cuts
   [[nodiscard]] uint16_t FileZeroFill(DosFile& file, int64_t position, int64_t count);
   [[nodiscard]] uint16_t FileFlush(DosFile& file);
-  // Another program's lock: 10150.
+  // Another program's lock: kInUse.
   [[nodiscard]] uint16_t FileLock(DosFile& file, bool exclusive);
   [[nodiscard]] uint16_t FileRename(const std::string& from, const std::string& to);
   // Makes a file's creation, renaming or deletion durable (flushes its directory).

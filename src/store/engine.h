@@ -5,7 +5,7 @@
 // Every public operation clears the status first and reports failure through EngineOk and
 // EngineError (see store/errors.h); nothing is thrown and nothing is shown. A block handle is
 // a pointer to the block's control record, valid from OpenBlock to CloseBlock; the engine
-// recognises a stale or foreign handle (10445) without touching what it points to.
+// recognises a stale or foreign handle (kInvalidBlock) without touching what it points to.
 //
 // REQUIRES: one thread; the Dos given outlives the engine.
 #pragma once
@@ -28,7 +28,7 @@ namespace vx {
 class Dos;
 
 // How an engine is started: the memory its page pool may take (each buffer costs
-// Engine::kBufferCost; fewer than 8 buffers is error 10000).
+// Engine::kBufferCost; fewer than 8 buffers is error kTooFewBuffers).
 struct EngineOptions {
   static constexpr size_t kDefaultPoolBytes = 4 * 1024 * 1024 - 30000;  // 1,496 buffers
   size_t poolBytes = kDefaultPoolBytes;
@@ -91,15 +91,15 @@ class Engine {
   // may have filled first).
   void CreateBlock(const std::string& name, int32_t recordLength, int indexCount,
                    const std::vector<KeyDefinition>& keys, bool keepExisting = false);
-  // With `shape`, a block whose record length or keys differ from it is refused with 10010
+  // With `shape`, a block whose record length or keys differ from it is refused with kBlockDamaged
   // before anything but the headers is read (ShapeRefused() then tells why).
   void OpenBlock(FileBlock*& handle, const std::string& name, bool readOnly, bool journaled,
                  const BlockShape* shape = nullptr);
   bool ShapeRefused() const { return shapeRefused_; }
-  // The file behind a 10140 of a create or an open in the last operation, with the host's error.
+  // The file behind a kDosError of a create or an open in the last operation, with the host's error.
   const FilePrimitives::Refusal& LastRefusal() const { return files_.LastRefusal(); }
-  // Why the last operation failed and was rolled back (10001 to 10004): the error of the
-  // write or flush that failed, such as 10075 for a full disk. 0 otherwise.
+  // Why the last operation failed and was rolled back (the four RolledBack codes): the error of the
+  // write or flush that failed, such as kDiskFull for a full disk. 0 otherwise.
   uint16_t RollbackCause() const { return EngineError >= 10001 && EngineError <= 10004 ? rollbackCause_ : 0; }
   // What the last rollback undid (read it after OpenBlock, which undoes a change a crash left
   // unfinished): `any` when the journal held a change; the records it had appended that were
@@ -113,9 +113,9 @@ class Engine {
   void CloseBlock(FileBlock*& handle);
   void CloseAllBlocks();
   // Record numbers run from 1 to the allocated count; the caller's record must be exactly the
-  // block's record length (else 10010: the file is not what the caller takes it for).
-  // REQUIRES for each: nothing; numbers out of range are refused (read 10070, write 10130,
-  // remove 10135).
+  // block's record length (else kBlockDamaged: the file is not what the caller takes it for).
+  // REQUIRES for each: nothing; numbers out of range are refused (read kReadPastEnd, write kWriteRecordOutOfRange,
+  // remove kRemoveRecordOutOfRange).
   void InsertRecord(FileBlock* handle, int32_t& recordNumber, std::span<const uint8_t> record);
   void RemoveRecord(FileBlock* handle, int32_t recordNumber);
   void ReadRecord(FileBlock* handle, int32_t recordNumber, std::span<uint8_t> record);
@@ -143,7 +143,7 @@ class Engine {
   // transaction rolls all of them back and ends it (its error says so); so does
   // AbortTransaction, and so does the next open after a crash. On a block that is not
   // journaled the three do nothing: its changes are not undoable.
-  // REQUIRES: BeginTransaction not inside a transaction (10446 otherwise).
+  // REQUIRES: BeginTransaction not inside a transaction (kInProgress otherwise).
   void BeginTransaction(FileBlock* handle);
   // One transaction over two journaled blocks opened from one folder (plain names, no ';'):
   // the `coordinator` (an employer list) and a `partner` that lives beside it. Operations on
@@ -152,7 +152,7 @@ class Engine {
   // both before or both after (doc/journal.md, "Transactions over two blocks"); the open of a
   // coordinator whose change is undone opens its partner to undo it too. With either block not
   // journaled, nothing is undoable and the call does nothing. Two blocks that cannot be joined
-  // (the same, or from different folders, or named with ';') are 10445.
+  // (the same, or from different folders, or named with ';') are kInvalidBlock.
   void BeginTransaction(FileBlock* coordinator, FileBlock* partner);
   void CommitTransaction(FileBlock* handle);
   void AbortTransaction(FileBlock* handle);
@@ -284,7 +284,7 @@ class Engine {
   // Every flush of a block's file: a failure marks the block broken (see FileBlock).
   [[nodiscard]] uint16_t FlushFile(FileBlock& block, DosFile& file);
   // Closes the files of a block whose flush failed, writing nothing; the block stays in the
-  // open list, answering 10190, until it is closed.
+  // open list, answering kFlushFailed, until it is closed.
   void Abandon(FileBlock& block);
   // The data file's waiting bytes written, then the file flushed.
   [[nodiscard]] uint16_t FlushDataFile(FileBlock& block);

@@ -98,15 +98,18 @@ struct FileBlock {
   FileBlock* linked = nullptr;
   bool coordinator = false;
   uint64_t linkNumber = 0;
-  // A flush failed: nothing more is written, and every operation answers 10190 until the
+  // A flush failed: nothing more is written, and every operation answers kFlushFailed until the
   // block is closed. Its files are closed already, its journal left for the next open.
   bool broken = false;
   FilePrimitives::Refusal failedFlush;  // its file and the host's error, for every later report
 
+  // Area k: 0 the data file, 1..indexCount the indexes.
+  AreaDescriptor& Area(int k) { return areas[static_cast<size_t>(k)]; }
+  const AreaDescriptor& Area(int k) const { return areas[static_cast<size_t>(k)]; }
   int32_t RecordLength() const { return areas[0].slotSize; }
   int64_t SlotPosition(int area, int32_t slot) const {
     return area == 0 ? static_cast<int64_t>(slot) * areas[0].slotSize
-                     : static_cast<int64_t>(slot) * rowSize + areas[static_cast<size_t>(area)].rowOffset;
+                     : static_cast<int64_t>(slot) * rowSize + Area(area).rowOffset;
   }
 };
 

@@ -108,7 +108,7 @@ uint16_t Engine::RecordHeaderImage(FileBlock& block, int area, const uint8_t* he
 }
 
 uint16_t Engine::RecordPageImage(FileBlock& block, PageBuffer& buffer) {
-  const int keyLength = block.areas[static_cast<size_t>(buffer.index)].keyLength;
+  const int keyLength = block.Area(buffer.index).keyLength;
   const IndexPage& page = buffer.page;
   const size_t itemBytes = PackedPageSize(page.count, keyLength) - 6;
   std::vector<uint8_t> record(6 + itemBytes + 8, 0);
@@ -211,7 +211,7 @@ uint16_t Engine::CompleteJournaled(FileBlock& block, uint16_t error, uint16_t ro
   // in-memory changes made to it during the operation before the replay writes headers.
   if (index > 0 && !block.journal->operation.headerRecorded) {
     DecodeAreaHeader(block, index, block.journal->operation.headerCopy.data());
-    block.areas[static_cast<size_t>(index)].headerDirty = false;
+    block.Area(index).headerDirty = false;
   }
   rollbackCause_ = error;
   const uint16_t r = RollBackChange(block, &replayed);

@@ -86,7 +86,7 @@ uint16_t Engine::CheckJournal(FileBlock& block, std::vector<JournalEntry>& entri
       // A later image describes the area part way through the change: it may have grown by
       // the pages its operations appended, never more.
       const HeaderFields f = DecodeFields(entry.header.data() + 2);
-      const AreaDescriptor& a = block.areas[static_cast<size_t>(entry.area)];
+      const AreaDescriptor& a = block.Area(entry.area);
       const int64_t most = final.allocated + (kMaxDepth + 1) * imagesOf[static_cast<size_t>(entry.area)];
       const bool counts = f.slotSize == a.slotSize && f.allocated >= 0 && f.allocated <= most && f.freeCount >= 0 &&
                           f.freeCount <= f.allocated &&
@@ -143,7 +143,7 @@ uint16_t Engine::ApplyJournalEntry(FileBlock& block, const std::vector<uint8_t>&
   // A header image.
   const uint8_t* image = entry.header.data() + 2;
   const int32_t link = GetI32(entry.header.data() + 28);
-  AreaDescriptor& a = block.areas[static_cast<size_t>(entry.area)];
+  AreaDescriptor& a = block.Area(entry.area);
   if (link != kNoLink) {
     // Put back the free-list link that the operation's new slot overwrote.
     a.freeHead = link;
@@ -185,7 +185,7 @@ uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
   // Both ways out: restored headers and pages are made durable before the journal is emptied.
   if (block.areas[0].headerDirty && WriteDataHeader(block) != 0) return kJournalDamaged;
   for (int k = 1; k <= block.indexCount; ++k)
-    if (block.areas[static_cast<size_t>(k)].headerDirty && WriteIndexHeader(block, k) != 0) return kJournalDamaged;
+    if (block.Area(k).headerDirty && WriteIndexHeader(block, k) != 0) return kJournalDamaged;
   // Slots past the restored count hold what the undone change appended: cut, so that a reader
   // that goes by the file's size (repair does) cannot take them back for records.
   const int64_t end = block.SlotPosition(0, block.areas[0].allocatedCount + 1);

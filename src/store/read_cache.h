@@ -25,7 +25,7 @@ class ReadCache {
 
   explicit ReadCache(int64_t room = kRoom) : room_(room) {}
 
-  // Reads exactly `count` bytes at `position` (10070 when the file ends first).
+  // Reads exactly `count` bytes at `position` (kReadPastEnd when the file ends first).
   [[nodiscard]] uint16_t Read(FilePrimitives& files, DosFile& file, int64_t position, void* buffer, size_t count);
   [[nodiscard]] uint16_t Write(FilePrimitives& files, DosFile& file, int64_t position, const void* buffer,
                                size_t count);

@@ -12,7 +12,7 @@ namespace vx {
 using namespace engine_error;
 
 uint16_t Engine::AllocateSlot(FileBlock& block, int area, int32_t& slot) {
-  AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
+  AreaDescriptor& a = block.Area(area);
   a.headerDirty = true;
   // Only the first page an index operation takes may come from the free list: the journal can
   // restore one destroyed free-list link per operation, so later pages are appended.
@@ -52,7 +52,7 @@ uint16_t Engine::AppendIndexRow(FileBlock& block, int64_t position) {
 }
 
 uint16_t Engine::FreeSlot(FileBlock& block, int area, int32_t slot) {
-  AreaDescriptor& a = block.areas[static_cast<size_t>(area)];
+  AreaDescriptor& a = block.Area(area);
   a.headerDirty = true;
   uint8_t bytes[4];
   PutI32(bytes, a.freeHead);

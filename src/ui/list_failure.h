@@ -22,12 +22,12 @@ struct ListFailure {
   bool notAList = false;    // the files hold something other than a list of employers
   std::string block;        // jobfile1 or jobfile2
   uint16_t cause = 0;       // why a journaled change was undone, when it was
-  std::string refusedFile;  // for 10140: the file the host refused, and its reason
+  std::string refusedFile;  // for kDosError: the file the host refused, and its reason
   std::string refusedReason;
 };
 
 class Engine;
-// The failure with the file and reason behind a 10140 of the engine's last create or open.
+// The failure with the file and reason behind a kDosError of the engine's last create or open.
 ListFailure WithRefusal(ListFailure failure, const Engine& engine);
 
 // Into the window on the screen, cleared first.

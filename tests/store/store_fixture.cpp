@@ -119,7 +119,7 @@ struct Checker {
 
 std::string CheckIndex(Engine& engine, FileBlock* block, int index, const std::string& homeDir,
                        std::vector<std::pair<std::string, int32_t>>* entries) {
-  const AreaDescriptor& area = block->areas[static_cast<size_t>(index)];
+  const AreaDescriptor& area = block->Area(index);
   Checker checker{engine, *block, index, area, {}, -1, 0, {}, {}};
   checker.entries.reserve(static_cast<size_t>(std::clamp<int64_t>(area.entryCount, 0, 1 << 20)));
   if (area.root != 0) checker.Visit(area.root, 1, true);

@@ -28,7 +28,7 @@ class BTree {
       : engine_(engine),
         block_(block),
         index_(index),
-        area_(block.areas[static_cast<size_t>(index)]),
+        area_(block.Area(index)),
         pos_(position ? *position : area_.position) {}
 
   // --- Changes (btree.cpp) ---------------------------------------------------------------
