@@ -76,7 +76,7 @@
 #include "host/posix_dos.h"
 #include "host/text_file.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
+#include "list_tool/formats/csv.h"
 #include "lists/count_summary.h"
 #include "lists/matching.h"
 #include "print/employer_list_printout.h"
@@ -510,10 +510,10 @@ EngineTimes SqliteSide(const std::string& home, int count, const std::vector<std
 // The column of the CSV's header row named Company: the one the index is on, as the list's is.
 int CompanyColumn(const std::string& csvPath) {
   std::ifstream file(csvPath, std::ios::binary);
-  vx::lists::CsvReader reader(file);
-  vx::lists::CsvRow row;
+  vx::list_tool::CsvReader reader(file);
+  vx::list_tool::CsvRow row;
   std::string error;
-  if (reader.Next(row, error) == vx::lists::CsvReader::Result::Row)
+  if (reader.Next(row, error) == vx::list_tool::CsvReader::Result::Row)
     for (size_t f = 0; f < row.fields.size(); ++f)
       if (row.fields[f] == "Company") return static_cast<int>(f);
   std::fprintf(stderr, "import: %s has no Company column\n", csvPath.c_str());
@@ -535,12 +535,12 @@ double SqliteImport(const std::string& home, const std::string& csvPath) {
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, insertSql.c_str(), -1, &insert, nullptr);
   std::ifstream file(csvPath, std::ios::binary);
-  vx::lists::CsvReader reader(file);
-  vx::lists::CsvRow row;
+  vx::list_tool::CsvReader reader(file);
+  vx::list_tool::CsvRow row;
   std::string error;
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   bool header = true;
-  while (reader.Next(row, error) == vx::lists::CsvReader::Result::Row) {
+  while (reader.Next(row, error) == vx::list_tool::CsvReader::Result::Row) {
     if (std::exchange(header, false)) continue;
     for (int f = 0; f < 16; ++f) {
       const std::string& value = static_cast<size_t>(f) < row.fields.size() ? row.fields[static_cast<size_t>(f)] : "";
@@ -566,7 +566,7 @@ std::optional<std::pair<double, double>> ImportOnce(const std::string& home) {
   if (child == 0) {
     vx::PosixDos dos(home);
     std::ostringstream out, err;
-    ::_exit(vx::lists::Import(dos, "jobfile2", home + "/rows.csv", {}, out, err));
+    ::_exit(vx::list_tool::Import(dos, "jobfile2", home + "/rows.csv", {}, out, err));
   }
   int status = 0;
   struct rusage usage {};
@@ -582,7 +582,7 @@ int ImportBench(int rows) {
   const std::string home = ScratchDirectory();
   {
     std::ostringstream out, err;
-    if (vx::lists::Sample(rows, 1992, home + "/rows.csv", out, err) != 0) return 1;
+    if (vx::list_tool::Sample(rows, 1992, home + "/rows.csv", out, err) != 0) return 1;
   }
   std::vector<double> ours, theirs;
   double peak = 0;

@@ -10,13 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::fuzz::WriteScratchFile("import.csv", {reinterpret_cast<const char*>(data), size});
   vx::PosixDos dos(vx::fuzz::ScratchDir());
   std::ostringstream out, err;
-  vx::lists::ImportOptions options;
+  vx::list_tool::ImportOptions options;
   options.batchRows = 3;  // several transactions even from a short input
-  if (vx::lists::Import(dos, "jobfile2", vx::fuzz::ScratchPath("import.csv"), options, out, err) == 0) {
+  if (vx::list_tool::Import(dos, "jobfile2", vx::fuzz::ScratchPath("import.csv"), options, out, err) == 0) {
     std::ostringstream checkOut, checkErr;
-    if (vx::lists::Check(dos, "jobfile2", checkOut, checkErr) != 0)
+    if (vx::list_tool::Check(dos, "jobfile2", checkOut, checkErr) != 0)
       vx::fuzz::Fault("an import that succeeded left a list that fails the check:\n" + out.str() + checkOut.str());
-    vx::lists::Export(dos, "jobfile2", vx::fuzz::ScratchPath("export.csv"), checkOut, checkErr);
+    vx::list_tool::Export(dos, "jobfile2", vx::fuzz::ScratchPath("export.csv"), checkOut, checkErr);
   }
   vx::fuzz::EmptyScratchDir();
   return 0;

@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   vx::PosixDos dos(vx::fuzz::ScratchDir());
   std::ostringstream out, err;
-  const bool clean = vx::lists::Check(dos, kBlock, out, err) == 0;
+  const bool clean = vx::list_tool::Check(dos, kBlock, out, err) == 0;
   const bool changed = WorkOnList(dos);
-  vx::lists::Export(dos, kBlock, vx::fuzz::ScratchPath("export.csv"), out, err);
-  if (clean && changed && vx::lists::Check(dos, kBlock, out, err) != 0)
+  vx::list_tool::Export(dos, kBlock, vx::fuzz::ScratchPath("export.csv"), out, err);
+  if (clean && changed && vx::list_tool::Check(dos, kBlock, out, err) != 0)
     vx::fuzz::Fault("a list that checked clean fails the check after an add and a remove:\n" + out.str() + err.str());
   vx::fuzz::EmptyScratchDir();
   return 0;

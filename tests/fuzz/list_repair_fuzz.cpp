@@ -37,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   vx::PosixDos dos(vx::fuzz::ScratchDir());
   std::ostringstream out, err;
-  vx::lists::Repair(dos, kBlock, out, err);
+  vx::list_tool::Repair(dos, kBlock, out, err);
   static const std::regex kRebuilt("rebuilt jobfile2: ([0-9]+) employers");
   std::smatch rebuilt;
   const std::string said = out.str();
   if (std::regex_search(said, rebuilt, kRebuilt)) {
     std::ostringstream checkOut, checkErr;
-    if (vx::lists::Check(dos, kBlock, checkOut, checkErr) != 0)
+    if (vx::list_tool::Check(dos, kBlock, checkOut, checkErr) != 0)
       vx::fuzz::Fault("the repaired list fails the check:\n" + said + checkOut.str() + checkErr.str());
     const int kept = std::stoi(rebuilt[1]);
     const int held = CountEmployers(dos);

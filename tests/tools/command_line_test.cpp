@@ -11,7 +11,7 @@
 #include "support/fault_dos.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 struct Ran {
@@ -312,4 +312,4 @@ TEST(CommandLine, MailingsByPersonAndWhateverTheLineEnds) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

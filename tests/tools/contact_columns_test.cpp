@@ -9,10 +9,10 @@
 
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
+#include "list_tool/formats/csv.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 const char* const kGoogle =
@@ -249,4 +249,4 @@ TEST(ContactColumns, NotesAboveTheHeaderRowArePassedOver) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

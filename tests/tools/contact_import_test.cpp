@@ -8,11 +8,11 @@
 
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "list_tool/phone.h"
+#include "list_tool/formats/csv.h"
+#include "list_tool/formats/phone.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 struct ContactImport : ::testing::Test {
@@ -22,7 +22,7 @@ struct ContactImport : ::testing::Test {
 
   int Import(const std::string& csv, const ImportOptions& options = {}) {
     dir.Write("in.csv", csv);
-    return lists::Import(dos, "list", dir.File("in.csv"), options, out, err);
+    return list_tool::Import(dos, "list", dir.File("in.csv"), options, out, err);
   }
   // The list's employers as the export writes them, header first.
   std::vector<CsvRow> Exported() {
@@ -123,11 +123,11 @@ TEST_F(ContactImport, CutShortensOverlongValuesAndListsTheirRows) {
   EXPECT_EQ(rows[2].fields[13], std::string(46, 'n'));
 
   std::ostringstream o, e;
-  EXPECT_EQ(lists::Import(dos, "other", dir.File("in.csv"), cut, o, e), 0);
+  EXPECT_EQ(list_tool::Import(dos, "other", dir.File("in.csv"), cut, o, e), 0);
   dir.Write("in.csv", "Company,Phone\nAcme,call me\n");
-  EXPECT_EQ(lists::Import(dos, "third", dir.File("in.csv"), cut, o, e), 1) << "a bad phone is no overlong one";
+  EXPECT_EQ(list_tool::Import(dos, "third", dir.File("in.csv"), cut, o, e), 1) << "a bad phone is no overlong one";
   EXPECT_FALSE(dir.Exists("third.DAT"));
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -1,6 +1,6 @@
 // An employer already in the list, or met earlier in the file, by company, last and first name
 // (case and blanks aside): reported, and left out when asked.
-#include "list_tool/duplicates.h"
+#include "list_tool/import/duplicates.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,10 +16,10 @@
 
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
+#include "list_tool/formats/csv.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 struct Duplicates : ::testing::Test {
@@ -176,4 +176,4 @@ TEST_F(Duplicates, AreLookedForInTheListAsItIsUnderTheLock) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

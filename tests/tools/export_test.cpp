@@ -10,13 +10,13 @@
 #include "employer/employer_list.h"
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "list_tool/employer_csv.h"
+#include "list_tool/formats/csv.h"
+#include "list_tool/formats/employer_csv.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 struct Exporting : ::testing::Test {
@@ -43,7 +43,7 @@ struct Exporting : ::testing::Test {
   }
   int Export(std::string& said, const std::string& target) {
     std::ostringstream out, err;
-    const int code = vx::lists::Export(dos, "list", target, out, err);
+    const int code = vx::list_tool::Export(dos, "list", target, out, err);
     said = err.str();
     return code;
   }
@@ -173,4 +173,4 @@ TEST(ExportCells, FormulaCellsAreGuardedAndReadBackExactly) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

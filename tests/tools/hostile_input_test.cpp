@@ -10,11 +10,11 @@
 
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "list_tool/vcard.h"
+#include "list_tool/formats/csv.h"
+#include "list_tool/formats/vcard.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 constexpr size_t kMegabyte = size_t{1} << 20;
@@ -28,7 +28,7 @@ struct HostileInput : ::testing::Test {
     dir.Write(file, bytes);
     out.str("");
     err.str("");
-    return lists::Import(dos, "list", dir.File(file), options, out, err);
+    return list_tool::Import(dos, "list", dir.File(file), options, out, err);
   }
   static size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -166,4 +166,4 @@ TEST(VcardReading, EachCardIsHandedOnBeforeTheRestIsRead) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -9,7 +9,7 @@
 #include "list_tool/commands.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 struct ImportErrors : ::testing::Test {
@@ -102,4 +102,4 @@ TEST_F(ImportErrors, EachMessageSaysAllThereIsToSayOnItsLine) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -7,7 +7,7 @@
 #include "support/command_output.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 struct Options : ::testing::Test {
@@ -56,4 +56,4 @@ TEST_F(Options, ImportOptionsGoAnywhereAfterTheCommand) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -16,7 +16,7 @@
 #include "support/fault_dos.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 constexpr int64_t kEightGiB = int64_t{8} << 30;
@@ -51,19 +51,19 @@ struct Checking : ::testing::Test {
   }
   int Check(std::string& said) {
     std::ostringstream out, err;
-    const int code = vx::lists::Check(dos, "list", out, err);
+    const int code = vx::list_tool::Check(dos, "list", out, err);
     said = out.str() + err.str();
     return code;
   }
   int Repair(std::string& said) {
     std::ostringstream out, err;
-    const int code = vx::lists::Repair(dos, "list", out, err);
+    const int code = vx::list_tool::Repair(dos, "list", out, err);
     said = out.str() + err.str();
     return code;
   }
   int Export() {
     std::ostringstream out, err;
-    return vx::lists::Export(posix, "list", dir.File("out.csv"), out, err);
+    return vx::list_tool::Export(posix, "list", dir.File("out.csv"), out, err);
   }
   // The file made `size` bytes long; what is added is a hole that reads as zeros.
   void Extend(const std::string& name, int64_t size) { ASSERT_EQ(::truncate(dir.File(name).c_str(), size), 0); }
@@ -176,4 +176,4 @@ TEST_F(Checking, BytesTheListNeverReadsAreNoted) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

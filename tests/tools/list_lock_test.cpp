@@ -1,5 +1,5 @@
 // One list, one writer: real processes hold a list open while the tool's commands try it.
-#include "list_tool/list_lock.h"
+#include "list_tool/check_repair/list_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -22,7 +22,7 @@
 #include "ui/conventions.h"
 #include "ui/program.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 // A child process that opens a list, says so, and keeps it open until released.
@@ -270,4 +270,4 @@ TEST_F(ListLocks, TwoImportsAtOnceLoseNothing) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

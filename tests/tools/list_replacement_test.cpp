@@ -16,7 +16,7 @@
 #include "support/kill_switch.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 struct Replacing : ::testing::Test {
@@ -63,7 +63,7 @@ struct Replacing : ::testing::Test {
   }
   int Check(std::string& said) {
     std::ostringstream out, err;
-    const int code = vx::lists::Check(dos, "list", out, err);
+    const int code = vx::list_tool::Check(dos, "list", out, err);
     said = out.str() + err.str();
     return code;
   }
@@ -156,4 +156,4 @@ TEST_F(Replacing, KilledAtAnyChangeTheListOpensWholeOrIsRefusedUntilRepaired) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

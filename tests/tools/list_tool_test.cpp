@@ -12,15 +12,15 @@
 #include "employer/employer_list.h"
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "list_tool/employer_csv.h"
+#include "list_tool/formats/csv.h"
+#include "list_tool/formats/employer_csv.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "support/fault_dos.h"
 #include "support/kill_switch.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 TEST(Csv, QuotingAndLineEnds) {
@@ -373,4 +373,4 @@ TEST_F(ListTool, AJournaledImportKilledAtEveryWriteOrFlushLeavesAWholePrefix) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

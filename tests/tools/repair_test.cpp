@@ -16,7 +16,7 @@
 #include "support/fault_dos.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 struct Repairing : ::testing::Test {
@@ -45,13 +45,13 @@ struct Repairing : ::testing::Test {
   }
   int Repair(std::string& said) {
     std::ostringstream out, err;
-    const int code = vx::lists::Repair(dos, "list", out, err);
+    const int code = vx::list_tool::Repair(dos, "list", out, err);
     said = out.str() + err.str();
     return code;
   }
   int Check() {
     std::ostringstream out, err;
-    return vx::lists::Check(dos, "list", out, err);
+    return vx::list_tool::Check(dos, "list", out, err);
   }
   // The exported rows, sorted (empty when the export fails).
   std::vector<std::string> Rows() {
@@ -195,7 +195,7 @@ TEST_F(Repairing, ANamelessRecordInTheListIsFoundByCheckAndDroppedByRepair) {
     engine.CloseBlock(block);
   }
   std::ostringstream out, err;
-  EXPECT_EQ(vx::lists::Check(dos, "list", out, err), 1);
+  EXPECT_EQ(vx::list_tool::Check(dos, "list", out, err), 1);
   EXPECT_NE(err.str().find("record 201 holds no employer: no company, first or last name"), std::string::npos)
       << err.str();
   std::string said;
@@ -307,7 +307,7 @@ TEST_F(Repairing, FilesOfAnotherBlockAreLeftAlone) {
   EXPECT_EQ(Export(dos, "other", dir.File("other.csv"), out, err), 1);
   EXPECT_NE(err.str().find("other.DAT is not a list of employers"), std::string::npos) << err.str();
   EXPECT_FALSE(dir.Exists("other.csv"));
-  EXPECT_EQ(vx::lists::Repair(dos, "other", out, err), 1);
+  EXPECT_EQ(vx::list_tool::Repair(dos, "other", out, err), 1);
   EXPECT_NE(err.str().find("cannot rebuild other: other.DAT is not a list of employers"), std::string::npos)
       << err.str();
   EXPECT_EQ(dir.Read("other.DAT"), dat);
@@ -353,7 +353,7 @@ TEST_F(Repairing, SlotsPastTheHeadersCountAreLeftOutUnlessTheHeaderIsDamaged) {
     dir.Write("list.IX", ix);
     if (c.employers == 200) {  // check says the list is sound, and notes the slots past its count
       std::ostringstream out, err;
-      EXPECT_EQ(vx::lists::Check(dos, "list", out, err), 0) << err.str();
+      EXPECT_EQ(vx::list_tool::Check(dos, "list", out, err), 0) << err.str();
       EXPECT_NE(out.str().find("list: note: list.DAT holds 50 slots past the 200 its header counts"), std::string::npos)
           << out.str();
     }
@@ -409,4 +409,4 @@ TEST_F(Repairing, AFailedRepairLeavesTheFilesAsTheyWere) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

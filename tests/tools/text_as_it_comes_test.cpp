@@ -8,10 +8,10 @@
 
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
+#include "list_tool/formats/csv.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 struct TextAsItComes : ::testing::Test {
@@ -21,7 +21,7 @@ struct TextAsItComes : ::testing::Test {
 
   int Import(const std::string& block, const std::string& bytes, const ImportOptions& options = {}) {
     dir.Write(block + ".csv", bytes);
-    return lists::Import(dos, block, dir.File(block + ".csv"), options, out, err);
+    return list_tool::Import(dos, block, dir.File(block + ".csv"), options, out, err);
   }
   // The first employer as the export writes it (UTF-8).
   std::vector<std::string> First(const std::string& block) {
@@ -91,4 +91,4 @@ TEST_F(TextAsItComes, Latin1AndWindows1252TextIsReadAsSuch) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -22,7 +22,7 @@
 #include "support/fault_dos.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 // How a child process ended, and what it wrote to its standard error.
@@ -186,4 +186,4 @@ TEST_F(ToolEnding, TheToolToldToEndSaysWhatBecameOfItsWork) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

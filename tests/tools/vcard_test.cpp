@@ -8,10 +8,10 @@
 
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
+#include "list_tool/formats/csv.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 // Home address and phone first, the work ones after; TITLE, ORG and NOTE folded (NOTE inside a
@@ -75,7 +75,7 @@ struct Vcards : ::testing::Test {
   }
   void Import(const std::string& block, const std::string& file, const ImportOptions& options = {}) {
     std::ostringstream out, err;
-    ASSERT_EQ(lists::Import(dos, block, dir.File(file), options, out, err), 0) << err.str();
+    ASSERT_EQ(list_tool::Import(dos, block, dir.File(file), options, out, err), 0) << err.str();
   }
 };
 
@@ -158,7 +158,7 @@ TEST_F(Vcards, CardsThatCannotBeReadAreListedAndNothingIsImported) {
             "BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann\nTEL;TYPE=WORK:555-0100\nEND:VCARD\n"
             "BEGIN:VCARD\nVERSION:3.0\nORG:Open\n");
   std::ostringstream out, err;
-  EXPECT_EQ(lists::Import(dos, "list", dir.File("bad.vcf"), {}, out, err), 1);
+  EXPECT_EQ(list_tool::Import(dos, "list", dir.File("bad.vcf"), {}, out, err), 1);
   EXPECT_NE(err.str().find("line 1: Phone \"555-0100\" is not a telephone number of ten digits, such as 617-555-0122 "
                            "(column \"TEL\": \"555-0100\")"),
             std::string::npos)
@@ -168,4 +168,4 @@ TEST_F(Vcards, CardsThatCannotBeReadAreListedAndNothingIsImported) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -9,10 +9,10 @@
 
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
+#include "list_tool/formats/csv.h"
 #include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 using Fields = std::map<std::string, std::string>;  // the export's columns that are not empty
@@ -193,4 +193,4 @@ TEST_F(WhatImportsTake, ASecondStreetLineJoinsTheFirstWhenItFits) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

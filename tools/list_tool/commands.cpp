@@ -14,19 +14,19 @@
 
 #include "employer/employer_list.h"
 #include "employer/owner_note.h"
-#include "list_tool/csv.h"
-#include "list_tool/employer_csv.h"
-#include "list_tool/employers_by_slot.h"
-#include "list_tool/list_check.h"
-#include "list_tool/list_lock.h"
-#include "list_tool/list_shape.h"
+#include "list_tool/check_repair/employers_by_slot.h"
+#include "list_tool/check_repair/list_check.h"
+#include "list_tool/check_repair/list_lock.h"
+#include "list_tool/check_repair/list_shape.h"
+#include "list_tool/formats/csv.h"
+#include "list_tool/formats/employer_csv.h"
+#include "list_tool/formats/vcard.h"
 #include "list_tool/messages.h"
-#include "list_tool/vcard.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 std::string EngineMessage(const Engine& engine) { return ErrorMessage(engine.EngineError); }
@@ -233,4 +233,4 @@ int Sample(int count, uint32_t seed, const std::string& csvPath, std::ostream& o
   return 0;
 }
 
-}  // namespace vx::lists
+}  // namespace vx::list_tool

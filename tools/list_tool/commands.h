@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "host/dos.h"
-#include "list_tool/file_format.h"
-#include "list_tool/text_encoding.h"
+#include "list_tool/formats/file_format.h"
+#include "list_tool/formats/text_encoding.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 
 struct ImportOptions {
   bool journal = false;  // jobfile2 is always journaled
@@ -49,4 +49,4 @@ std::string SampleCsv(int count, uint32_t seed);
 
 bool IsJournaledByDefault(const std::string& block);
 
-}  // namespace vx::lists
+}  // namespace vx::list_tool
