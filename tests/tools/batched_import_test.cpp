@@ -14,11 +14,11 @@
 #include "list_tool/commands.h"
 #include "list_tool/formats/csv.h"
 #include "list_tool/formats/employer_csv.h"
+#include "list_tool_fixture.h"
 #include "store/engine.h"
 #include "support/crash_dos.h"
 #include "support/fault_dos.h"
 #include "support/kill_switch.h"
-#include "support/temp_dir.h"
 
 namespace vx::list_tool {
 namespace {
@@ -26,17 +26,15 @@ namespace {
 constexpr size_t kBatch = 3;
 const char* const kListFiles[] = {"jobfile2.DAT", "jobfile2.IX", "jobfile2.DIA"};
 
-struct BatchedImport : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
-
+struct BatchedImport : ListToolTest {
   // The rows of a CSV file as the export writes them, the first `count` of them, sorted (the
   // export's order among equal company keys follows the record numbers).
   static std::vector<std::string> ExportLines(const std::string& csv, size_t count = SIZE_MAX) {
     std::string error;
     const auto rows = ParseCsv(csv, error);
-    const auto columns = MapHeader(rows->front(), error);
     std::vector<std::string> lines;
+    if (!rows || rows->empty()) return lines;
+    const auto columns = MapHeader(rows->front(), error);
     for (size_t i = 1; i < rows->size() && i <= count; ++i)
       lines.push_back(CsvLine(EmployerToFields(*RowToEmployer((*rows)[i], *columns, error))));
     std::sort(lines.begin(), lines.end());
@@ -46,10 +44,7 @@ struct BatchedImport : ::testing::Test {
   std::vector<std::string> Listed() {
     std::ostringstream out, err;
     EXPECT_EQ(Check(dos, "jobfile2", out, err), 0) << out.str() << err.str();
-    EXPECT_EQ(Export(dos, "jobfile2", dir.File("export.csv"), out, err), 0) << err.str();
-    std::vector<std::string> lines = ExportLines(dir.Read("export.csv"));
-    std::remove(dir.File("export.csv").c_str());
-    return lines;
+    return ExportLines(ExportedText("jobfile2"));
   }
   // The next open rolls back what the journal holds.
   void Reopen() {

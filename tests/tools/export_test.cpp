@@ -8,20 +8,17 @@
 
 #include "employer/employer.h"
 #include "employer/employer_list.h"
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
 #include "list_tool/formats/csv.h"
 #include "list_tool/formats/employer_csv.h"
+#include "list_tool_fixture.h"
 #include "store/bytes.h"
 #include "store/engine.h"
-#include "support/temp_dir.h"
 
 namespace vx::list_tool {
 namespace {
 
-struct Exporting : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
+struct Exporting : ListToolTest {
   std::string dat, ix;
 
   void SetUp() override {
@@ -121,9 +118,9 @@ TEST_F(Exporting, AnUnfinishedChangeSaysToOpenTheListOrRepairItFirst) {
 
 // What a spreadsheet would run as a formula leaves the export with a leading ' before it, and
 // an import of the export gives every value back as it was, a ' of its own and all.
-TEST(ExportCells, FormulaCellsAreGuardedAndReadBackExactly) {
-  test::TempDir dir;
-  PosixDos dos(dir.path());
+using ExportCells = ListToolTest;
+
+TEST_F(ExportCells, FormulaCellsAreGuardedAndReadBackExactly) {
   EmployerRecord e;
   e.FirstName = "@Ann";
   e.LastName = "-Lee";

@@ -8,20 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
 #include "list_tool/formats/csv.h"
 #include "list_tool/formats/vcard.h"
-#include "support/temp_dir.h"
+#include "list_tool_fixture.h"
 
 namespace vx::list_tool {
 namespace {
 
 constexpr size_t kMegabyte = size_t{1} << 20;
 
-struct HostileInput : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
+struct HostileInput : ListToolTest {
   std::ostringstream out, err;
 
   int Import(const std::string& file, const std::string& bytes, const ImportOptions& options = {}) {
@@ -29,11 +26,6 @@ struct HostileInput : ::testing::Test {
     out.str("");
     err.str("");
     return list_tool::Import(dos, "list", dir.File(file), options, out, err);
-  }
-  static size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
   }
 };
 

@@ -14,11 +14,11 @@
 #include "employer/owner_note.h"
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
+#include "list_tool_fixture.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
 #include "screen/headless.h"
 #include "support/fault_dos.h"
-#include "support/temp_dir.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
 
@@ -66,10 +66,7 @@ class Holder {
   bool holding_ = false;
 };
 
-struct ListLocks : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
-
+struct ListLocks : ListToolTest {
   void SetUp() override {
     dir.Write("rows.csv", SampleCsv(40, 3));
     std::ostringstream out, err;

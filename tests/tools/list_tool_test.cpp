@@ -14,11 +14,11 @@
 #include "list_tool/commands.h"
 #include "list_tool/formats/csv.h"
 #include "list_tool/formats/employer_csv.h"
+#include "list_tool_fixture.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "support/fault_dos.h"
 #include "support/kill_switch.h"
-#include "support/temp_dir.h"
 
 namespace vx::list_tool {
 namespace {
@@ -126,9 +126,7 @@ TEST(EmployerRows, EveryFieldIsChecked) {
   EXPECT_FALSE(MapHeader(CsvRow{1, {"Company", "Company"}}, error));
 }
 
-struct ListTool : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
+struct ListTool : ListToolTest {
   std::ostringstream out, err;
 
   std::string Path(const std::string& name) { return dir.File(name); }

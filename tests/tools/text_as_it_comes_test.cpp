@@ -6,17 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/formats/csv.h"
-#include "support/temp_dir.h"
+#include "list_tool_fixture.h"
 
 namespace vx::list_tool {
 namespace {
 
-struct TextAsItComes : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
+struct TextAsItComes : ListToolTest {
   std::ostringstream out, err;
 
   int Import(const std::string& block, const std::string& bytes, const ImportOptions& options = {}) {
@@ -25,11 +21,8 @@ struct TextAsItComes : ::testing::Test {
   }
   // The first employer as the export writes it (UTF-8).
   std::vector<std::string> First(const std::string& block) {
-    std::ostringstream o, e;
-    EXPECT_EQ(Export(dos, block, dir.File("out.csv"), o, e), 0) << e.str();
-    std::string error;
-    const auto rows = ParseCsv(dir.Read("out.csv"), error);
-    return rows && rows->size() > 1 ? (*rows)[1].fields : std::vector<std::string>{};
+    const auto rows = ExportedRows(block);
+    return rows.size() > 1 ? rows[1].fields : std::vector<std::string>{};
   }
 };
 
