@@ -5,14 +5,15 @@
 
 #include "employer/employer_list.h"
 #include "fuzz_support.h"
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
 #include "store/engine.h"
+#include "support/memory_dos.h"
 
 namespace {
 
 constexpr const char* kBlock = "jobfile2";
-// A small page pool: quick to set up for every input, and pages are let go and read again.
+// A small page pool, here and in the repair: quick to set up for every input, and pages are
+// let go and read again.
 constexpr size_t kEngineMemory = 64 * 1024;
 
 // The employers the rebuilt list holds, as the engine counts them; -1 when it cannot open it.
@@ -33,11 +34,10 @@ int CountEmployers(vx::Dos& dos) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vx::fuzz::WriteListFiles(data, size);
-
-  vx::PosixDos dos(vx::fuzz::ScratchDir());
+  vx::MemoryDos dos;
+  vx::fuzz::PutListFiles(dos, data, size);
   std::ostringstream out, err;
-  vx::list_tool::Repair(dos, kBlock, out, err);
+  vx::list_tool::Repair(dos, kBlock, out, err, vx::list_tool::EnginePool{kEngineMemory});
   static const std::regex kRebuilt("rebuilt jobfile2: ([0-9]+) employers");
   std::smatch rebuilt;
   const std::string said = out.str();
@@ -51,6 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       vx::fuzz::Fault("repair said it kept " + std::to_string(kept) + " employers; the list holds " +
                       std::to_string(held));
   }
-  vx::fuzz::EmptyScratchDir();
   return 0;
 }

@@ -14,6 +14,8 @@
 #include "list_tool_fixture.h"
 #include "store/bytes.h"
 #include "store/engine.h"
+#include "support/fault_dos.h"
+#include "support/memory_dos.h"
 
 namespace vx::list_tool {
 namespace {
@@ -167,6 +169,42 @@ TEST_F(ExportCells, FormulaCellsAreGuardedAndReadBackExactly) {
   ASSERT_TRUE(other && other->size() == 2) << error;
   EXPECT_EQ((*other)[1].fields[6], "'s-Hertogenbosch Bakery");
   EXPECT_EQ((*other)[1].fields[13], "'twas a good year");
+}
+
+// The export is written through the Dos it is given, as the list is read: onto a Dos in memory
+// it lands there; a flush that Dos fails leaves the target as it was and nothing beside it.
+TEST_F(Exporting, IsWrittenThroughTheDosItIsGiven) {
+  MemoryDos memory;
+  std::ostringstream out, err;
+  ASSERT_EQ(Import(memory, "list", dir.File("sample.csv"), {}, out, err), 0) << err.str();
+  const std::string target = memory.CurrentDirectory() + "/out.csv";
+  ASSERT_EQ(vx::list_tool::Export(memory, "list", target, out, err), 0) << err.str();
+  EXPECT_EQ(memory.FileBytes("out.csv"), ExportedText("list")) << "the same employers as on the disk";
+
+  memory.PutFile("out.csv", "old");
+  FaultDos failing(memory);
+  failing.FailNth(DosOp::Commit, 1, dos_error::kDriveNotReady);
+  std::ostringstream said;
+  EXPECT_EQ(vx::list_tool::Export(failing, "list", target, out, said), 1);
+  EXPECT_NE(said.str().find("cannot write " + target), std::string::npos) << said.str();
+  EXPECT_EQ(memory.FileBytes("out.csv"), "old");
+  EXPECT_EQ(memory.FileBytes("out.csv.part"), std::nullopt);
+}
+
+// The Dos finds a file's name without regard to case: a target that only another file's name
+// answers to (out.csv for Out.csv) is refused rather than that file replaced.
+TEST_F(Exporting, NeverOntoAFileWhoseNameDiffersOnlyInCase) {
+  dir.Write("out.csv", "someone's");
+  std::string said;
+  EXPECT_EQ(Export(said, dir.File("Out.csv")), 1);
+  EXPECT_NE(said.find("cannot write " + dir.File("Out.csv") +
+                      ": out.csv is there, a name that differs from Out.csv only in case; give another name"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(dir.Read("out.csv"), "someone's");
+  EXPECT_FALSE(dir.Exists("Out.csv"));
+  EXPECT_EQ(Export(said, dir.File("out.csv")), 0) << "the file's own name replaces it: " << said;
+  EXPECT_NE(dir.Read("out.csv"), "someone's");
 }
 
 }  // namespace

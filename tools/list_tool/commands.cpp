@@ -1,27 +1,24 @@
 // export, check and sample; import and repair have files of their own.
 #include "list_tool/commands.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "employer/employer_list.h"
 #include "employer/owner_note.h"
+#include "host/posix_dos.h"
 #include "list_tool/check_repair/employers_by_slot.h"
 #include "list_tool/check_repair/list_check.h"
 #include "list_tool/check_repair/list_lock.h"
 #include "list_tool/check_repair/list_shape.h"
+#include "list_tool/export_file.h"
 #include "list_tool/formats/csv.h"
 #include "list_tool/formats/employer_csv.h"
 #include "list_tool/formats/vcard.h"
 #include "list_tool/messages.h"
+#include "list_tool/tool_engine.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
@@ -30,42 +27,6 @@ namespace vx::list_tool {
 namespace {
 
 std::string EngineMessage(const Engine& engine) { return ErrorMessage(engine.EngineError); }
-
-// Writes beside the target and renames, so that a failure leaves no half-written file.
-// Every byte of `text` to an open descriptor.
-bool WriteAll(int fd, const std::string& text) {
-  for (size_t at = 0; at < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The export's text to `path`: "-" is standard output; a target that is not a regular file (a
-// device, a FIFO, or a link to one, such as /dev/stdout) is written through and never replaced;
-// a regular file (a link to one: the file it names) is replaced whole by a new file, flushed
-// to the disk first, renamed over it.
-bool WriteHostFile(const std::string& path, const std::string& text) {
-  if (path == "-") return WriteAll(STDOUT_FILENO, text);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, text);
-    return ::close(fd) == 0 && written;
-  }
-  char resolved[PATH_MAX];
-  const std::string target = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-  const std::string temporary = target + ".part";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (::close(fd) == 0 && written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
-}
 
 // The directory part of a path ("." when it has none), made absolute.
 std::string HostDirectory(const std::string& path) {
@@ -101,11 +62,17 @@ std::string ExportLine(const EmployerRecord& employer, bool vcard) {
   return vcard ? VcardOf(employer) : CsvLine(EmployerToFields(employer));
 }
 
-int WriteExport(const std::string& path, const std::string& text, size_t count, std::ostream& out, std::ostream& err) {
-  if (!WriteHostFile(path, text)) {
-    err << "vocatix-lists: cannot write " << path << "\n";
-    return 1;
-  }
+// False, said, when the file cannot be written.
+bool WriteFile(Dos& dos, const std::string& path, const std::string& text, std::ostream& err) {
+  std::string why;
+  if (WriteExportFile(dos, path, text, why)) return true;
+  err << "vocatix-lists: cannot write " << path << (why.empty() ? "" : ": " + why) << "\n";
+  return false;
+}
+
+int WriteExport(Dos& dos, const std::string& path, const std::string& text, size_t count, std::ostream& out,
+                std::ostream& err) {
+  if (!WriteFile(dos, path, text, err)) return 1;
   // The report goes where it does not mix with the CSV.
   (path == "-" ? err : out) << "exported " << count << " employers to " << (path == "-" ? "standard output" : path)
                             << "\n";
@@ -132,25 +99,26 @@ int ExportBySlot(Dos& dos, const std::string& block, const std::string& path, bo
     err << "vocatix-lists: " << block << " cannot be exported: " << reading.why << "; nothing was written\n";
     return 1;
   }
-  const int written = WriteExport(path, text, count, out, err);
+  const int written = WriteExport(dos, path, text, count, out, err);
   return written != 0 || reading.leftOut ? 1 : 0;
 }
 
 }  // namespace
 
-int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err) {
-  return Export(dos, block, csvPath, FileFormat::Csv, out, err);
+int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err,
+           EnginePool pool) {
+  return Export(dos, block, csvPath, FileFormat::Csv, out, err, pool);
 }
 
 int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileFormat format, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, EnginePool pool) {
   const bool vcard = FormatOf(csvPath, format) == FileFormat::Vcard;
   if (IsFileOfList(dos, FileNamesOf(block), csvPath)) {
     err << "vocatix-lists: " << csvPath << " is a file of the list " << block << "; export to another file\n";
     return 1;
   }
-  Engine engine(dos);
-  engine.StartEngine(30000, 0);
+  const auto started = StartedEngine(dos, pool);
+  Engine& engine = *started;
   FileBlock* handle = nullptr;
   if (const ListResult opened = OpenEmployerList(engine, handle, block, true, false); !opened.ok()) {
     // A header whose record length or index count was damaged may fail the open before its
@@ -207,7 +175,7 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
         << " mends it); nothing was written\n";
     return 1;
   }
-  return WriteExport(csvPath, text, count, out, err);
+  return WriteExport(dos, csvPath, text, count, out, err);
 }
 
 int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err) {
@@ -225,10 +193,8 @@ int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& e
 }
 
 int Sample(int count, uint32_t seed, const std::string& csvPath, std::ostream& out, std::ostream& err) {
-  if (!WriteHostFile(csvPath, SampleCsv(count, seed))) {
-    err << "vocatix-lists: cannot write " << csvPath << "\n";
-    return 1;
-  }
+  PosixDos here(".");
+  if (!WriteFile(here, csvPath, SampleCsv(count, seed), err)) return 1;
   out << "wrote " << count << " sample employers to " << csvPath << "\n";
   return 0;
 }

@@ -15,6 +15,13 @@
 
 namespace vx::list_tool {
 
+// The page pool of the engines a command starts, in bytes: 0 leaves it to the command (the
+// engine's default, or for an import one that grows with its rows). A harness that runs the
+// commands by the thousand gives a small one, quick to set up.
+struct EnginePool {
+  size_t bytes = 0;
+};
+
 struct ImportOptions {
   bool journal = false;  // jobfile2 is always journaled
   // Called after each batch added, with the rows added so far (and the duplicates skipped, so
@@ -29,16 +36,18 @@ struct ImportOptions {
   Encoding encoding = Encoding::Utf8;
   FileFormat format = FileFormat::ByName;
   bool skipDuplicates = false;  // rows whose company, last and first name are met before: left out
+  EnginePool pool;
 };
 
 int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,
            std::ostream& out, std::ostream& err);
-int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err);
+int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err,
+           EnginePool pool = {});
 // The same as CSV or as vCard 4.0 (by the file's name unless `format` says).
 int Export(Dos& dos, const std::string& block, const std::string& path, FileFormat format, std::ostream& out,
-           std::ostream& err);
+           std::ostream& err, EnginePool pool = {});
 int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err);
-int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err);
+int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err, EnginePool pool = {});
 // The mailing record (mailings.csv of the directory), newest first; only the mailings to
 // companies or people whose name holds `text` (case and accents aside) when it is not empty.
 int Mailings(Dos& dos, const std::string& text, std::ostream& out, std::ostream& err);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/dos.h"
+#include "list_tool/commands.h"
 #include "store/file_block.h"
 
 namespace vx::list_tool {
@@ -42,8 +43,8 @@ class RebuiltDataFile {
 // An index without entries for the rebuilt data file, flushed.
 bool WriteEmptyIndex(Dos& dos, const std::string& name);
 
-// Keys each of the `employers` records of the rebuilt block into its index; then both files
-// are flushed. 0, or the engine error that stopped it.
-uint16_t KeyRebuiltList(Dos& dos, const std::string& rebuiltBlock, int32_t employers);
+// Keys each of the `employers` records of the rebuilt block into its index, through an engine
+// with that page pool; then both files are flushed. 0, or the engine error that stopped it.
+uint16_t KeyRebuiltList(Dos& dos, const std::string& rebuiltBlock, int32_t employers, EnginePool pool);
 
 }  // namespace vx::list_tool

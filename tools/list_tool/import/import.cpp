@@ -23,6 +23,7 @@
 #include "list_tool/import/import_rows.h"
 #include "list_tool/import/row_spool.h"
 #include "list_tool/messages.h"
+#include "list_tool/tool_engine.h"
 #include "store/engine.h"
 #include "store/errors.h"
 
@@ -160,8 +161,8 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     return 1;
   }
 
-  Engine engine(dos, ImportPoolMemory(spool.Count()));
-  engine.StartEngine(30000, 0);
+  const auto started = StartedEngine(dos, options.pool, ImportPoolMemory(spool.Count()));
+  Engine& engine = *started;
   FileBlock* handle = nullptr;
   const bool journaled = options.journal || IsJournaledByDefault(block);
   if (!OpenForImport(dos, engine, handle, block, journaled, err)) return 1;
