@@ -1,5 +1,6 @@
 // What every harness shares: one scratch directory for the whole process, emptied after each
-// input, and the cutting of one input into the several files a reader takes together.
+// input, and the cutting of one input into the several files a reader takes together (a
+// list's files go to a Dos in memory instead).
 #pragma once
 
 #include <cstddef>
