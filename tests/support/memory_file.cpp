@@ -14,8 +14,8 @@ namespace {
 // Stretches given back, all zeros, for the next files. Past this many they are unmapped.
 constexpr size_t kKeptStretches = 64;
 std::vector<uint8_t*>& KeptStretches() {
-  static std::vector<uint8_t*> kept;
-  return kept;
+  static auto* kept = new std::vector<uint8_t*>;  // never destroyed: a file may go after it would
+  return *kept;
 }
 
 uint8_t* TakeStretch() {
