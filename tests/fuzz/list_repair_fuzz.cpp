@@ -1,7 +1,8 @@
 // The list tool's repair on list files from one input (as the list files harness cuts them):
 // it refuses, or leaves a list that the check passes, holding every employer it says it kept.
-#include <regex>
+#include <cctype>
 #include <sstream>
+#include <string>
 
 #include "employer/employer_list.h"
 #include "fuzz_support.h"
@@ -31,6 +32,19 @@ int CountEmployers(vx::Dos& dos) {
   return count;
 }
 
+// The employers a repair says it kept ("rebuilt jobfile2: N employers"); -1 when it rebuilt
+// nothing.
+int EmployersRebuilt(const std::string& said) {
+  static const std::string kRebuilt = "rebuilt jobfile2: ";
+  const size_t at = said.find(kRebuilt);
+  if (at == std::string::npos) return -1;
+  size_t end = at + kRebuilt.size();
+  int count = 0;
+  while (end < said.size() && std::isdigit(static_cast<unsigned char>(said[end])))
+    count = count * 10 + (said[end++] - '0');
+  return end > at + kRebuilt.size() && said.compare(end, 10, " employers") == 0 ? count : -1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -38,14 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::fuzz::PutListFiles(dos, data, size);
   std::ostringstream out, err;
   vx::list_tool::Repair(dos, kBlock, out, err, vx::list_tool::EnginePool{kEngineMemory});
-  static const std::regex kRebuilt("rebuilt jobfile2: ([0-9]+) employers");
-  std::smatch rebuilt;
   const std::string said = out.str();
-  if (std::regex_search(said, rebuilt, kRebuilt)) {
+  if (const int kept = EmployersRebuilt(said); kept >= 0) {
     std::ostringstream checkOut, checkErr;
     if (vx::list_tool::Check(dos, kBlock, checkOut, checkErr) != 0)
       vx::fuzz::Fault("the repaired list fails the check:\n" + said + checkOut.str() + checkErr.str());
-    const int kept = std::stoi(rebuilt[1]);
     const int held = CountEmployers(dos);
     if (held != kept)
       vx::fuzz::Fault("repair said it kept " + std::to_string(kept) + " employers; the list holds " +

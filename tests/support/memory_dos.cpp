@@ -71,7 +71,12 @@ void MemoryDos::MakeDirectory(const std::string& name) {
 
 MemoryDos::Found MemoryDos::Find(const std::string& name) const {
   Found found;
-  std::tie(found.directory, found.name) = Split(home_, name);
+  if (!name.empty() && name.find('/') == std::string::npos && name != "." && name != "..") {
+    found.directory = home_;  // a name in the home directory, the program's usual one
+    found.name = name;
+  } else {
+    std::tie(found.directory, found.name) = Split(home_, name);
+  }
   found.directoryExists = disk_->directories.count(found.directory) > 0;
   if (found.name.empty()) {
     found.isDirectory = true;  // the root

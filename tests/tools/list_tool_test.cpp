@@ -126,6 +126,30 @@ TEST(EmployerRows, EveryFieldIsChecked) {
   EXPECT_FALSE(MapHeader(CsvRow{1, {"Company", "Company"}}, error));
 }
 
+// The export builds each line in place; it is the line of the record's sixteen fields, for
+// every CP437 character in every field and for values that need quotes or a guard.
+TEST(EmployerRows, AnExportLineIsTheLineOfTheFields) {
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+  const std::string values[] = {"",
+                                "Acme",
+                                "=SUM(A1)",
+                                "a \"quoted\", value",
+                                everyByte.substr(0, 120),
+                                everyByte.substr(120),
+                                "'s-Hertogenbosch"};
+  for (const std::string& value : values) {
+    EmployerRecord record;
+    record.Locked = value.size() % 2;
+    for (std::string* field : {&record.Salutation, &record.FirstName, &record.LastName, &record.Company,
+                               &record.Address2, &record.JobFunctions, &record.Notes1, &record.Notes3})
+      *field = value;
+    std::string line = "before\r\n";
+    AppendEmployerCsvLine(line, record);
+    EXPECT_EQ(line, "before\r\n" + CsvLine(EmployerToFields(record))) << value;
+  }
+}
+
 struct ListTool : ListToolTest {
   std::ostringstream out, err;
 

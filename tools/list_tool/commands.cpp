@@ -58,8 +58,11 @@ bool IsFileOfList(Dos& dos, const BlockFileNames& names, const std::string& targ
 std::string ExportHead(bool vcard) {
   return vcard ? std::string() : CsvLine(std::vector<std::string>(kColumns.begin(), kColumns.end()));
 }
-std::string ExportLine(const EmployerRecord& employer, bool vcard) {
-  return vcard ? VcardOf(employer) : CsvLine(EmployerToFields(employer));
+void AddExportLine(std::string& text, const EmployerRecord& employer, bool vcard) {
+  if (vcard)
+    text += VcardOf(employer);
+  else
+    AppendEmployerCsvLine(text, employer);
 }
 
 // False, said, when the file cannot be written.
@@ -91,7 +94,7 @@ int ExportBySlot(Dos& dos, const std::string& block, const std::string& path, bo
   std::string text = ExportHead(vcard);
   size_t count = 0;
   const auto take = [&](const EmployerRecord& employer) {
-    text += ExportLine(employer, vcard);
+    AddExportLine(text, employer, vcard);
     ++count;
   };
   const SlotReading reading = ReadEmployersBySlot(dos, block, take, path == "-" ? err : out);
@@ -148,6 +151,7 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
   size_t count = 0;
   std::string key, problem;
   int32_t number = 0;
+  EmployerRecord employer;  // each record decoded into the same strings
   engine.ResetPosition(handle, kCompanyIndex);
   while (problem.empty()) {
     engine.StepForward(handle, kCompanyIndex, number, key);
@@ -162,8 +166,8 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
     else {
       seen[static_cast<size_t>(number)] = true;
       ++count;
-      const EmployerRecord employer = DecodeEmployer(bytes);
-      text += ExportLine(employer, vcard);
+      DecodeEmployerInto(bytes, employer);
+      AddExportLine(text, employer, vcard);
     }
   }
   if (problem.empty() && (static_cast<int32_t>(count) != entries || static_cast<int32_t>(count) != inUse))

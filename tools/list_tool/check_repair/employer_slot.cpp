@@ -5,9 +5,13 @@
 namespace vx::list_tool {
 
 SlotContent ContentOf(std::span<const uint8_t, kEmployerRecordSize> slot) {
+  return ContentOf(slot, DecodeEmployer(slot));
+}
+
+SlotContent ContentOf(std::span<const uint8_t, kEmployerRecordSize> slot, const EmployerRecord& decoded) {
   if (std::all_of(slot.begin() + 4, slot.end(), [](uint8_t b) { return b == 0; })) return SlotContent::Blank;
   if (!TextLengthsFit(slot)) return SlotContent::Overlong;
-  if (!HasName(DecodeEmployer(slot))) return SlotContent::Nameless;
+  if (!HasName(decoded)) return SlotContent::Nameless;
   return SlotContent::Employer;
 }
 

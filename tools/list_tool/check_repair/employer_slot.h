@@ -18,6 +18,8 @@ enum class SlotContent {
 };
 
 SlotContent ContentOf(std::span<const uint8_t, kEmployerRecordSize> slot);
+// The same for a slot whose employer the caller has decoded already.
+SlotContent ContentOf(std::span<const uint8_t, kEmployerRecordSize> slot, const EmployerRecord& decoded);
 // Why a slot holds no employer, in words ("a text length beyond its field").
 std::string Describe(SlotContent content);
 

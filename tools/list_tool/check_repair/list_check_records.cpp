@@ -28,10 +28,11 @@ void CheckEntry(ListFileReader& data, DataFileFacts& facts, const std::string& k
     return;
   }
   const auto slot = std::span<const uint8_t, kEmployerRecordSize>(bytes, kEmployerRecordSize);
-  if (const SlotContent content = ContentOf(slot); content != SlotContent::Employer)
+  const EmployerRecord employer = DecodeEmployer(slot);
+  if (const SlotContent content = ContentOf(slot, employer); content != SlotContent::Employer)
     findings.Problem("not an employer",
                      "record " + std::to_string(record) + " holds no employer: " + Describe(content));
-  if (const std::string own = CompanyKey(DecodeEmployer(slot), kCompanyIndex); own != key)
+  if (const std::string own = CompanyKey(employer, kCompanyIndex); own != key)
     findings.Problem("key", "record " + std::to_string(record) + " is indexed as \"" + Shown(key) +
                                 "\" but its company key is \"" + Shown(own) + "\"");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "employer/csv_cell.h"
 #include "host/cp437.h"
 #include "list_tool/formats/employer_check.h"
 #include "list_tool/formats/postal_address.h"
@@ -58,17 +59,46 @@ std::optional<EmployerRecord> RowToEmployer(const CsvRow& row, const ColumnMap& 
   return checked.employer;
 }
 
+namespace {
+
+// The record's text fields, in column order after Locked.
+constexpr std::string EmployerRecord::*kTextFields[] = {
+    &EmployerRecord::Salutation,   &EmployerRecord::FirstName, &EmployerRecord::MiddleInitial,
+    &EmployerRecord::LastName,     &EmployerRecord::Title,     &EmployerRecord::Company,
+    &EmployerRecord::Address1,     &EmployerRecord::Address2,  &EmployerRecord::State,
+    &EmployerRecord::JobFunctions, &EmployerRecord::Phone,     &EmployerRecord::Fax,
+    &EmployerRecord::Notes1,       &EmployerRecord::Notes2,    &EmployerRecord::Notes3};
+
+// Printable ASCII is the same in both: a run of it goes in whole.
+void AppendAsUtf8(std::string& out, std::string_view cp437) {
+  for (size_t at = 0; at < cp437.size();) {
+    size_t end = at;
+    while (end < cp437.size() && cp437[end] >= 0x20 && cp437[end] < 0x7F) ++end;
+    out.append(cp437.data() + at, end - at);
+    if (end < cp437.size()) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(cp437[end++])));
+    at = end;
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> EmployerToFields(const EmployerRecord& record) {
   std::vector<std::string> fields(kColumns.size());
   fields[0].assign(1, record.IsLocked() ? '1' : '0');
-  const std::string EmployerRecord::*text[] = {
-      &EmployerRecord::Salutation,   &EmployerRecord::FirstName, &EmployerRecord::MiddleInitial,
-      &EmployerRecord::LastName,     &EmployerRecord::Title,     &EmployerRecord::Company,
-      &EmployerRecord::Address1,     &EmployerRecord::Address2,  &EmployerRecord::State,
-      &EmployerRecord::JobFunctions, &EmployerRecord::Phone,     &EmployerRecord::Fax,
-      &EmployerRecord::Notes1,       &EmployerRecord::Notes2,    &EmployerRecord::Notes3};
-  for (size_t i = 0; i < std::size(text); ++i) fields[i + 1] = Cp437ToUtf8(record.*text[i]);
+  for (size_t i = 0; i < std::size(kTextFields); ++i) fields[i + 1] = Cp437ToUtf8(record.*kTextFields[i]);
   return fields;
+}
+
+void AppendEmployerCsvLine(std::string& text, const EmployerRecord& record) {
+  text += record.IsLocked() ? '1' : '0';
+  std::string field;
+  for (const auto member : kTextFields) {
+    field.clear();
+    AppendAsUtf8(field, record.*member);
+    text += ',';
+    AppendCsvCell(text, field);
+  }
+  text += "\r\n";
 }
 
 }  // namespace vx::list_tool

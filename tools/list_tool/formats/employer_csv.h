@@ -27,5 +27,8 @@ std::optional<EmployerRecord> RowToEmployer(const CsvRow& row, const ColumnMap& 
                                             size_t* unmapped = nullptr);
 // A record to the sixteen fields, in column order, as UTF-8.
 std::vector<std::string> EmployerToFields(const EmployerRecord& record);
+// The same as a CSV line (CsvLine of those fields) added to `text`: an export of many
+// employers builds no field of its own for each.
+void AppendEmployerCsvLine(std::string& text, const EmployerRecord& record);
 
 }  // namespace vx::list_tool
