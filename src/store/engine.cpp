@@ -19,6 +19,13 @@ Engine::~Engine() {
 
 uint32_t Engine::StartEngine(int32_t reserveBytes, uint16_t expandedPages) {
   (void)expandedPages;  // no expanded memory on this host: taken as 0
+  const size_t reserve = static_cast<size_t>(std::max<int32_t>(reserveBytes, 0));
+  EngineOptions options;
+  options.poolBytes = freeMemory_ > reserve ? freeMemory_ - reserve : 0;
+  return Start(options);
+}
+
+uint32_t Engine::Start(const EngineOptions& options) {
   if (started_) {
     Finish(kAlreadyStarted);
     return 0;
@@ -29,10 +36,7 @@ uint32_t Engine::StartEngine(int32_t reserveBytes, uint16_t expandedPages) {
   const DosVersion version = dos_.Version();
   files_.SetCommitAvailable(version.major * 256 + version.minor >= 0x031E);
 
-  const size_t reserve = static_cast<size_t>(std::max<int32_t>(reserveBytes, 0));
-  size_t count = 0;
-  if (freeMemory_ >= reserve + kBufferCost) count = (freeMemory_ - reserve) / kBufferCost;
-  count = std::min<size_t>(count, 0xFFFF);
+  const size_t count = std::min<size_t>(options.poolBytes / kBufferCost, 0xFFFF);
   if (count < 8) {
     Finish(kTooFewBuffers);
     return 0;

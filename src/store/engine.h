@@ -39,6 +39,13 @@ struct PageBuffer {
   bool journaled = false;  // before-image in the journal, journal not flushed since
 };
 
+// How an engine is started: the memory its page pool may take (each buffer costs
+// Engine::kBufferCost; fewer than 8 buffers is error 10000).
+struct EngineOptions {
+  static constexpr size_t kDefaultPoolBytes = 4 * 1024 * 1024 - 30000;  // 1,496 buffers
+  size_t poolBytes = kDefaultPoolBytes;
+};
+
 class Engine {
  public:
   static constexpr size_t kDefaultFreeMemory = 4 * 1024 * 1024;
@@ -54,7 +61,11 @@ class Engine {
   uint16_t EngineError = 0;
 
   // --- Engine -----------------------------------------------------------------------------
-  // Returns the page buffers taken (low 16 bits; there are never any in expanded memory).
+  // Starts the engine with a page pool of the options' size; returns the buffers taken.
+  uint32_t Start(const EngineOptions& options = {});
+  // The same, as the original's interface has it: the pool takes the free memory the engine
+  // was made with, less `reserveBytes` kept for the program. Returns the page buffers taken
+  // (low 16 bits; there are never any in expanded memory).
   uint32_t StartEngine(int32_t reserveBytes, uint16_t expandedPages);
   void StopEngine();
   bool Started() const { return started_; }

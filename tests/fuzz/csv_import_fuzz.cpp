@@ -5,11 +5,12 @@
 
 #include "fuzz_support.h"
 #include "list_tool/commands.h"
+#include "store/engine.h"
 #include "support/memory_dos.h"
 
 namespace {
 
-constexpr vx::list_tool::EnginePool kPool{64 * 1024};
+const vx::EngineOptions kEngine{.poolBytes = 64 * 1024};
 
 }  // namespace
 
@@ -20,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream out, err;
   vx::list_tool::ImportOptions options;
   options.batchRows = 3;  // several transactions even from a short input
-  options.pool = kPool;
+  options.engine = kEngine;
   if (vx::list_tool::Import(dos, "jobfile2", vx::fuzz::ScratchPath("import.csv"), options, out, err) == 0) {
     std::ostringstream checkOut, checkErr;
     if (vx::list_tool::Check(dos, "jobfile2", checkOut, checkErr) != 0)
       vx::fuzz::Fault("an import that succeeded left a list that fails the check:\n" + out.str() + checkOut.str());
-    vx::list_tool::Export(dos, "jobfile2", dos.CurrentDirectory() + "/export.csv", checkOut, checkErr, kPool);
+    vx::list_tool::Export(dos, "jobfile2", dos.CurrentDirectory() + "/export.csv", checkOut, checkErr, kEngine);
   }
   vx::fuzz::EmptyScratchDir();
   return 0;

@@ -15,12 +15,12 @@ namespace {
 constexpr const char* kBlock = "jobfile2";
 // A small page pool, here and in the repair: quick to set up for every input, and pages are
 // let go and read again.
-constexpr size_t kEngineMemory = 64 * 1024;
+const vx::EngineOptions kEngine{.poolBytes = 64 * 1024};
 
 // The employers the rebuilt list holds, as the engine counts them; -1 when it cannot open it.
 int CountEmployers(vx::Dos& dos) {
-  vx::Engine engine(dos, kEngineMemory);
-  engine.StartEngine(30000, 0);
+  vx::Engine engine(dos);
+  engine.Start(kEngine);
   vx::FileBlock* list = nullptr;
   int count = -1;
   if (vx::OpenEmployerList(engine, list, kBlock, true, true).ok()) {
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::MemoryDos dos;
   vx::fuzz::PutListFiles(dos, data, size);
   std::ostringstream out, err;
-  vx::list_tool::Repair(dos, kBlock, out, err, vx::list_tool::EnginePool{kEngineMemory});
+  vx::list_tool::Repair(dos, kBlock, out, err, kEngine);
   const std::string said = out.str();
   if (const int kept = EmployersRebuilt(said); kept >= 0) {
     std::ostringstream checkOut, checkErr;

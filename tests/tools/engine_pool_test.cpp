@@ -1,6 +1,6 @@
-// The page pool a caller gives the commands is the one their engines start with: a pool too
-// small for any engine leaves it unstarted, which each command that starts one says; the fuzz
-// harnesses' small pool does the work.
+// The engine options a caller gives the commands are the ones their engines start with: a page
+// pool too small for any engine leaves it unstarted, which each command that starts one says;
+// the fuzz harnesses' small pool does the work.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,26 +15,27 @@ namespace {
 
 using EnginePools = ListToolTest;
 
-TEST_F(EnginePools, EachCommandStartsItsEnginesWithThePoolItIsGiven) {
+TEST_F(EnginePools, EachCommandStartsItsEnginesWithTheOptionsItIsGiven) {
   dir.Write("sample.csv", SampleCsv(60, 2));
   std::ostringstream out, err;
   ASSERT_EQ(Import(dos, "list", dir.File("sample.csv"), {}, out, err), 0) << err.str();
-  // Seven page buffers beside the reserve the tool asks for: one fewer than the engine needs.
-  const EnginePool tooSmall{30000 + 7 * Engine::kBufferCost}, small{64 * 1024};
+  // Seven page buffers: one fewer than the engine needs.
+  const EngineOptions tooSmall{.poolBytes = 7 * Engine::kBufferCost}, small{.poolBytes = 64 * 1024};
   struct Case {
     const char* command;
-    std::function<int(EnginePool, std::ostream&)> run;
+    std::function<int(const EngineOptions&, std::ostream&)> run;
   };
   const Case cases[] = {
       {"import",
-       [&](EnginePool pool, std::ostream& said) {
+       [&](const EngineOptions& engine, std::ostream& said) {
          ImportOptions options;
-         options.pool = pool;
+         options.engine = engine;
          return Import(dos, "list", dir.File("sample.csv"), options, out, said);
        }},
-      {"export",
-       [&](EnginePool pool, std::ostream& said) { return Export(dos, "list", dir.File("out.csv"), out, said, pool); }},
-      {"repair", [&](EnginePool pool, std::ostream& said) { return Repair(dos, "list", out, said, pool); }},
+      {"export", [&](const EngineOptions& engine,
+                     std::ostream& said) { return Export(dos, "list", dir.File("out.csv"), out, said, engine); }},
+      {"repair",
+       [&](const EngineOptions& engine, std::ostream& said) { return Repair(dos, "list", out, said, engine); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

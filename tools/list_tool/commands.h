@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,15 +13,9 @@
 #include "host/dos.h"
 #include "list_tool/formats/file_format.h"
 #include "list_tool/formats/text_encoding.h"
+#include "store/engine.h"
 
 namespace vx::list_tool {
-
-// The page pool of the engines a command starts, in bytes: 0 leaves it to the command (the
-// engine's default, or for an import one that grows with its rows). A harness that runs the
-// commands by the thousand gives a small one, quick to set up.
-struct EnginePool {
-  size_t bytes = 0;
-};
 
 struct ImportOptions {
   bool journal = false;  // jobfile2 is always journaled
@@ -36,18 +31,23 @@ struct ImportOptions {
   Encoding encoding = Encoding::Utf8;
   FileFormat format = FileFormat::ByName;
   bool skipDuplicates = false;  // rows whose company, last and first name are met before: left out
-  EnginePool pool;
+  // The engine's start-up options (its page pool); none: the import's own, a pool that grows
+  // with the rows. A harness that runs the commands by the thousand gives a small pool.
+  std::optional<EngineOptions> engine;
 };
 
 int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,
            std::ostream& out, std::ostream& err);
+// Export and Repair start their engines with `engineOptions` when given, else the engine's
+// defaults.
 int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err,
-           EnginePool pool = {});
+           const std::optional<EngineOptions>& engineOptions = std::nullopt);
 // The same as CSV or as vCard 4.0 (by the file's name unless `format` says).
 int Export(Dos& dos, const std::string& block, const std::string& path, FileFormat format, std::ostream& out,
-           std::ostream& err, EnginePool pool = {});
+           std::ostream& err, const std::optional<EngineOptions>& engineOptions = std::nullopt);
 int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err);
-int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err, EnginePool pool = {});
+int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err,
+           const std::optional<EngineOptions>& engineOptions = std::nullopt);
 // The mailing record (mailings.csv of the directory), newest first; only the mailings to
 // companies or people whose name holds `text` (case and accents aside) when it is not empty.
 int Mailings(Dos& dos, const std::string& text, std::ostream& out, std::ostream& err);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "employer/employer_list.h"
-#include "list_tool/tool_engine.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
@@ -83,9 +82,10 @@ bool WriteEmptyIndex(Dos& dos, const std::string& name) {
   return dos.Close(file.value) == 0 && ok;
 }
 
-uint16_t KeyRebuiltList(Dos& dos, const std::string& rebuiltBlock, int32_t employers, EnginePool pool) {
-  const auto started = StartedEngine(dos, pool);
-  Engine& engine = *started;
+uint16_t KeyRebuiltList(Dos& dos, const std::string& rebuiltBlock, int32_t employers,
+                        const std::optional<EngineOptions>& engineOptions) {
+  Engine engine(dos);
+  engine.Start(engineOptions.value_or(EngineOptions{}));
   FileBlock* handle = nullptr;
   if (const ListResult opened = OpenEmployerList(engine, handle, rebuiltBlock, false, false); !opened.ok())
     return opened.error;

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/dos.h"
-#include "list_tool/commands.h"
+#include "store/engine.h"
 #include "store/file_block.h"
 
 namespace vx::list_tool {
@@ -44,7 +45,9 @@ class RebuiltDataFile {
 bool WriteEmptyIndex(Dos& dos, const std::string& name);
 
 // Keys each of the `employers` records of the rebuilt block into its index, through an engine
-// with that page pool; then both files are flushed. 0, or the engine error that stopped it.
-uint16_t KeyRebuiltList(Dos& dos, const std::string& rebuiltBlock, int32_t employers, EnginePool pool);
+// started with those options (or its defaults); then both files are flushed. 0, or the engine
+// error that stopped it.
+uint16_t KeyRebuiltList(Dos& dos, const std::string& rebuiltBlock, int32_t employers,
+                        const std::optional<EngineOptions>& engineOptions);
 
 }  // namespace vx::list_tool

@@ -23,7 +23,6 @@
 #include "list_tool/check_repair/rebuilt_list.h"
 #include "list_tool/check_repair/slot_survey.h"
 #include "list_tool/commands.h"
-#include "list_tool/tool_engine.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
@@ -79,8 +78,9 @@ bool ClearInUseFlag(Dos& dos, const BlockFileNames& names, bool& wasSet, std::os
 
 // Step 1: what opening would do. False when the list cannot be brought that far. `headerSuspect`
 // tells whether the header may not have been written since the last change (slot_survey.h).
-bool Recover(Dos& dos, const std::string& block, const BlockFileNames& names, EnginePool pool, bool& headerSuspect,
-             std::ostream& out, std::ostream& err) {
+bool Recover(Dos& dos, const std::string& block, const BlockFileNames& names,
+             const std::optional<EngineOptions>& engineOptions, bool& headerSuspect, std::ostream& out,
+             std::ostream& err) {
   if (!ClearInUseFlag(dos, names, headerSuspect, out, err)) return false;
   const auto journal = dos.Open(names.journal, OpenMode::ReadOnly);
   std::string saved;
@@ -98,8 +98,8 @@ bool Recover(Dos& dos, const std::string& block, const BlockFileNames& names, En
   const auto size = dos.Seek(journal.value, 0, SeekOrigin::End);
   dos.Close(journal.value);
   if (size.ok() && size.value <= 1) return true;
-  const auto started = StartedEngine(dos, pool);
-  Engine& engine = *started;
+  Engine engine(dos);
+  engine.Start(engineOptions.value_or(EngineOptions{}));
   FileBlock* handle = nullptr;
   engine.OpenBlock(handle, block, false, IsJournaledByDefault(block));
   if (engine.EngineOk) {
@@ -159,7 +159,8 @@ bool RebuildDataFile(Dos& dos, const BlockFileNames& names, const BlockFileNames
 
 }  // namespace
 
-int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err, EnginePool pool) {
+int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err,
+           const std::optional<EngineOptions>& engineOptions) {
   const BlockFileNames names = FileNamesOf(block);
   // Held to the end: the engine's opens below go through the same Dos and share it.
   const ListLock lock(dos, block, true);
@@ -184,7 +185,7 @@ int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& 
   CountWitness witness;
   if (!TakeListShape(dos, names, witness.headerSuspect, out, why)) return CannotRebuild(block, why, err);
   bool neverClosed = false;
-  if (!Recover(dos, block, names, pool, neverClosed, out, err)) return 1;
+  if (!Recover(dos, block, names, engineOptions, neverClosed, out, err)) return 1;
   witness.headerSuspect = witness.headerSuspect || neverClosed;
   witness.indexedEntries = IndexedEntries(dos, names.index);
 
@@ -202,7 +203,7 @@ int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& 
     cleanUp();
     return CannotRebuild(block, "the rebuilt index cannot be written", err);
   }
-  if (const uint16_t keyed = KeyRebuiltList(dos, rebuiltBlock, survey.kept, pool)) {
+  if (const uint16_t keyed = KeyRebuiltList(dos, rebuiltBlock, survey.kept, engineOptions)) {
     cleanUp();
     return CannotRebuild(block, "building the rebuilt index failed: " + ErrorText(keyed), err);
   }

@@ -23,7 +23,6 @@
 #include "list_tool/import/import_rows.h"
 #include "list_tool/import/row_spool.h"
 #include "list_tool/messages.h"
-#include "list_tool/tool_engine.h"
 #include "store/engine.h"
 #include "store/errors.h"
 
@@ -41,7 +40,7 @@ namespace {
 // import's pool holds the index pages its rows go to (a key page holds 20 or more), up to
 // 64 MiB, the pages of about half a million.
 size_t ImportPoolMemory(size_t rows) {
-  return std::clamp(rows / 20 * Engine::kBufferCost, Engine::kDefaultFreeMemory, size_t{64} << 20);
+  return std::clamp(rows / 20 * Engine::kBufferCost, EngineOptions::kDefaultPoolBytes, size_t{64} << 20);
 }
 
 // Rows of the next batch: at least `smallest`, and at least as many as the list holds. Each
@@ -161,8 +160,8 @@ int Import(Dos& dos, const std::string& block, const std::string& csvPath, const
     return 1;
   }
 
-  const auto started = StartedEngine(dos, options.pool, ImportPoolMemory(spool.Count()));
-  Engine& engine = *started;
+  Engine engine(dos);
+  engine.Start(options.engine.value_or(EngineOptions{.poolBytes = ImportPoolMemory(spool.Count())}));
   FileBlock* handle = nullptr;
   const bool journaled = options.journal || IsJournaledByDefault(block);
   if (!OpenForImport(dos, engine, handle, block, journaled, err)) return 1;
