@@ -86,7 +86,7 @@ class IndexFileCheck {
       ++entries_;
       lastKey_ = key;
       lastRecord_ = item.record;
-      CheckEntry(data_, facts_, key, item.record, findings_);
+      CheckEntry(data_, facts_, key, item.record, findings_, employer_);
     }
     if (p.IsLeaf()) {
       if (leafDepth_ == -1) leafDepth_ = depth;
@@ -132,6 +132,7 @@ class IndexFileCheck {
   int32_t entries_ = 0;
   std::string lastKey_;
   int32_t lastRecord_ = 0;
+  EmployerRecord employer_;  // the employer of the entry being checked
 };
 
 }  // namespace

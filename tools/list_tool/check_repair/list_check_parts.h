@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "employer/employer.h"
 #include "host/dos.h"
 #include "list_tool/check_repair/list_check.h"
 #include "list_tool/check_repair/list_file_reader.h"
@@ -54,9 +55,10 @@ bool CheckDataFile(ListFileReader& data, const std::string& name, CheckFindings&
 bool CheckIndexFile(ListFileReader& index, const std::string& name, ListFileReader& data, DataFileFacts& facts,
                     CheckFindings& findings);
 
-// The record an entry names is in use, holds an employer, and has the entry's key.
+// The record an entry names is in use, holds an employer, and has the entry's key. Its employer
+// is decoded into `employer`, whose strings a walk reuses from entry to entry.
 void CheckEntry(ListFileReader& data, DataFileFacts& facts, const std::string& key, int32_t record,
-                CheckFindings& findings);
+                CheckFindings& findings, EmployerRecord& employer);
 
 // Every record in use has exactly one entry.
 void CheckUnindexed(ListFileReader& data, const DataFileFacts& facts, CheckFindings& findings);

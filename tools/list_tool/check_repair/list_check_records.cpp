@@ -15,7 +15,7 @@ const uint8_t* ReadRecord(ListFileReader& data, const DataFileFacts& facts, int3
 }  // namespace
 
 void CheckEntry(ListFileReader& data, DataFileFacts& facts, const std::string& key, int32_t record,
-                CheckFindings& findings) {
+                CheckFindings& findings, EmployerRecord& employer) {
   if (!facts.chainSound) return;
   const uint8_t* bytes = facts.InUse(record) ? ReadRecord(data, facts, record, 0) : nullptr;
   if (!bytes) {
@@ -28,7 +28,7 @@ void CheckEntry(ListFileReader& data, DataFileFacts& facts, const std::string& k
     return;
   }
   const auto slot = std::span<const uint8_t, kEmployerRecordSize>(bytes, kEmployerRecordSize);
-  const EmployerRecord employer = DecodeEmployer(slot);
+  DecodeEmployerInto(slot, employer);
   if (const SlotContent content = ContentOf(slot, employer); content != SlotContent::Employer)
     findings.Problem("not an employer",
                      "record " + std::to_string(record) + " holds no employer: " + Describe(content));
