@@ -108,19 +108,19 @@ int ExportBySlot(Dos& dos, const std::string& block, const std::string& path, bo
 }  // namespace
 
 int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err,
-           const std::optional<EngineOptions>& engineOptions) {
+           const EngineOptions& engineOptions) {
   return Export(dos, block, csvPath, FileFormat::Csv, out, err, engineOptions);
 }
 
 int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileFormat format, std::ostream& out,
-           std::ostream& err, const std::optional<EngineOptions>& engineOptions) {
+           std::ostream& err, const EngineOptions& engineOptions) {
   const bool vcard = FormatOf(csvPath, format) == FileFormat::Vcard;
   if (IsFileOfList(dos, FileNamesOf(block), csvPath)) {
     err << "vocatix-lists: " << csvPath << " is a file of the list " << block << "; export to another file\n";
     return 1;
   }
   Engine engine(dos);
-  engine.Start(engineOptions.value_or(EngineOptions{}));
+  engine.Start(engineOptions);
   FileBlock* handle = nullptr;
   if (const ListResult opened = OpenEmployerList(engine, handle, block, true, false); !opened.ok()) {
     // A header whose record length or index count was damaged may fail the open before its

@@ -38,16 +38,15 @@ struct ImportOptions {
 
 int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,
            std::ostream& out, std::ostream& err);
-// Export and Repair start their engines with `engineOptions` when given, else the engine's
-// defaults.
+// Export and Repair start their engines with `engineOptions` (a harness gives a small pool).
 int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err,
-           const std::optional<EngineOptions>& engineOptions = std::nullopt);
+           const EngineOptions& engineOptions = {});
 // The same as CSV or as vCard 4.0 (by the file's name unless `format` says).
 int Export(Dos& dos, const std::string& block, const std::string& path, FileFormat format, std::ostream& out,
-           std::ostream& err, const std::optional<EngineOptions>& engineOptions = std::nullopt);
+           std::ostream& err, const EngineOptions& engineOptions = {});
 int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err);
 int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err,
-           const std::optional<EngineOptions>& engineOptions = std::nullopt);
+           const EngineOptions& engineOptions = {});
 // The mailing record (mailings.csv of the directory), newest first; only the mailings to
 // companies or people whose name holds `text` (case and accents aside) when it is not empty.
 int Mailings(Dos& dos, const std::string& text, std::ostream& out, std::ostream& err);

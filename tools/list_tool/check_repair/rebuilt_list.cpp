@@ -83,9 +83,9 @@ bool WriteEmptyIndex(Dos& dos, const std::string& name) {
 }
 
 uint16_t KeyRebuiltList(Dos& dos, const std::string& rebuiltBlock, int32_t employers,
-                        const std::optional<EngineOptions>& engineOptions) {
+                        const EngineOptions& engineOptions) {
   Engine engine(dos);
-  engine.Start(engineOptions.value_or(EngineOptions{}));
+  engine.Start(engineOptions);
   FileBlock* handle = nullptr;
   if (const ListResult opened = OpenEmployerList(engine, handle, rebuiltBlock, false, false); !opened.ok())
     return opened.error;

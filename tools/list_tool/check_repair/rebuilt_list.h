@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +44,9 @@ class RebuiltDataFile {
 bool WriteEmptyIndex(Dos& dos, const std::string& name);
 
 // Keys each of the `employers` records of the rebuilt block into its index, through an engine
-// started with those options (or its defaults); then both files are flushed. 0, or the engine
-// error that stopped it.
+// started with those options; then both files are flushed. 0, or the engine error that
+// stopped it.
 uint16_t KeyRebuiltList(Dos& dos, const std::string& rebuiltBlock, int32_t employers,
-                        const std::optional<EngineOptions>& engineOptions);
+                        const EngineOptions& engineOptions);
 
 }  // namespace vx::list_tool

@@ -78,9 +78,8 @@ bool ClearInUseFlag(Dos& dos, const BlockFileNames& names, bool& wasSet, std::os
 
 // Step 1: what opening would do. False when the list cannot be brought that far. `headerSuspect`
 // tells whether the header may not have been written since the last change (slot_survey.h).
-bool Recover(Dos& dos, const std::string& block, const BlockFileNames& names,
-             const std::optional<EngineOptions>& engineOptions, bool& headerSuspect, std::ostream& out,
-             std::ostream& err) {
+bool Recover(Dos& dos, const std::string& block, const BlockFileNames& names, const EngineOptions& engineOptions,
+             bool& headerSuspect, std::ostream& out, std::ostream& err) {
   if (!ClearInUseFlag(dos, names, headerSuspect, out, err)) return false;
   const auto journal = dos.Open(names.journal, OpenMode::ReadOnly);
   std::string saved;
@@ -99,7 +98,7 @@ bool Recover(Dos& dos, const std::string& block, const BlockFileNames& names,
   dos.Close(journal.value);
   if (size.ok() && size.value <= 1) return true;
   Engine engine(dos);
-  engine.Start(engineOptions.value_or(EngineOptions{}));
+  engine.Start(engineOptions);
   FileBlock* handle = nullptr;
   engine.OpenBlock(handle, block, false, IsJournaledByDefault(block));
   if (engine.EngineOk) {
@@ -160,7 +159,7 @@ bool RebuildDataFile(Dos& dos, const BlockFileNames& names, const BlockFileNames
 }  // namespace
 
 int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err,
-           const std::optional<EngineOptions>& engineOptions) {
+           const EngineOptions& engineOptions) {
   const BlockFileNames names = FileNamesOf(block);
   // Held to the end: the engine's opens below go through the same Dos and share it.
   const ListLock lock(dos, block, true);
