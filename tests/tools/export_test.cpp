@@ -1,5 +1,10 @@
 // An export either holds every employer of the list or is not written at all.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <sstream>
@@ -169,6 +174,42 @@ TEST_F(ExportCells, FormulaCellsAreGuardedAndReadBackExactly) {
   ASSERT_TRUE(other && other->size() == 2) << error;
   EXPECT_EQ((*other)[1].fields[6], "'s-Hertogenbosch Bakery");
   EXPECT_EQ((*other)[1].fields[13], "'twas a good year");
+}
+
+// What the list tool took at most of the memory, in KiB, run as `vocatix-lists ARGUMENTS`,
+// its standard error to the file `errors` and its exit code in `code`; -1 when it did not exit.
+long PeakMemoryOfTool(const std::vector<std::string>& arguments, const std::string& errors, int& code) {
+  std::vector<std::string> words{VOCATIX_LISTS_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t child = 0;
+  const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  struct rusage usage {};
+  if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
+  code = WEXITSTATUS(status);
+  return usage.ru_maxrss;
+}
+
+// A header whose count of slots was damaged upward, to 2^31 - 1 for 200 employers: the export
+// refuses the list as before, taking memory for the slots the file holds, not for the count.
+TEST_F(Exporting, ADamagedSlotCountTakesNoMemoryOfItsOwn) {
+  PutI32(reinterpret_cast<uint8_t*>(dat.data()) + 8, 0x7FFFFFFF);
+  dir.Write("list.DAT", dat);
+  int code = -1;
+  const long peak = PeakMemoryOfTool({"export", dir.File("list"), dir.File("out.csv")}, dir.File("said.txt"), code);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(dir.Read("said.txt").find("its count says 200 and the data file holds 2147483647"), std::string::npos)
+      << dir.Read("said.txt");
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 200 * 1024) << "KiB: two marks for each of 2^31 slots would take 512 MiB";
 }
 
 // The export is written through the Dos it is given, as the list is read: onto a Dos in memory

@@ -53,6 +53,21 @@ bool IsFileOfList(Dos& dos, const BlockFileNames& names, const std::string& targ
   return false;
 }
 
+// Slots marked by number, as far as the numbers marked: a damaged header may count far more
+// slots than the file holds, and the marks take memory only for the slots read.
+class SlotMarks {
+ public:
+  bool Marked(int32_t slot) const { return slot >= 0 && static_cast<size_t>(slot) < marks_.size() && marks_[slot]; }
+  void Mark(int32_t slot) {
+    if (slot < 0) return;
+    if (static_cast<size_t>(slot) >= marks_.size()) marks_.resize(static_cast<size_t>(slot) + 1);
+    marks_[static_cast<size_t>(slot)] = true;
+  }
+
+ private:
+  std::vector<bool> marks_;
+};
+
 // The export's first line, and each employer's.
 std::string ExportHead(bool vcard) {
   return vcard ? std::string() : CsvLine(std::vector<std::string>(kColumns.begin(), kColumns.end()));
@@ -133,16 +148,15 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
   std::string text = ExportHead(vcard);
   // The walk must find every employer once: the entries are checked against the index's
   // own count, the records in use and the free slots.
-  // Slots are marked by number (the engine refuses numbers outside 1..allocated).
+  // Slots are marked by number once the engine has read them.
   const AreaDescriptor& records = handle->areas[0];
-  const size_t slots = static_cast<size_t>(std::max(records.allocatedCount, 0)) + 1;
-  std::vector<bool> freeSlots(slots), seen(slots);
+  SlotMarks freeSlots, seen;
   int32_t freeCount = 0;
   EmployerBytes bytes{};
   for (int32_t link = records.freeHead; link != -1 && engine.EngineOk;) {
     engine.ReadRecord(handle, link, bytes);
-    if (!engine.EngineOk || freeSlots[static_cast<size_t>(link)] || ++freeCount > records.freeCount) break;
-    freeSlots[static_cast<size_t>(link)] = true;
+    if (!engine.EngineOk || freeSlots.Marked(link) || ++freeCount > records.freeCount) break;
+    freeSlots.Mark(link);
     link = GetI32(bytes.data());
   }
   const int32_t inUse = engine.CountRecords(handle);
@@ -158,12 +172,12 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
     if (engine.EngineOk) engine.ReadRecord(handle, number, bytes);
     if (!engine.EngineOk)
       problem = "reading it failed: " + EngineMessage(engine);
-    else if (freeSlots[static_cast<size_t>(number)])
+    else if (freeSlots.Marked(number))
       problem = "an entry names the freed slot " + std::to_string(number);
-    else if (seen[static_cast<size_t>(number)])
+    else if (seen.Marked(number))
       problem = "record " + std::to_string(number) + " has two entries";
     else {
-      seen[static_cast<size_t>(number)] = true;
+      seen.Mark(number);
       ++count;
       DecodeEmployerInto(bytes, employer);
       AddExportLine(text, employer, vcard);
