@@ -15,7 +15,7 @@
 #include "host/clock.h"
 #include "host/ending_signals.h"
 #include "host/posix_dos.h"
-#include "screen/terminal/terminal_device.h"
+#include "terminal/terminal_device.h"
 #include "ui/printer_choice.h"
 #include "ui/program.h"
 

@@ -75,7 +75,7 @@ std::string NameLine(const EmployerRecord& r) {
 Browser::Browser(Program& program)
     : form(program),
       program_(program),
-      cursor_(program.engine, program.listBlock, program.criteria),
+      cursor_(program.engine, program.listBlock, program.criteria, ListCursor::Place::ListsPlace),
       window_(cursor_) {}
 
 Browser::~Browser() {

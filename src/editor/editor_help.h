@@ -1,4 +1,5 @@
-// The word processor's help window (F1 or Ctrl-G): what it does and every key of the editor.
+// The word processor's help window (F1 or Ctrl-G): what it does and every key of the editor,
+// as its table of keys (editor_keys.h) names them.
 #pragma once
 
 #include "ui/help_window.h"

@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 
+#include "editor/editor_keys.h"
 #include "editor/spelling.h"
 #include "letter/letter_fields.h"
 #include "letter/letter_file.h"
@@ -94,9 +95,9 @@ class LetterEditor {
   void KeepCursorInView();
   // True when the key ends the editing.
   bool Handle(KeyCode key);
+  void Do(EditorAction action);
   // A move that marks with Shift held, or while F9's mark is on; else it drops the mark.
   void Move(bool marking, void (LetterText::*move)());
-  void MoveMarking(KeyCode key);
   void Copy(bool cut);
   void Find(bool forwards);
   void AskFindText();
@@ -263,16 +264,10 @@ void LetterEditor::DrawStatus() {
 }
 
 void LetterEditor::DrawKeyBar() {
-  struct Key {
-    const char* name;
-    const char* does;
-  };
-  static const Key kKeys[] = {{"F1", "Help"}, {"F2", "Save"}, {"F10", "Save+Leave"}, {"Esc", "Leave"},
-                              {"F9", "Mark"}, {"^C", "Copy"}, {"^V", "Paste"},       {"^F", "Find"},
-                              {"^Z", "Undo"}, {"F7", "Spell"}};
+  static const std::vector<KeyBarEntry> kKeys = EditorKeyBar();
   screen_.FillRect(Rect{1, 25, kColumns, 25}, ' ', kKeyText);
   int col = 1;
-  for (const Key& k : kKeys) {
+  for (const KeyBarEntry& k : kKeys) {
     screen_.WriteAbs(col, 25, k.name, kKey);
     col += static_cast<int>(std::string_view(k.name).size()) + 1;
     screen_.WriteAbs(col, 25, k.does, kKeyText);
@@ -286,150 +281,119 @@ void LetterEditor::Move(bool marking, void (LetterText::*move)()) {
   (text_.*move)();
 }
 
-void LetterEditor::MoveMarking(KeyCode key) {
-  switch (key) {
-    case key::kShiftUp:
-      return Move(true, &LetterText::Up);
-    case key::kShiftDown:
-      return Move(true, &LetterText::Down);
-    case key::kShiftLeft:
-      return Move(true, &LetterText::Left);
-    case key::kShiftRight:
-      return Move(true, &LetterText::Right);
-    case key::kShiftHome:
-      return Move(true, &LetterText::Home);
-    case key::kShiftEnd:
-      return Move(true, &LetterText::End);
-  }
+bool LetterEditor::Handle(KeyCode key) {
+  const std::optional<EditorAction> action = EditorActionOf(key);
+  if (action == EditorAction::SaveAndLeave) return Save();
+  if (action == EditorAction::Leave) return Leave();
+  if (action)
+    Do(*action);
+  else if (!IsExtended(key) && key >= 32 && key != 127)
+    text_.Type(static_cast<char>(key));
+  if (!text_.HasMark()) marking_ = false;
+  return false;
 }
 
-bool LetterEditor::Handle(KeyCode key) {
-  using namespace editor_keys;
+void LetterEditor::Do(EditorAction action) {
   const size_t page = kLetterRows - 1;
-  switch (key) {
-    case key::kUp:
-      Move(marking_, &LetterText::Up);
-      break;
-    case key::kDown:
-      Move(marking_, &LetterText::Down);
-      break;
-    case key::kLeft:
-      Move(marking_, &LetterText::Left);
-      break;
-    case key::kRight:
-      Move(marking_, &LetterText::Right);
-      break;
-    case key::kHome:
-      Move(marking_, &LetterText::Home);
-      break;
-    case key::kEnd:
-      Move(marking_, &LetterText::End);
-      break;
-    case key::kShiftUp:
-    case key::kShiftDown:
-    case key::kShiftLeft:
-    case key::kShiftRight:
-    case key::kShiftHome:
-    case key::kShiftEnd:
-      MoveMarking(key);
-      break;
-    case key::kPgUp:
+  switch (action) {
+    case EditorAction::Up:
+      return Move(marking_, &LetterText::Up);
+    case EditorAction::Down:
+      return Move(marking_, &LetterText::Down);
+    case EditorAction::Left:
+      return Move(marking_, &LetterText::Left);
+    case EditorAction::Right:
+      return Move(marking_, &LetterText::Right);
+    case EditorAction::LineStart:
+      return Move(marking_, &LetterText::Home);
+    case EditorAction::LineEnd:
+      return Move(marking_, &LetterText::End);
+    case EditorAction::MarkUp:
+      return Move(true, &LetterText::Up);
+    case EditorAction::MarkDown:
+      return Move(true, &LetterText::Down);
+    case EditorAction::MarkLeft:
+      return Move(true, &LetterText::Left);
+    case EditorAction::MarkRight:
+      return Move(true, &LetterText::Right);
+    case EditorAction::MarkToLineStart:
+      return Move(true, &LetterText::Home);
+    case EditorAction::MarkToLineEnd:
+      return Move(true, &LetterText::End);
+    case EditorAction::PageUp:
       if (!marking_) text_.ClearMark();
       text_.MoveTo(text_.Row() > page ? text_.Row() - page : 0, text_.Column());
       top_ = top_ > page ? top_ - page : 0;
-      break;
-    case key::kPgDn:
+      return;
+    case EditorAction::PageDown:
       if (!marking_) text_.ClearMark();
       text_.MoveTo(text_.Row() + page, text_.Column());
       top_ = std::min(top_ + page, text_.Lines().size() - 1);
-      break;
-    case kCtrlHome:
-    case kCtrlPgUp:
+      return;
+    case EditorAction::ToTop:
       if (!marking_) text_.ClearMark();
-      text_.MoveTo(0, 0);
-      break;
-    case kCtrlEnd:
-    case kCtrlPgDn:
+      return text_.MoveTo(0, 0);
+    case EditorAction::ToEnd:
       if (!marking_) text_.ClearMark();
-      text_.MoveTo(text_.Lines().size() - 1, text_.Lines().back().size());
-      break;
-    case kMark:
+      return text_.MoveTo(text_.Lines().size() - 1, text_.Lines().back().size());
+    case EditorAction::ToggleMark:
       marking_ = !marking_;
       if (marking_) text_.SetMark();
-      break;
-    case kCopy:
-      Copy(false);
-      break;
-    case kCut:
-      Copy(true);
-      break;
-    case kPaste:
-      text_.Paste(Clipboard());
-      break;
-    case key::kIns:
+      return;
+    case EditorAction::Copy:
+      return Copy(false);
+    case EditorAction::Cut:
+      return Copy(true);
+    case EditorAction::Paste:
+      return text_.Paste(Clipboard());
+    case EditorAction::ToggleOverwrite:
       text_.overwrite = !text_.overwrite;
-      break;
-    case key::kDel:
+      return;
+    case EditorAction::Delete:
       if (text_.HasBlock())
         text_.DeleteBlock();
       else
         text_.Delete();
-      break;
-    case key::kBackspace:
-      text_.Backspace();
-      break;
-    case key::kReturn:
-      text_.Return();
-      break;
-    case key::kTab:
-      text_.Tab();
-      break;
-    case kDeleteLine:
-      text_.DeleteLine();
-      break;
-    case kUndo:
+      return;
+    case EditorAction::Backspace:
+      return text_.Backspace();
+    case EditorAction::SplitLine:
+      return text_.Return();
+    case EditorAction::Tab:
+      return text_.Tab();
+    case EditorAction::DeleteLine:
+      return text_.DeleteLine();
+    case EditorAction::Undo:
       text_.Undo();
-      break;
-    case kRedo:
+      return;
+    case EditorAction::Redo:
       text_.Redo();
-      break;
-    case kRefill:
-      text_.Refill();
-      break;
-    case kFind:
+      return;
+    case EditorAction::Refill:
+      return text_.Refill();
+    case EditorAction::Find:
       AskFindText();
-      Find(true);
-      break;
-    case kFindNext:
-    case kFindBack:
+      return Find(true);
+    case EditorAction::FindNext:
+    case EditorAction::FindBack:
       if (sought_.empty()) AskFindText();
-      Find(key == kFindNext);
-      break;
-    case kReplace:
-      Replace();
-      break;
-    case kInsertField:
-      InsertField();
-      break;
-    case kSpell:
-      Spell();
-      break;
-    case kNextMisspelt:
-      NextMisspelt();
-      break;
-    case kF2:
+      return Find(action == EditorAction::FindNext);
+    case EditorAction::Replace:
+      return Replace();
+    case EditorAction::InsertField:
+      return InsertField();
+    case EditorAction::Spell:
+      return Spell();
+    case EditorAction::NextMisspelt:
+      return NextMisspelt();
+    case EditorAction::Save:
       Save();
-      break;
-    case key::kF10:
-      return Save();
-    case key::kEsc:
-      return Leave();
-    default:
-      if (!IsExtended(key) && key >= 32 && key != 127) text_.Type(static_cast<char>(key));
-      break;
+      return;
+    case EditorAction::SaveAndLeave:  // these two end the editing: Handle's
+    case EditorAction::Leave:
+    case EditorAction::Help:  // the console's
+      return;
   }
-  if (!text_.HasMark()) marking_ = false;
-  return false;
 }
 
 void LetterEditor::Copy(bool cut) {

@@ -2,7 +2,7 @@
 // insert or overwrite, a changed mark, the line count, and whether the letter is too long or
 // too wide to print, or a note on the last key), the letter on rows 2-24, and the key bar on
 // row 25. F2 saves, F10 saves and leaves, Esc leaves (asking first when there are changes);
-// F1 lists every key.
+// F1 lists every key. What each key does is editor_keys.h's.
 #pragma once
 
 #include <cstdint>
@@ -15,31 +15,6 @@
 namespace vx {
 
 struct Program;
-
-namespace editor_keys {
-constexpr KeyCode kCopy = 3;            // Ctrl-C
-constexpr KeyCode kFind = 6;            // Ctrl-F
-constexpr KeyCode kHelp = key::kCtrlG;  // as F1: the console opens the editor's help for both
-constexpr KeyCode kRefill = 10;         // Ctrl-J
-constexpr KeyCode kRedo = 18;           // Ctrl-R
-constexpr KeyCode kPaste = 22;          // Ctrl-V
-constexpr KeyCode kCut = 24;            // Ctrl-X
-constexpr KeyCode kDeleteLine = 25;     // Ctrl-Y
-constexpr KeyCode kUndo = 26;           // Ctrl-Z
-constexpr KeyCode kF1 = key::F(1);
-constexpr KeyCode kF2 = key::F(2);
-constexpr KeyCode kFindNext = key::F(3);
-constexpr KeyCode kFindBack = key::ShiftF(3);
-constexpr KeyCode kInsertField = key::F(4);
-constexpr KeyCode kReplace = key::F(6);
-constexpr KeyCode kSpell = key::F(7);
-constexpr KeyCode kNextMisspelt = key::F(8);
-constexpr KeyCode kMark = key::F(9);
-constexpr KeyCode kCtrlEnd = Extended(117);
-constexpr KeyCode kCtrlPgDn = Extended(118);
-constexpr KeyCode kCtrlHome = Extended(119);
-constexpr KeyCode kCtrlPgUp = Extended(132);
-}  // namespace editor_keys
 
 constexpr int kLetterRows = 23;  // screen rows 2-24
 // A pause in typing longer than this ends a step of undo.

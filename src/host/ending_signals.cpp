@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "host/mapped_ranges.h"
+#include "host/private/mapped_ranges.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/mapped_ranges.h"
+#include "host/private/mapped_ranges.h"
 
 #include <atomic>
 #include <cstdint>

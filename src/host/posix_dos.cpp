@@ -15,7 +15,7 @@
 #include <climits>
 #include <ctime>
 
-#include "host/mapped_ranges.h"
+#include "host/private/mapped_ranges.h"
 
 namespace vx {
 

@@ -10,7 +10,7 @@ void ListCursor::Moved(uint16_t end) {
 }
 
 void ListCursor::SeekIndexStart() {
-  engine_.ResetPosition(list_, kCompanyIndex);
+  engine_.ResetPosition(position_);
   valid_ = false;
   error_ = engine_.EngineOk ? 0 : engine_.EngineError;
 }
@@ -21,9 +21,9 @@ void ListCursor::SeekFirst() {
   SeekIndexStart();
   if (error_ != 0 || !CompanyBound(criteria_.StartCompany, "A")) return;
   key_ = PadToWidth(criteria_.StartCompany, kCompanyKeyLength);
-  engine_.LocateAtLeast(list_, kCompanyIndex, number_, key_);
+  engine_.LocateAtLeast(position_, number_, key_);
   if (!engine_.EngineOk && engine_.EngineError != engine_error::kNoEntryAtLeast) error_ = engine_.EngineError;
-  engine_.StepBack(list_, kCompanyIndex, number_, key_);
+  engine_.StepBack(position_, number_, key_);
   if (error_ == 0 && !engine_.EngineOk && engine_.EngineError != engine_error::kBeginningOfIndex)
     error_ = engine_.EngineError;
 }
@@ -34,9 +34,9 @@ void ListCursor::SeekRangeStart() {
   // Unpadded: a shorter key comes first, so the first entry at least the start itself is the
   // first whose key, cut to the start's length, is not below it.
   key_ = criteria_.StartCompany;
-  engine_.LocateAtLeast(list_, kCompanyIndex, number_, key_);
+  engine_.LocateAtLeast(position_, number_, key_);
   if (!engine_.EngineOk && engine_.EngineError != engine_error::kNoEntryAtLeast) error_ = engine_.EngineError;
-  engine_.StepBack(list_, kCompanyIndex, number_, key_);
+  engine_.StepBack(position_, number_, key_);
   if (error_ == 0 && !engine_.EngineOk && engine_.EngineError != engine_error::kBeginningOfIndex)
     error_ = engine_.EngineError;
 }
@@ -46,30 +46,30 @@ void ListCursor::SeekLast() {
   SeekIndexStart();
   if (error_ != 0 || !CompanyBound(criteria_.EndCompany, "Z")) return;
   key_ = PadWithBlocks(criteria_.EndCompany, kCompanyKeyLength);
-  engine_.LocateAfter(list_, kCompanyIndex, number_, key_);
+  engine_.LocateAfter(position_, number_, key_);
   if (!engine_.EngineOk && engine_.EngineError != engine_error::kNoEntryAfter) error_ = engine_.EngineError;
 }
 
 void ListCursor::Seek(const std::string& key, int32_t recordNumber) {
   key_ = key;
   number_ = recordNumber;
-  engine_.LocateKey(list_, kCompanyIndex, number_, key_, 0);
+  engine_.LocateKey(position_, number_, key_, 0);
   Moved(0);
 }
 
 void ListCursor::Next() {
-  engine_.StepForward(list_, kCompanyIndex, number_, key_);
+  engine_.StepForward(position_, number_, key_);
   Moved(engine_error::kEndOfIndex);
 }
 
 void ListCursor::Prev() {
-  engine_.StepBack(list_, kCompanyIndex, number_, key_);
+  engine_.StepBack(position_, number_, key_);
   Moved(engine_error::kBeginningOfIndex);
 }
 
 void ListCursor::NextMany(size_t most, std::vector<int32_t>& records, bool toRangeEnd) {
   const std::string_view end = criteria_.EndCompany;
-  engine_.StepForwardMany(list_, kCompanyIndex, most, records, number_, key_,
+  engine_.StepForwardMany(position_, most, records, number_, key_,
                           toRangeEnd && CompanyBound(end, "Z") ? end : std::string_view());
   Moved(engine_error::kEndOfIndex);
 }

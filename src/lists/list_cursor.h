@@ -5,8 +5,9 @@
 // The cursor moves one index entry at a time and reads a record only when asked, so that each
 // walk keeps its own way of going: the browser tests every record it passes, the print walk
 // reads only the entries whose key lies in the range, and counting takes the entries a chunk
-// at a time (selection_chunks.h). The engine keeps one position per index of a block: one walk
-// at a time on a list, as the program runs them.
+// at a time (selection_chunks.h). Each cursor has its own place in the index, so that two walks
+// over one list do not move each other; the browser's moves the list's own place, which stands
+// for the program's current record.
 //
 // Valid() is true while the cursor stands on an entry: not after SeekFirst, SeekLast or
 // SeekIndexStart (it then stands between entries) and not past either end of the index. A move or read that fails for
@@ -29,8 +30,13 @@ class ListCursor {
  public:
   // REQUIRES: `list` open and `criteria` alive while the cursor is used. The criteria are read
   // at each test, so a change to them (the browser's adding does that) is seen at once.
-  ListCursor(Engine& engine, FileBlock* list, const SearchCriteria& criteria)
-      : engine_(engine), list_(list), criteria_(criteria) {}
+  enum class Place { OwnPlace, ListsPlace };
+  ListCursor(Engine& engine, FileBlock* list, const SearchCriteria& criteria, Place place = Place::OwnPlace)
+      : engine_(engine),
+        list_(list),
+        criteria_(criteria),
+        position_(place == Place::ListsPlace ? IndexCursor::IndexsOwn(list, kCompanyIndex)
+                                             : IndexCursor(list, kCompanyIndex)) {}
 
   bool Valid() const { return valid_; }
   uint16_t Error() const { return error_; }
@@ -83,6 +89,7 @@ class ListCursor {
   Engine& engine_;
   FileBlock* list_;
   const SearchCriteria& criteria_;
+  IndexCursor position_;
   bool valid_ = false;
   uint16_t error_ = 0;
   std::string key_;

@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "printers/pdf_output.h"
+#include "printers/private/pdf_output.h"
 
 namespace vx {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "printers/pdf_output.h"
+#include "printers/private/pdf_output.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "printers/pdf_output.h"
+#include "printers/private/pdf_output.h"
 
 #include <cairo-pdf.h>
 #include <fcntl.h>

@@ -36,6 +36,10 @@ constexpr uint8_t kScanIns = 82;
 constexpr uint8_t kScanDel = 83;
 constexpr uint8_t kScanShiftF1 = 84;  // to Shift-F10, 93
 constexpr uint8_t kScanShiftF3 = 86;
+constexpr uint8_t kScanCtrlEnd = 117;
+constexpr uint8_t kScanCtrlPgDn = 118;
+constexpr uint8_t kScanCtrlHome = 119;
+constexpr uint8_t kScanCtrlPgUp = 132;
 // Shift with the arrows, Home and End: the PC told them apart only by its shift flags, so
 // these codes are this program's own.
 constexpr uint8_t kScanShiftUp = 0xE0;
@@ -65,6 +69,12 @@ constexpr KeyCode kShiftLeft = Extended(kScanShiftLeft);
 constexpr KeyCode kShiftRight = Extended(kScanShiftRight);
 constexpr KeyCode kShiftHome = Extended(kScanShiftHome);
 constexpr KeyCode kShiftEnd = Extended(kScanShiftEnd);
+constexpr KeyCode kCtrlHome = Extended(kScanCtrlHome);
+constexpr KeyCode kCtrlEnd = Extended(kScanCtrlEnd);
+constexpr KeyCode kCtrlPgUp = Extended(kScanCtrlPgUp);
+constexpr KeyCode kCtrlPgDn = Extended(kScanCtrlPgDn);
+// Ctrl with a letter: its control character (Ctrl-C is 3).
+constexpr KeyCode Ctrl(char letter) { return static_cast<KeyCode>(letter & 0x1F); }
 }  // namespace key
 
 }  // namespace vx

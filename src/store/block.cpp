@@ -6,7 +6,7 @@
 #include "store/engine.h"
 #include "store/errors.h"
 #include "store/file_layout.h"
-#include "store/journal_format.h"
+#include "store/private/journal_format.h"
 
 namespace vx {
 
@@ -90,8 +90,8 @@ uint16_t Engine::ReadIndexHeader(FileBlock& block, int index) {
   a.keyLength = keyLength;
   block.rowSize += a.slotSize;
   block.rowCount = std::max(block.rowCount, a.allocatedCount);
-  a.depth = 0;
-  a.headerDirty = a.reusedSlot = a.pathValid = false;
+  a.position = {};
+  a.headerDirty = a.reusedSlot = false;
   return 0;
 }
 

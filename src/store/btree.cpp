@@ -1,6 +1,8 @@
 // B-tree changes: InsertKey (with rotation into a sibling and the 31/31 split) and
 // RemoveKey (with borrow and merge). Page pointers are fetched again by number after work on
 // another level: only the last few pages touched are sure to stay in the pool.
+#include "store/private/btree.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -11,7 +13,13 @@ namespace vx {
 
 using namespace engine_error;
 
-struct Engine::Promotion {
+uint16_t BTree::FetchPage(int32_t page, PageBuffer*& buffer) { return engine_.FetchPage(block_, index_, page, buffer); }
+uint16_t BTree::NewPage(int32_t& page, PageBuffer*& buffer) { return engine_.NewPage(block_, index_, page, buffer); }
+uint16_t BTree::ReleasePage(PageBuffer& buffer) { return engine_.ReleasePage(buffer); }
+uint16_t BTree::JournalPage(PageBuffer& buffer) { return engine_.JournalPage(block_, buffer); }
+uint16_t BTree::RecordIndexHeaderOnce(int32_t link) { return engine_.RecordIndexHeaderOnce(block_, index_, link); }
+
+struct BTree::Promotion {
   bool present = false;
   IndexItem item;
 };
@@ -36,8 +44,8 @@ bool SearchPage(const IndexPage& page, std::string_view key, int32_t record, boo
 
 }  // namespace
 
-uint16_t Engine::InsertBelow(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int depth,
-                             const IndexItem& entry, bool& duplicate, Promotion& promoted) {
+uint16_t BTree::InsertBelow(int32_t page, int32_t parent, int positionInParent, int depth, const IndexItem& entry,
+                            bool& duplicate, Promotion& promoted) {
   promoted.present = false;
   if (page == 0) {
     promoted.present = true;
@@ -46,8 +54,8 @@ uint16_t Engine::InsertBelow(FileBlock& block, int index, int32_t page, int32_t 
   }
   if (depth > kMaxDepth) return kBlockDamaged;
   PageBuffer* b = nullptr;
-  if (const uint16_t e = FetchPage(block, index, page, b)) return e;
-  const AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+  if (const uint16_t e = FetchPage(page, b)) return e;
+  const AreaDescriptor& a = area_;
   int hi = 0, mid = 0;
   if (SearchPage(b->page, entry.Key(), entry.record, a.duplicates, hi, mid)) {
     duplicate = true;
@@ -55,42 +63,42 @@ uint16_t Engine::InsertBelow(FileBlock& block, int index, int32_t page, int32_t 
   }
   const int32_t child = b->page.ChildAt(hi);
   Promotion below;
-  if (const uint16_t e = InsertBelow(block, index, child, page, hi, depth + 1, entry, duplicate, below)) return e;
+  if (const uint16_t e = InsertBelow(child, page, hi, depth + 1, entry, duplicate, below)) return e;
   if (!below.present) return 0;
-  return InsertIntoPage(block, index, page, parent, positionInParent, hi + 1, below.item, promoted);
+  return InsertIntoPage(page, parent, positionInParent, hi + 1, below.item, promoted);
 }
 
-uint16_t Engine::InsertIntoPage(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int at,
-                                const IndexItem& item, Promotion& promoted) {
+uint16_t BTree::InsertIntoPage(int32_t page, int32_t parent, int positionInParent, int at, const IndexItem& item,
+                               Promotion& promoted) {
   promoted.present = false;
   PageBuffer* b = nullptr;
-  if (const uint16_t e = FetchPage(block, index, page, b)) return e;
+  if (const uint16_t e = FetchPage(page, b)) return e;
   if (at < 1 || at > b->page.count + 1) return kBlockDamaged;
-  if (const uint16_t e = JournalPage(block, *b)) return e;
+  if (const uint16_t e = JournalPage(*b)) return e;
   if (b->page.count < kMaxItems) {
     b->page.InsertItem(at, item);
-    MarkPageChanged(*b);
+    engine_.MarkPageChanged(*b);
     return 0;
   }
   if (parent != 0) {
     bool rotated = false;
-    if (const uint16_t e = TryRotation(block, index, page, parent, positionInParent, at, item, rotated)) return e;
+    if (const uint16_t e = TryRotation(page, parent, positionInParent, at, item, rotated)) return e;
     if (rotated) return 0;
   }
 
   // Split: of the 63 items, 1-31 stay, 32 goes up, 33-63 go to the new page.
   std::vector<IndexItem> items;
-  if (const uint16_t e = FetchPage(block, index, page, b)) return e;
+  if (const uint16_t e = FetchPage(page, b)) return e;
   items.reserve(kMaxItems + 1);
   for (int i = 1; i <= b->page.count; ++i) items.push_back(b->page.Item(i));
   items.insert(items.begin() + (at - 1), item);
 
   int32_t newPage = 0;
   PageBuffer* n = nullptr;
-  if (const uint16_t e = NewPage(block, index, newPage, n)) return e;
-  const AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
-  if (const uint16_t e = RecordIndexHeaderOnce(block, index, a.reusedSlot ? a.freeHead : -2)) return e;
-  if (const uint16_t e = FetchPage(block, index, page, b)) return e;
+  if (const uint16_t e = NewPage(newPage, n)) return e;
+  const AreaDescriptor& a = area_;
+  if (const uint16_t e = RecordIndexHeaderOnce(a.reusedSlot ? a.freeHead : -2)) return e;
+  if (const uint16_t e = FetchPage(page, b)) return e;
 
   IndexItem middle = items[kMinItems];
   n->page.count = kMinItems;
@@ -99,29 +107,29 @@ uint16_t Engine::InsertIntoPage(FileBlock& block, int index, int32_t page, int32
   b->page.count = kMinItems;
   for (int i = 1; i <= kMinItems; ++i) b->page.Item(i) = items[static_cast<size_t>(i - 1)];
   middle.child = newPage;
-  MarkPageChanged(*b);
-  MarkPageChanged(*n);
+  engine_.MarkPageChanged(*b);
+  engine_.MarkPageChanged(*n);
   promoted.present = true;
   promoted.item = middle;
   return 0;
 }
 
-uint16_t Engine::TryRotation(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent, int at,
-                             const IndexItem& item, bool& rotated) {
+uint16_t BTree::TryRotation(int32_t page, int32_t parent, int positionInParent, int at, const IndexItem& item,
+                            bool& rotated) {
   rotated = false;
   PageBuffer* p = nullptr;
   PageBuffer* pb = nullptr;
   PageBuffer* sb = nullptr;
-  if (const uint16_t e = FetchPage(block, index, parent, pb)) return e;
+  if (const uint16_t e = FetchPage(parent, pb)) return e;
   const int c = positionInParent;
   if (c < 0 || c > pb->page.count || pb->page.count == 0) return kBlockDamaged;
   const bool right = c < pb->page.count;  // the right neighbour unless P is the last child
   const int32_t sibling = pb->page.ChildAt(right ? c + 1 : c - 1);
-  if (const uint16_t e = FetchPage(block, index, sibling, sb)) return e;
+  if (const uint16_t e = FetchPage(sibling, sb)) return e;
   if (sb->page.count >= kMaxItems) return 0;
-  if (const uint16_t e = FetchPage(block, index, page, p)) return e;
-  if (const uint16_t e = JournalPage(block, *pb)) return e;
-  if (const uint16_t e = JournalPage(block, *sb)) return e;
+  if (const uint16_t e = FetchPage(page, p)) return e;
+  if (const uint16_t e = JournalPage(*pb)) return e;
+  if (const uint16_t e = JournalPage(*sb)) return e;
 
   PageBuffer* leftPage = right ? p : sb;
   PageBuffer* rightPage = right ? sb : p;
@@ -148,107 +156,108 @@ uint16_t Engine::TryRotation(FileBlock& block, int index, int32_t page, int32_t 
     rightPage->page.Item(i) = sequence[static_cast<size_t>(leftCount + i)];
   up.child = rightPage->pageNumber;
   pb->page.Item(separator) = up;
-  MarkPageChanged(*p);
-  MarkPageChanged(*pb);
-  MarkPageChanged(*sb);
+  engine_.MarkPageChanged(*p);
+  engine_.MarkPageChanged(*pb);
+  engine_.MarkPageChanged(*sb);
   rotated = true;
   return 0;
 }
 
-uint16_t Engine::DoInsertKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key) {
-  AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+uint16_t BTree::Insert(int32_t recordNumber, std::string_view key) {
+  AreaDescriptor& a = area_;
   if (static_cast<int>(key.size()) > a.keyLength) return kKeyTooLong;
-  if (const uint16_t e = MarkModified(block)) return e;
-  BeginJournalOperation(block, index, true);
-  a.pathValid = false;
+  if (const uint16_t e = engine_.MarkModified(block_)) return e;
+  engine_.BeginJournalOperation(block_, index_, true);
+  ++a.generation;  // every walk's position on this index is lost
 
   IndexItem entry;
   entry.record = recordNumber;
   entry.SetKey(key);
   bool duplicate = false;
   Promotion promoted;
-  uint16_t e = InsertBelow(block, index, a.root, 0, -1, 1, entry, duplicate, promoted);
+  uint16_t e = InsertBelow(a.root, 0, -1, 1, entry, duplicate, promoted);
   if (e == 0 && promoted.present) {
     // The root split (or the index was empty): a new root of one item.
     int32_t rootPage = 0;
     PageBuffer* r = nullptr;
-    e = NewPage(block, index, rootPage, r);
-    if (e == 0) e = RecordIndexHeaderOnce(block, index, a.reusedSlot ? a.freeHead : -2);
+    e = NewPage(rootPage, r);
+    if (e == 0) e = RecordIndexHeaderOnce(a.reusedSlot ? a.freeHead : -2);
     if (e == 0) {
       r->page.count = 1;
       r->page.leftChild = a.root;
       r->page.Item(1) = promoted.item;
-      MarkPageChanged(*r);
+      engine_.MarkPageChanged(*r);
       a.root = rootPage;
       a.headerDirty = true;
     }
   }
-  if (e == 0) e = EndIndexOperation(block, index, duplicate ? 0 : +1);
-  if (block.journaled) e = CompleteJournaled(block, e, kInsertKeyRolledBack, index);
+  if (e == 0) e = EndOperation(duplicate ? 0 : +1);
+  if (block_.journaled) e = engine_.CompleteJournaled(block_, e, kInsertKeyRolledBack, index_);
   if (e != 0) return e;
   return duplicate ? kEntryPresent : 0;
 }
 
-uint16_t Engine::EndIndexOperation(FileBlock& block, int index, int entryChange) {
-  AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+uint16_t BTree::EndOperation(int entryChange) {
+  AreaDescriptor& a = area_;
   // In a transaction the pages and the header wait for the commit (or for the pool, which
   // flushes the journal before writing a page imaged since): one flush for many operations.
   // A page taken from the free list is the exception: its header goes to the disk now.
-  const bool deferred = block.inTransaction && !block.operation.tookFreeSlot;
-  if (block.journaled) {
-    if (const uint16_t e = RecordIndexHeaderOnce(block, index, -2)) return e;
+  const bool deferred = block_.inTransaction && !block_.operation.tookFreeSlot;
+  if (block_.journaled) {
+    if (const uint16_t e = RecordIndexHeaderOnce(-2)) return e;
     if (!deferred)
-      if (const uint16_t e = FlushJournal(block)) return e;
+      if (const uint16_t e = engine_.FlushJournal(block_)) return e;
   }
   if (entryChange != 0) {
     a.entryCount += entryChange;
     a.headerDirty = true;
   }
-  if (!block.journaled || deferred) return 0;
-  if (const uint16_t e = WriteBackBlock(block, false)) return e;
-  return block.operation.tookFreeSlot ? FlushFile(block, block.indexFile) : FlushOperation(block, block.indexFile);
+  if (!block_.journaled || deferred) return 0;
+  if (const uint16_t e = engine_.WriteBackBlock(block_, false)) return e;
+  return block_.operation.tookFreeSlot ? engine_.FlushFile(block_, block_.indexFile)
+                                       : engine_.FlushOperation(block_, block_.indexFile);
 }
 
-uint16_t Engine::RemoveLast(FileBlock& block, int index, int32_t page, int depth, IndexItem& last, bool& underflow) {
+uint16_t BTree::RemoveLast(int32_t page, int depth, IndexItem& last, bool& underflow) {
   underflow = false;
   if (depth > kMaxDepth) return kBlockDamaged;
   PageBuffer* b = nullptr;
-  if (const uint16_t e = FetchPage(block, index, page, b)) return e;
+  if (const uint16_t e = FetchPage(page, b)) return e;
   const int n = b->page.count;
   if (n == 0) return kBlockDamaged;
   const int32_t child = b->page.Item(n).child;
   if (child == 0) {
-    if (const uint16_t e = JournalPage(block, *b)) return e;
+    if (const uint16_t e = JournalPage(*b)) return e;
     last = b->page.Item(n);
     b->page.count = static_cast<uint16_t>(n - 1);
-    MarkPageChanged(*b);
+    engine_.MarkPageChanged(*b);
     underflow = b->page.count < kMinItems;
     return 0;
   }
   bool childUnder = false;
-  if (const uint16_t e = RemoveLast(block, index, child, depth + 1, last, childUnder)) return e;
+  if (const uint16_t e = RemoveLast(child, depth + 1, last, childUnder)) return e;
   if (!childUnder) return 0;
-  return Repair(block, index, page, n, underflow);
+  return Repair(page, n, underflow);
 }
 
-uint16_t Engine::RemoveBelow(FileBlock& block, int index, int32_t page, int depth, std::string_view key, int32_t record,
-                             bool& found, bool& underflow) {
+uint16_t BTree::RemoveBelow(int32_t page, int depth, std::string_view key, int32_t record, bool& found,
+                            bool& underflow) {
   found = false;
   underflow = false;
   if (page == 0) return 0;
   if (depth > kMaxDepth) return kBlockDamaged;
   PageBuffer* b = nullptr;
-  if (const uint16_t e = FetchPage(block, index, page, b)) return e;
-  const AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+  if (const uint16_t e = FetchPage(page, b)) return e;
+  const AreaDescriptor& a = area_;
   int hi = 0, mid = 0;
   const bool here = SearchPage(b->page, key, record, a.duplicates, hi, mid);
   const int32_t child = b->page.ChildAt(hi);
 
   if (here && child == 0) {  // in a leaf
     found = true;
-    if (const uint16_t e = JournalPage(block, *b)) return e;
+    if (const uint16_t e = JournalPage(*b)) return e;
     b->page.RemoveItem(mid);
-    MarkPageChanged(*b);
+    engine_.MarkPageChanged(*b);
     underflow = b->page.count < kMinItems;
     return 0;
   }
@@ -256,42 +265,42 @@ uint16_t Engine::RemoveBelow(FileBlock& block, int index, int32_t page, int dept
     found = true;
     IndexItem predecessor;
     bool leafUnder = false;
-    if (const uint16_t e = RemoveLast(block, index, child, depth + 1, predecessor, leafUnder)) return e;
-    if (const uint16_t e = FetchPage(block, index, page, b)) return e;
-    if (const uint16_t e = JournalPage(block, *b)) return e;
+    if (const uint16_t e = RemoveLast(child, depth + 1, predecessor, leafUnder)) return e;
+    if (const uint16_t e = FetchPage(page, b)) return e;
+    if (const uint16_t e = JournalPage(*b)) return e;
     predecessor.child = b->page.Item(mid).child;
     b->page.Item(mid) = predecessor;
-    MarkPageChanged(*b);
+    engine_.MarkPageChanged(*b);
     if (!leafUnder) return 0;
-    return Repair(block, index, page, mid - 1, underflow);
+    return Repair(page, mid - 1, underflow);
   }
   bool childUnder = false;
-  if (const uint16_t e = RemoveBelow(block, index, child, depth + 1, key, record, found, childUnder)) return e;
+  if (const uint16_t e = RemoveBelow(child, depth + 1, key, record, found, childUnder)) return e;
   if (!childUnder) return 0;
-  return Repair(block, index, page, hi, underflow);
+  return Repair(page, hi, underflow);
 }
 
-uint16_t Engine::Repair(FileBlock& block, int index, int32_t parent, int c, bool& underflow) {
+uint16_t BTree::Repair(int32_t parent, int c, bool& underflow) {
   underflow = false;
   PageBuffer* pb = nullptr;
   PageBuffer* cb = nullptr;
   PageBuffer* sb = nullptr;
-  if (const uint16_t e = FetchPage(block, index, parent, pb)) return e;
+  if (const uint16_t e = FetchPage(parent, pb)) return e;
   const int n = pb->page.count;
   if (c < 0 || c > n || n == 0) return kBlockDamaged;
   const bool useRight = c < n;
   const int32_t childPage = pb->page.ChildAt(c);
   const int32_t siblingPage = pb->page.ChildAt(useRight ? c + 1 : c - 1);
-  if (const uint16_t e = FetchPage(block, index, childPage, cb)) return e;
-  if (const uint16_t e = FetchPage(block, index, siblingPage, sb)) return e;
-  if (const uint16_t e = FetchPage(block, index, parent, pb)) return e;
+  if (const uint16_t e = FetchPage(childPage, cb)) return e;
+  if (const uint16_t e = FetchPage(siblingPage, sb)) return e;
+  if (const uint16_t e = FetchPage(parent, pb)) return e;
   IndexPage& P = pb->page;
   IndexPage& C = cb->page;
   IndexPage& S = sb->page;
   // Untrusted pages: the moves below must stay inside a page.
   if (C.count >= kMinItems || C.count + 1 + S.count > 2 * kMaxItems) return kBlockDamaged;
   for (PageBuffer* x : {pb, cb, sb})
-    if (const uint16_t e = JournalPage(block, *x)) return e;
+    if (const uint16_t e = JournalPage(*x)) return e;
 
   if (useRight) {
     IndexItem down = P.Item(c + 1);
@@ -310,8 +319,8 @@ uint16_t Engine::Repair(FileBlock& block, int index, int32_t parent, int c, bool
       if (C.count + S.count > kMaxItems) return kBlockDamaged;
       for (int i = 1; i <= S.count; ++i) C.InsertItem(C.count + 1, S.Item(i));
       P.RemoveItem(c + 1);
-      MarkPageChanged(*pb);
-      MarkPageChanged(*cb);
+      engine_.MarkPageChanged(*pb);
+      engine_.MarkPageChanged(*cb);
       if (const uint16_t e = ReleasePage(*sb)) return e;
       underflow = P.count < kMinItems;
       return 0;
@@ -339,34 +348,34 @@ uint16_t Engine::Repair(FileBlock& block, int index, int32_t parent, int c, bool
       for (int i = 1; i <= C.count; ++i) S.Item(m + i) = C.Item(i);
       S.count = static_cast<uint16_t>(m + C.count);
       P.RemoveItem(c);
-      MarkPageChanged(*pb);
-      MarkPageChanged(*sb);
+      engine_.MarkPageChanged(*pb);
+      engine_.MarkPageChanged(*sb);
       if (const uint16_t e = ReleasePage(*cb)) return e;
       underflow = P.count < kMinItems;
       return 0;
     }
   }
-  MarkPageChanged(*pb);
-  MarkPageChanged(*cb);
-  MarkPageChanged(*sb);
+  engine_.MarkPageChanged(*pb);
+  engine_.MarkPageChanged(*cb);
+  engine_.MarkPageChanged(*sb);
   return 0;
 }
 
-uint16_t Engine::DoRemoveKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key) {
-  AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
-  if (const uint16_t e = MarkModified(block)) return e;
-  BeginJournalOperation(block, index, false);
-  a.pathValid = false;
-  uint16_t e = RecordIndexHeaderOnce(block, index, -2);
+uint16_t BTree::Remove(int32_t recordNumber, std::string_view key) {
+  AreaDescriptor& a = area_;
+  if (const uint16_t e = engine_.MarkModified(block_)) return e;
+  engine_.BeginJournalOperation(block_, index_, false);
+  ++a.generation;
+  uint16_t e = RecordIndexHeaderOnce(-2);
 
   bool found = false, underflow = false;
-  if (e == 0) e = RemoveBelow(block, index, a.root, 1, key, recordNumber, found, underflow);
+  if (e == 0) e = RemoveBelow(a.root, 1, key, recordNumber, found, underflow);
   if (e == 0 && found && a.root != 0) {
     PageBuffer* r = nullptr;
-    e = FetchPage(block, index, a.root, r);
+    e = FetchPage(a.root, r);
     if (e == 0 && r->page.count == 0) {
       // The root emptied: its only child (or nothing) becomes the root.
-      e = JournalPage(block, *r);
+      e = JournalPage(*r);
       if (e == 0) {
         a.root = r->page.leftChild;
         a.headerDirty = true;
@@ -374,8 +383,8 @@ uint16_t Engine::DoRemoveKey(FileBlock& block, int index, int32_t recordNumber, 
       }
     }
   }
-  if (e == 0) e = EndIndexOperation(block, index, found ? -1 : 0);
-  if (block.journaled) e = CompleteJournaled(block, e, kRemoveKeyRolledBack, index);
+  if (e == 0) e = EndOperation(found ? -1 : 0);
+  if (block_.journaled) e = engine_.CompleteJournaled(block_, e, kRemoveKeyRolledBack, index_);
   if (e != 0) return e;
   return found ? 0 : kEntryNotPresent;
 }

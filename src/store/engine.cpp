@@ -5,12 +5,15 @@
 
 #include "host/dos.h"
 #include "store/errors.h"
+#include "store/private/btree.h"
+#include "store/private/page_pool.h"
 
 namespace vx {
 
 using namespace engine_error;
 
-Engine::Engine(Dos& dos, size_t freeMemory) : dos_(dos), files_(dos), freeMemory_(freeMemory) {}
+Engine::Engine(Dos& dos, size_t freeMemory)
+    : dos_(dos), files_(dos), freeMemory_(freeMemory), pool_(std::make_unique<PagePool>()) {}
 
 Engine::~Engine() {
   // As the original's exit handler: close every block that is still open.
@@ -41,18 +44,7 @@ uint32_t Engine::Start(const EngineOptions& options) {
     Finish(kTooFewBuffers);
     return 0;
   }
-  pool_.assign(count, PageBuffer{});
-  // Each new node goes in as the head's previous node; the first is the head of a ring of one.
-  head_ = 0;
-  pool_[0].next = pool_[0].prev = 0;
-  for (int i = 1; i < static_cast<int>(count); ++i) {
-    const int before = pool_[static_cast<size_t>(head_)].prev;
-    pool_[static_cast<size_t>(i)].prev = before;
-    pool_[static_cast<size_t>(i)].next = head_;
-    pool_[static_cast<size_t>(before)].next = i;
-    pool_[static_cast<size_t>(head_)].prev = i;
-  }
-  held_.clear();
+  pool_->Reset(count);
   pageReads_ = 0;
   started_ = true;
   return static_cast<uint32_t>(count);
@@ -66,9 +58,7 @@ void Engine::StopEngine() {
   CloseAllBlocks();
   if (!EngineOk) return;  // the engine stays started and keeps its buffers
   started_ = false;
-  pool_.clear();
-  held_.clear();
-  head_ = -1;
+  pool_->Clear();
 }
 
 bool Engine::IsOpen(const FileBlock* handle) const {
@@ -181,45 +171,106 @@ int32_t Engine::CountRecords(FileBlock* handle) {
 
 void Engine::InsertKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key) {
   if (!Begin(handle, index)) return;
-  Finish(DoInsertKey(*handle, index, recordNumber, key.substr(0, kMaxKeyLength)), handle, true);
+  Finish(BTree(*this, *handle, index).Insert(recordNumber, key.substr(0, kMaxKeyLength)), handle, true);
 }
 
 void Engine::RemoveKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key) {
   if (!Begin(handle, index)) return;
-  Finish(DoRemoveKey(*handle, index, recordNumber, key.substr(0, kMaxKeyLength)), handle, true);
+  Finish(BTree(*this, *handle, index).Remove(recordNumber, key.substr(0, kMaxKeyLength)), handle, true);
+}
+
+// The walks: the original interface's on the index's own position, a cursor's on its own.
+
+template <typename Step>
+void Engine::Walk(FileBlock* handle, int index, IndexPosition* position, Step step) {
+  if (!Begin(handle, index)) return;
+  BTree tree(*this, *handle, index, position);
+  Finish(step(tree), handle, true);
+}
+
+template <typename Step>
+void Engine::Walk(IndexCursor& cursor, Step step) {
+  Walk(cursor.block_, cursor.index_, cursor.own_ ? nullptr : &cursor.position_, step);
 }
 
 void Engine::LocateKey(FileBlock* handle, int index, int32_t& recordNumber, std::string& key, int direction) {
-  if (!Begin(handle, index)) return;
-  Finish(DoLocateKey(*handle, index, recordNumber, key, direction), handle, true);
+  Walk(handle, index, nullptr, [&](BTree& tree) { return tree.LocateKey(recordNumber, key, direction); });
+}
+void Engine::LocateKey(IndexCursor& cursor, int32_t& recordNumber, std::string& key, int direction) {
+  Walk(cursor, [&](BTree& tree) { return tree.LocateKey(recordNumber, key, direction); });
 }
 
 void Engine::LocateAtLeast(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
-  if (!Begin(handle, index)) return;
-  Finish(DoLocateAtLeast(*handle, index, recordNumber, key), handle, true);
+  Walk(handle, index, nullptr, [&](BTree& tree) { return tree.LocateAtLeast(recordNumber, key); });
+}
+void Engine::LocateAtLeast(IndexCursor& cursor, int32_t& recordNumber, std::string& key) {
+  Walk(cursor, [&](BTree& tree) { return tree.LocateAtLeast(recordNumber, key); });
+}
+
+void Engine::LocateAfter(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
+  Walk(handle, index, nullptr, [&](BTree& tree) { return LocateAfter(tree, recordNumber, key); });
+}
+void Engine::LocateAfter(IndexCursor& cursor, int32_t& recordNumber, std::string& key) {
+  Walk(cursor, [&](BTree& tree) { return LocateAfter(tree, recordNumber, key); });
 }
 
 void Engine::StepForward(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
-  if (!Begin(handle, index)) return;
-  Finish(DoStepForward(*handle, index, recordNumber, key), handle, true);
+  Walk(handle, index, nullptr, [&](BTree& tree) { return tree.StepForward(recordNumber, key); });
+}
+void Engine::StepForward(IndexCursor& cursor, int32_t& recordNumber, std::string& key) {
+  Walk(cursor, [&](BTree& tree) { return tree.StepForward(recordNumber, key); });
 }
 
 void Engine::StepForwardMany(FileBlock* handle, int index, size_t most, std::vector<int32_t>& records,
                              int32_t& recordNumber, std::string& key, std::string_view limit) {
-  if (!Begin(handle, index)) return;
-  Finish(DoStepForwardMany(*handle, index, most, records, recordNumber, key, limit), handle, true);
+  Walk(handle, index, nullptr,
+       [&](BTree& tree) { return tree.StepForwardMany(most, records, recordNumber, key, limit); });
+}
+void Engine::StepForwardMany(IndexCursor& cursor, size_t most, std::vector<int32_t>& records, int32_t& recordNumber,
+                             std::string& key, std::string_view limit) {
+  Walk(cursor, [&](BTree& tree) { return tree.StepForwardMany(most, records, recordNumber, key, limit); });
 }
 
 void Engine::StepBack(FileBlock* handle, int index, int32_t& recordNumber, std::string& key) {
-  if (!Begin(handle, index)) return;
-  Finish(DoStepBack(*handle, index, recordNumber, key), handle, true);
+  Walk(handle, index, nullptr, [&](BTree& tree) { return tree.StepBack(recordNumber, key); });
+}
+void Engine::StepBack(IndexCursor& cursor, int32_t& recordNumber, std::string& key) {
+  Walk(cursor, [&](BTree& tree) { return tree.StepBack(recordNumber, key); });
 }
 
 void Engine::ResetPosition(FileBlock* handle, int index) {
   if (!Begin(handle, index)) return;
-  AreaDescriptor& area = handle->areas[static_cast<size_t>(index)];
-  area.depth = 0;
-  area.pathValid = true;
+  BTree(*this, *handle, index).Reset();
+}
+void Engine::ResetPosition(IndexCursor& cursor) {
+  if (!Begin(cursor.block_, cursor.index_)) return;
+  BTree(*this, *cursor.block_, cursor.index_, cursor.own_ ? nullptr : &cursor.position_).Reset();
+}
+
+uint16_t Engine::LocateAfter(BTree& tree, int32_t& recordNumber, std::string& key) {
+  const size_t length = static_cast<size_t>(tree.KeyLength());
+  // The smallest key greater than every entry with this key.
+  if (key.size() > length) key.resize(length);
+  if (key.size() < length) {
+    key.push_back('\0');
+  } else {
+    size_t at = length;
+    while (at > 0) {
+      --at;
+      auto& byte = reinterpret_cast<unsigned char&>(key[at]);
+      if (byte != 255) {
+        ++byte;
+        break;
+      }
+      byte = 0;
+      if (at == 0) {
+        tree.Reset();
+        return kNoEntryAfter;
+      }
+    }
+  }
+  const uint16_t e = tree.LocateAtLeast(recordNumber, key);
+  return e == kNoEntryAtLeast ? kNoEntryAfter : e;
 }
 
 }  // namespace vx

@@ -27,24 +27,38 @@ namespace vx {
 
 class Dos;
 
-// One buffer of the page pool with its ring node.
-struct PageBuffer {
-  IndexPage page;
-  int next = -1;  // toward the less recently used end
-  int prev = -1;  // toward the more recently used end
-  FileBlock* owner = nullptr;
-  int32_t pageNumber = 0;
-  int index = 0;
-  bool changed = false;
-  bool journaled = false;  // before-image in the journal, journal not flushed since
-};
-
 // How an engine is started: the memory its page pool may take (each buffer costs
 // Engine::kBufferCost; fewer than 8 buffers is error 10000).
 struct EngineOptions {
   static constexpr size_t kDefaultPoolBytes = 4 * 1024 * 1024 - 30000;  // 1,496 buffers
   size_t poolBytes = kDefaultPoolBytes;
 };
+
+// A walk's own place in one index of an open block (see the walks below). It belongs to the
+// block it was made for, and is good while the block is open.
+class IndexCursor {
+ public:
+  IndexCursor() = default;
+  IndexCursor(FileBlock* block, int index) : block_(block), index_(index) {}
+  // A cursor that moves the index's own position: the walk that stands for the program's
+  // current record, as the original interface's walks do.
+  static IndexCursor IndexsOwn(FileBlock* block, int index) {
+    IndexCursor cursor(block, index);
+    cursor.own_ = true;
+    return cursor;
+  }
+
+ private:
+  friend class Engine;
+  FileBlock* block_ = nullptr;
+  int index_ = 1;
+  bool own_ = false;
+  IndexPosition position_;
+};
+
+class BTree;
+class PagePool;
+struct PageBuffer;
 
 class Engine {
  public:
@@ -137,6 +151,9 @@ class Engine {
   // --- Indexes ----------------------------------------------------------------------------
   void InsertKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key);
   void RemoveKey(FileBlock* handle, int index, int32_t recordNumber, std::string_view key);
+  // The walks move the index's own position, as the original interface has it: one walk at a
+  // time on an index. Each has a form that moves an IndexCursor's position instead, so that
+  // walks of their own (a browser, a count, a print) do not move each other.
   void LocateKey(FileBlock* handle, int index, int32_t& recordNumber, std::string& key, int direction);
   void LocateAtLeast(FileBlock* handle, int index, int32_t& recordNumber, std::string& key);
   void LocateAfter(FileBlock* handle, int index, int32_t& recordNumber, std::string& key);
@@ -149,18 +166,32 @@ class Engine {
   // the index's end does (it is not taken): a walk up to a range's last key.
   void StepForwardMany(FileBlock* handle, int index, size_t most, std::vector<int32_t>& records, int32_t& recordNumber,
                        std::string& key, std::string_view limit = {});
+  void ResetPosition(FileBlock* handle, int index);
+
+  void LocateKey(IndexCursor& cursor, int32_t& recordNumber, std::string& key, int direction);
+  void LocateAtLeast(IndexCursor& cursor, int32_t& recordNumber, std::string& key);
+  void LocateAfter(IndexCursor& cursor, int32_t& recordNumber, std::string& key);
+  void StepForward(IndexCursor& cursor, int32_t& recordNumber, std::string& key);
+  void StepBack(IndexCursor& cursor, int32_t& recordNumber, std::string& key);
+  void StepForwardMany(IndexCursor& cursor, size_t most, std::vector<int32_t>& records, int32_t& recordNumber,
+                       std::string& key, std::string_view limit = {});
+  void ResetPosition(IndexCursor& cursor);
   // Asks the processor to start fetching a record a walk will read soon; reads nothing.
   void PrefetchRecord(const FileBlock* handle, int32_t recordNumber) const {
     if (IsOpen(handle) && recordNumber >= 1 && recordNumber <= handle->areas[0].allocatedCount)
       handle->dataCache.Prefetch(handle->SlotPosition(0, recordNumber), static_cast<size_t>(handle->RecordLength()));
   }
-  void ResetPosition(FileBlock* handle, int index);
 
-  // --- The page pool (the engine's own parts and its tests) --------------------------------
-  int BufferCount() const { return static_cast<int>(pool_.size()); }
+  const std::vector<FileBlock*>& OpenBlocks() const { return openBlocks_; }
+
+ private:
+  friend class EngineProbe;  // the tests' look at the page pool (tests/support/engine_probe.h)
+
+  // --- The page pool (engine_pages.cpp) ----------------------------------------------------
+  int BufferCount() const;
   [[nodiscard]] uint16_t FetchPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer);
   [[nodiscard]] uint16_t NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*& buffer);
-  void MarkPageChanged(PageBuffer& buffer) { buffer.changed = true; }
+  static void MarkPageChanged(PageBuffer& buffer);
   [[nodiscard]] uint16_t ReleasePage(PageBuffer& buffer);
   [[nodiscard]] uint16_t WriteBackBlock(FileBlock& block, bool release);
   void DropBlockPages(FileBlock& block);
@@ -169,23 +200,16 @@ class Engine {
   // Page reads from the index files since the engine started (tests count cache misses).
   uint64_t PageReads() const { return pageReads_; }
 
-  const std::vector<FileBlock*>& OpenBlocks() const { return openBlocks_; }
-
- private:
   struct Envelope;
   friend struct Envelope;
-  struct HeldKey {
-    const FileBlock* owner;
-    int index;
-    int32_t page;
-    bool operator==(const HeldKey&) const = default;
-  };
-  struct HeldKeyHash {
-    size_t operator()(const HeldKey& k) const {
-      return std::hash<const void*>()(k.owner) ^ (static_cast<size_t>(k.index) << 40) ^ static_cast<size_t>(k.page);
-    }
-  };
-
+  friend class BTree;  // the B-tree of an index reaches the pages and the journal through the engine
+  // A walk of `handle`'s index on `position` (the index's own when none): the envelope, then
+  // the step, then its status.
+  template <typename Step>
+  void Walk(FileBlock* handle, int index, IndexPosition* position, Step step);
+  template <typename Step>
+  void Walk(IndexCursor& cursor, Step step);
+  static uint16_t LocateAfter(BTree& tree, int32_t& recordNumber, std::string& key);
   // Envelope: clears the status, checks started / handle / index; false when it failed.
   bool Begin(FileBlock* handle, int index = -1, bool needsHandle = true);
   void Finish(uint16_t error, FileBlock* block = nullptr, bool recordOperation = false);
@@ -226,40 +250,9 @@ class Engine {
   [[nodiscard]] uint16_t DoRemoveRecord(FileBlock& block, int32_t recordNumber);
 
   // The ring (page_pool.cpp).
-  void Touch(int node);
-  void FreeBuffersToLeastRecent();
-  std::vector<int> NodesFromLeastRecent() const;  // ring nodes, least recently used first
   [[nodiscard]] uint16_t WriteBuffer(PageBuffer& buffer);
   [[nodiscard]] uint16_t WriteBeforeReuse(PageBuffer& buffer);  // a changed page, before its buffer is taken
-  void Forget(PageBuffer& buffer);
   [[nodiscard]] uint16_t ValidPage(const FileBlock& block, int index, int32_t page) const;
-
-  // B-trees (btree.cpp, btree_walk.cpp).
-  struct Promotion;
-  [[nodiscard]] uint16_t InsertBelow(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent,
-                                     int depth, const IndexItem& entry, bool& duplicate, Promotion& promoted);
-  [[nodiscard]] uint16_t InsertIntoPage(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent,
-                                        int at, const IndexItem& item, Promotion& promoted);
-  [[nodiscard]] uint16_t TryRotation(FileBlock& block, int index, int32_t page, int32_t parent, int positionInParent,
-                                     int at, const IndexItem& item, bool& rotated);
-  [[nodiscard]] uint16_t RemoveBelow(FileBlock& block, int index, int32_t page, int depth, std::string_view key,
-                                     int32_t record, bool& found, bool& underflow);
-  [[nodiscard]] uint16_t RemoveLast(FileBlock& block, int index, int32_t page, int depth, IndexItem& last,
-                                    bool& underflow);
-  [[nodiscard]] uint16_t Repair(FileBlock& block, int index, int32_t parent, int position, bool& underflow);
-  [[nodiscard]] uint16_t DoInsertKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
-  [[nodiscard]] uint16_t DoRemoveKey(FileBlock& block, int index, int32_t recordNumber, std::string_view key);
-  [[nodiscard]] uint16_t EndIndexOperation(FileBlock& block, int index, int entryChange);
-  [[nodiscard]] uint16_t Search(FileBlock& block, int index, std::string_view key, int32_t& record, bool& found);
-  [[nodiscard]] uint16_t FetchWalkPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer);
-  // `prefetch`: ask for the record of an entry a little ahead (a walk that reads every record).
-  [[nodiscard]] uint16_t DoStepForward(FileBlock& block, int index, int32_t& record, std::string& key,
-                                       bool prefetch = true);
-  [[nodiscard]] uint16_t DoStepForwardMany(FileBlock& block, int index, size_t most, std::vector<int32_t>& records,
-                                           int32_t& record, std::string& key, std::string_view limit);
-  [[nodiscard]] uint16_t DoStepBack(FileBlock& block, int index, int32_t& record, std::string& key);
-  [[nodiscard]] uint16_t DoLocateKey(FileBlock& block, int index, int32_t& record, std::string& key, int direction);
-  [[nodiscard]] uint16_t DoLocateAtLeast(FileBlock& block, int index, int32_t& record, std::string& key);
 
   // The journal (journal.cpp).
   [[nodiscard]] uint16_t OpenJournal(FileBlock& block, const std::string& path, bool journaled, bool readOnly,
@@ -319,9 +312,7 @@ class Engine {
   bool started_ = false;
   std::vector<FileBlock*> openBlocks_;
   std::vector<std::unique_ptr<FileBlock>> blocks_;  // owns every open block
-  std::vector<PageBuffer> pool_;
-  int head_ = -1;  // the least recently used buffer
-  std::unordered_map<HeldKey, int, HeldKeyHash> held_;
+  std::unique_ptr<PagePool> pool_;
   uint64_t pageReads_ = 0;
   bool shapeRefused_ = false;
   uint16_t rollbackCause_ = 0;

@@ -24,6 +24,17 @@ struct PathEntry {
   int position = 0;
 };
 
+// Where a walk stands in an index: the pages from the root down and the item in each
+// (path[1..depth]; depth 0 before the first entry or past the last). It holds while the index's
+// generation is the one it was taken at: every change to the index moves that on.
+struct IndexPosition {
+  std::array<PathEntry, kMaxDepth + 1> path{};
+  int depth = 0;  // every step moves strictly past the entry it starts from, so that a walk
+                  // over a damaged tree ends instead of going round in circles
+  bool valid = false;
+  uint64_t generation = 0;
+};
+
 // One slot area: entry 0 of a block is its data file, entry k its index k.
 struct AreaDescriptor {
   int32_t entryCount = 0;
@@ -35,12 +46,10 @@ struct AreaDescriptor {
   bool duplicates = false;
   bool headerDirty = false;
   bool reusedSlot = false;
-  bool pathValid = false;
   int keyLength = 0;
   int64_t rowOffset = 0;
-  std::array<PathEntry, kMaxDepth + 1> path{};  // path[1..depth]; depth 1 is the root
-  int depth = 0;  // every step moves strictly past the entry it starts from, so that a walk
-                  // over a damaged tree ends instead of going round in circles
+  IndexPosition position;   // the index's own, which the original interface's walks move
+  uint64_t generation = 0;  // moves on with every change to the index
 };
 
 struct KeyDefinition {

@@ -32,7 +32,8 @@
 #include "store/engine.h"
 #include "store/errors.h"
 #include "store/file_layout.h"
-#include "store/journal_format.h"
+#include "store/private/journal_format.h"
+#include "store/private/page_pool.h"
 
 namespace vx {
 
@@ -231,7 +232,7 @@ uint16_t Engine::FlushJournal(FileBlock& block) {
   if (const uint16_t e = WriteJournalWaiting(block)) return e;
   if (const uint16_t e = FlushFile(block, block.journalFile)) return e;
   if (appends) block.appendsSecured = true;
-  for (PageBuffer& b : pool_) b.journaled = false;
+  pool_->JournalFlushed();
   return 0;
 }
 

@@ -14,7 +14,7 @@
 #include "store/engine.h"
 #include "store/errors.h"
 #include "store/file_layout.h"
-#include "store/journal_format.h"
+#include "store/private/journal_format.h"
 
 namespace vx {
 
@@ -257,7 +257,7 @@ uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
   block.dataCache.DropWaiting();  // records appended but never written: undone with the rest
   block.inTransaction = false;
   DropBlockPages(block);
-  for (AreaDescriptor& a : block.areas) a.pathValid = false;
+  for (AreaDescriptor& a : block.areas) ++a.generation;  // every walk's position is lost
   if (loaded != 0) return kJournalDamaged;
   // The head byte written back as it was: a journal that cannot be written stops the rollback
   // before anything else is.

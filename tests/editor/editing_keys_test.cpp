@@ -12,8 +12,6 @@
 namespace vx {
 namespace {
 
-using namespace editor_keys;
-
 // Item 3 on a fresh program with EDIT.LET holding `text`: `keys` pressed in the editor, then
 // F10. The letter's bytes then; the screen kept when the program waited with `keysLeftThen`
 // keys still to come (F10 among them).
@@ -56,7 +54,7 @@ TEST(EditingKeys, OneCtrlZTakesBackATypedRunUntilAPause) {
         [](test::TestProgram& t) {
           t.device.Press(key::kEnd);
           t.device.Type(" I apply.");
-          t.device.Press(kUndo);
+          t.device.Press(key::Ctrl('Z'));
         },
         c.msBetweenKeys);
     EXPECT_EQ(saved, c.after);
@@ -72,19 +70,19 @@ TEST(EditingKeys, CtrlJRefillsCtrlRRedoesUntilAChange) {
   };
   const Case cases[] = {
       {"Ctrl-J: the paragraph at the cursor on one line",
-       {key::kDown, key::kDown, kRefill},
+       {key::kDown, key::kDown, key::Ctrl('J')},
        "Dear Sir,\r\n\r\nI am writing to apply.\r\n"},
       {"undone and redone",
-       {key::kDown, key::kDown, kRefill, kUndo, kRedo},
+       {key::kDown, key::kDown, key::Ctrl('J'), key::Ctrl('Z'), key::Ctrl('R')},
        "Dear Sir,\r\n\r\nI am writing to apply.\r\n"},
       {"a change after the undo: nothing to redo",
-       {key::kDown, key::kDown, kRefill, kUndo, key::kEnd, '!', kRedo},
+       {key::kDown, key::kDown, key::Ctrl('J'), key::Ctrl('Z'), key::kEnd, '!', key::Ctrl('R')},
        "Dear Sir,\r\n\r\nI am!\r\nwriting to\r\napply.\r\n"},
       {"a Ctrl-J that changes nothing is no step: Ctrl-Z takes back the key before it",
-       {key::kEnd, '!', kRefill, kUndo},
+       {key::kEnd, '!', key::Ctrl('J'), key::Ctrl('Z')},
        letter},
       {"nor does it end what Ctrl-R can redo",
-       {key::kDown, key::kDown, kRefill, kUndo, key::kUp, key::kUp, kRefill, kRedo},
+       {key::kDown, key::kDown, key::Ctrl('J'), key::Ctrl('Z'), key::kUp, key::kUp, key::Ctrl('J'), key::Ctrl('R')},
        "Dear Sir,\r\n\r\nI am writing to apply.\r\n"},
   };
   for (const Case& c : cases) {
@@ -117,10 +115,11 @@ TEST(EditingKeys, BlocksAreMarkedCutCopiedPastedAndDeleted) {
   };
   const Case cases[] = {
       {"Shift+Right marks, Ctrl-X cuts, Ctrl-V pastes in another paragraph",
-       Times(11, key::kShiftRight) + std::vector<KeyCode>{kCut, key::kDown, key::kDown, kPaste},
+       Times(11, key::kShiftRight) + std::vector<KeyCode>{key::Ctrl('X'), key::kDown, key::kDown, key::Ctrl('V')},
        "Second one.\r\n\r\nFirst one. Third.\r\n"},
       {"F9 marks with the plain arrows; Ctrl-C copies",
-       std::vector<KeyCode>{kMark} + Times(10, key::kRight) + std::vector<KeyCode>{kMark, kCopy, kCtrlEnd, kPaste},
+       std::vector<KeyCode>{key::F(9)} + Times(10, key::kRight) +
+           std::vector<KeyCode>{key::F(9), key::Ctrl('C'), key::kCtrlEnd, key::Ctrl('V')},
        "First one. Second one.\r\n\r\nThird.First one.\r\n"},
       {"Shift+End and Shift+Down across lines; Del removes the block",
        {key::kShiftDown, key::kShiftDown, key::kShiftEnd, key::kDel},
@@ -129,10 +128,12 @@ TEST(EditingKeys, BlocksAreMarkedCutCopiedPastedAndDeleted) {
        {key::kShiftRight, key::kShiftRight, key::kRight, key::kDel},
        "Firt one. Second one.\r\n\r\nThird.\r\n"},
       {"a paste that pushes a line past 70 carries its words down the paragraph",
-       std::vector<KeyCode>{key::kShiftEnd, kCopy, key::kEnd} + Times(3, kPaste),
+       std::vector<KeyCode>{key::kShiftEnd, key::Ctrl('C'), key::kEnd} + Times(3, key::Ctrl('V')),
        "First one. Second one.First one. Second one.First one. Second\r\none.First one. Second one.\r\n\r\nThird.\r\n"},
       {"cut and paste undone: two steps",
-       Times(6, key::kShiftRight) + std::vector<KeyCode>{kCut, key::kEnd, kPaste, kUndo, kUndo}, letter},
+       Times(6, key::kShiftRight) +
+           std::vector<KeyCode>{key::Ctrl('X'), key::kEnd, key::Ctrl('V'), key::Ctrl('Z'), key::Ctrl('Z')},
+       letter},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,8 +163,7 @@ TEST(EditingKeys, F4InsertsTheChosenField) {
   const std::string saved = Edit(
       "Dear \r\n",
       [](test::TestProgram& t) {
-        Keys(t,
-             std::vector<KeyCode>{key::kEnd, kInsertField} + Times(5, key::kDown) + std::vector<KeyCode>{key::kReturn});
+        Keys(t, std::vector<KeyCode>{key::kEnd, key::F(4)} + Times(5, key::kDown) + std::vector<KeyCode>{key::kReturn});
       },
       0, &screen, 2);
   EXPECT_EQ(saved, "Dear <<Company>>\r\n");
@@ -185,9 +185,9 @@ TEST(EditingKeys, FindGoesOnFromTheOtherEndWithANote) {
   };
   const Case cases[] = {
       {"the first after the cursor, case ignored", {}, "apple\r\nbanana\r\nXApple pie\r\n", ""},
-      {"F3 past the end: from the top", {kFindNext}, "Xapple\r\nbanana\r\nApple pie\r\n", "Searched on from the top"},
+      {"F3 past the end: from the top", {key::F(3)}, "Xapple\r\nbanana\r\nApple pie\r\n", "Searched on from the top"},
       {"Shift-F3 before the first: from the end",
-       {kFindNext, kFindBack},
+       {key::F(3), key::ShiftF(3)},
        "apple\r\nbanana\r\nXApple pie\r\n",
        "Searched on from the end"},
   };
@@ -197,7 +197,7 @@ TEST(EditingKeys, FindGoesOnFromTheOtherEndWithANote) {
     const std::string saved = Edit(
         letter,
         [&](test::TestProgram& t) {
-          t.device.Press(kFind);
+          t.device.Press(key::Ctrl('F'));
           t.device.Type("apple");
           t.device.Press(key::kReturn);
           Keys(t, c.after);
@@ -224,15 +224,15 @@ TEST(EditingKeys, ReplaceAsksAtEachPlaceAndAllIsOneUndoStep) {
   };
   const Case cases[] = {
       {"All", {'a'}, "a dog and a dog\r\ndog\r\n"},
-      {"All undone in one step", {'A', kUndo}, letter},
+      {"All undone in one step", {'A', key::Ctrl('Z')}, letter},
       {"Yes, No, Yes", {'y', 'n', 'Y'}, "a dog and a Cat\r\ndog\r\n"},
       {"Esc stops", {'y', key::kEsc}, "a dog and a Cat\r\ncat\r\n"},
-      {"each Yes its own step", {'y', 'y', key::kEsc, kUndo}, "a dog and a Cat\r\ncat\r\n"},
+      {"each Yes its own step", {'y', 'y', key::kEsc, key::Ctrl('Z')}, "a dog and a Cat\r\ncat\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string saved = Edit(letter, [&](test::TestProgram& t) {
-      t.device.Press(kReplace);
+      t.device.Press(key::F(6));
       t.device.Type("cat");
       t.device.Press(key::kReturn);
       t.device.Type("dog");
@@ -254,9 +254,9 @@ TEST(EditingKeys, TheFindPromptOffersTheLastTextSoughtAndTypingReplacesIt) {
   const Case cases[] = {
       {"Ctrl-F twice: the second text is sought, not the two run together", "apple\r\nbanana\r\nApple pie\r\n",
        [](test::TestProgram& t) {
-         t.device.Press(kFind);
+         t.device.Press(key::Ctrl('F'));
          t.device.Type("apple");
-         t.device.Press({key::kReturn, kFind});
+         t.device.Press({key::kReturn, key::Ctrl('F')});
          t.device.Type("banana");
          t.device.Press(key::kReturn);
          t.device.Type("X");
@@ -264,11 +264,11 @@ TEST(EditingKeys, TheFindPromptOffersTheLastTextSoughtAndTypingReplacesIt) {
        "apple\r\nXbanana\r\nApple pie\r\n"},
       {"F6 twice: the second replacement finds its text", "a cat and a Cat\r\ncat\r\n",
        [](test::TestProgram& t) {
-         t.device.Press(kReplace);
+         t.device.Press(key::F(6));
          t.device.Type("cat");
          t.device.Press(key::kReturn);
          t.device.Type("dog");
-         t.device.Press({key::kReturn, 'a', kCtrlHome, kReplace});
+         t.device.Press({key::kReturn, 'a', key::kCtrlHome, key::F(6)});
          t.device.Type("dog");
          t.device.Press(key::kReturn);
          t.device.Type("cow");
@@ -277,9 +277,9 @@ TEST(EditingKeys, TheFindPromptOffersTheLastTextSoughtAndTypingReplacesIt) {
        "a cow and a cow\r\ncow\r\n"},
       {"End keeps the text offered", "a cat and a Cat\r\ncat\r\n",
        [](test::TestProgram& t) {
-         t.device.Press(kFind);
+         t.device.Press(key::Ctrl('F'));
          t.device.Type("ca");
-         t.device.Press({key::kReturn, kCtrlHome, kReplace, key::kEnd});
+         t.device.Press({key::kReturn, key::kCtrlHome, key::F(6), key::kEnd});
          t.device.Type("t");
          t.device.Press(key::kReturn);
          t.device.Type("dog");
@@ -294,7 +294,7 @@ TEST(EditingKeys, TheFindPromptOffersTheLastTextSoughtAndTypingReplacesIt) {
 }
 
 TEST(EditingKeys, F1AndCtrlGListTheKeysUntilEsc) {
-  for (const KeyCode help : {kF1, kHelp}) {
+  for (const KeyCode help : {key::F(1), key::kCtrlG}) {
     SCOPED_TRACE(help);
     Screen shown, after;
     Edit(

@@ -22,8 +22,6 @@
 namespace vx {
 namespace {
 
-using namespace editor_keys;
-
 bool HaveEnglish() {
   struct stat info {};
   return ::stat((std::string(kDictionaryFolder) + "/en_US.dic").c_str(), &info) == 0;
@@ -151,7 +149,7 @@ TEST_F(SpellingInTheEditor, AMisspeltWordInItsColourAndF7ReplacesItFromTheSugges
   });
   Open("I am writting to you\r\n");
   for (int i = 0; i < 6; ++i) Keys({key::kRight});
-  Keys({kSpell, key::kReturn});
+  Keys({key::F(7), key::kReturn});
   EXPECT_EQ(SaveAndRead(), "I am writing to you\r\n");
   EXPECT_EQ(before.At(1, 2).attr, editor_attr::kText);
   EXPECT_EQ(before.At(4, 2).attr, editor_attr::kText);
@@ -206,7 +204,7 @@ TEST_F(SpellingInTheEditor, TheSuggestionsOpenBesideTheWord) {
     run.device.OnWait([&](const Screen& screen) {
       if (run.device.KeysLeft() == 2) list = screen;  // Esc and F10 to come
     });
-    for (KeyCode k : Joined(Joined({key::kReturn, key::kReturn}, c.keys), {kSpell, key::kEsc, key::kF10}))
+    for (KeyCode k : Joined(Joined({key::kReturn, key::kReturn}, c.keys), {key::F(7), key::kEsc, key::kF10}))
       run.device.PressAtWait(k);
     EditLetters(run.program);
     EXPECT_EQ(list.TextAt(c.wordColumn, c.wordRow, 8), "writting") << "the word in sight\n" << list.Dump();
@@ -235,7 +233,7 @@ TEST_F(SpellingInTheEditor, AddToDictionaryKeepsTheWordForTheNextRun) {
     if (t.device.KeysLeft() == 1) next = screen;   // F10 of the second
   });
   t.dir.Write("EDIT.LET", "Vocatix helps\r\n");
-  Keys({key::kReturn, key::kReturn, kSpell, key::kEnd, key::kReturn, key::kF10});
+  Keys({key::kReturn, key::kReturn, key::F(7), key::kEnd, key::kReturn, key::kF10});
   Keys({key::kReturn, key::kReturn, key::kF10});
   EditLetters(t.program);
   EXPECT_EQ(t.dir.Read(kPersonalWords), "Vocatix\r\n");
@@ -277,7 +275,7 @@ TEST_F(SpellingInTheEditor, AddToDictionaryOnAFailingDiskSaysSoAndKeepsTheListWh
       if (run.device.KeysLeft() == 2) told = screen;  // Return and F10 to come
       if (run.device.KeysLeft() == 1) after = screen;
     });
-    for (KeyCode k : {key::kReturn, key::kReturn, kSpell, key::kEnd, key::kReturn, key::kReturn, key::kF10})
+    for (KeyCode k : {key::kReturn, key::kReturn, key::F(7), key::kEnd, key::kReturn, key::kReturn, key::kF10})
       run.device.PressAtWait(k);
     EditLetters(run.program);
     EXPECT_EQ(run.device.KeysLeft(), 0u);
@@ -334,14 +332,14 @@ TEST_F(SpellingInTheEditor, APipeNamedLikeThePersonalListHoldsNothingUp) {
   NEED_ENGLISH();
   ASSERT_EQ(::mkfifo((t.dir.path() + "/" + kPersonalWords).c_str(), 0600), 0);
   Open("Good mornig\r\n");
-  Keys({kNextMisspelt, 'X'});
+  Keys({key::F(8), 'X'});
   EXPECT_EQ(SaveAndRead(), "Good Xmornig\r\n");
 }
 
 TEST_F(SpellingInTheEditor, F8GoesToTheNextMisspeltWord) {
   NEED_ENGLISH();
   Open("Good mornig and\r\nhelo there\r\n");
-  Keys({kNextMisspelt, kNextMisspelt, 'X'});
+  Keys({key::F(8), key::F(8), 'X'});
   EXPECT_EQ(SaveAndRead(), "Good mornig and\r\nXhelo there\r\n");
 }
 
@@ -350,7 +348,7 @@ TEST_F(SpellingInTheEditor, F8AndTheColoursPassOverEmailAndWebAddresses) {
   Screen shown;
   KeepScreenAt(2, shown);  // "X" and F10 to come
   Open("Write to jane.doee@corvanta.com or https://corvanta.com/jobz\r\nhelo there\r\n");
-  Keys({kNextMisspelt, 'X'});
+  Keys({key::F(8), 'X'});
   EXPECT_EQ(SaveAndRead(), "Write to jane.doee@corvanta.com or https://corvanta.com/jobz\r\nXhelo there\r\n");
   for (int col : {10, 15, 20, 36, 45, 57}) EXPECT_EQ(shown.At(col, 2).attr, editor_attr::kText) << "column " << col;
   EXPECT_EQ(shown.At(1, 3).attr, editor_attr::kMisspelt) << "helo";
@@ -365,7 +363,7 @@ TEST_F(SpellingInTheEditor, WithoutADictionaryTheEditorSaysSoOnceAndWorks) {
     if (t.device.KeysLeft() == 2) later = screen;
   });
   Open("Hello wrld\r\n");
-  Keys({key::kEnd, '!', kNextMisspelt});
+  Keys({key::kEnd, '!', key::F(8)});
   EXPECT_EQ(SaveAndRead(), "Hello wrld!\r\n");
   ::unsetenv("VOCATIX_DICTIONARIES");
   EXPECT_NE(opened.RowText(1).find("No dictionary installed"), std::string::npos) << opened.RowText(1);

@@ -16,8 +16,6 @@
 namespace vx {
 namespace {
 
-using namespace editor_keys;
-
 struct WordProcessor : ::testing::Test {
   test::TestProgram t;
   void SetUp() override {
@@ -83,8 +81,8 @@ TEST_F(WordProcessor, SplitJoinBackspaceOverwriteAndDeleteLine) {
   t.device.Press({key::kDown, key::kHome, key::kBackspace});  // "second" joins " world"
   t.device.Press({key::kEnd, key::kDel});                     // "third" joins it
   t.device.Press({key::kIns, key::kHome});
-  t.device.Type("W");                         // overwrites the blank
-  t.device.Press({key::kDown, kDeleteLine});  // "gone" deleted
+  t.device.Type("W");                            // overwrites the blank
+  t.device.Press({key::kDown, key::Ctrl('Y')});  // "gone" deleted
   t.device.Press(key::kF10);
   Run();
   EXPECT_EQ(t.dir.Read("KEYS.LET"), "Hello\r\nWworldsecondthird\r\n");
@@ -95,8 +93,8 @@ TEST_F(WordProcessor, UndoGoesBackToTheOpenedLetter) {
   t.dir.Write("UNDO.LET", opened);
   FirstLetter();
   t.device.Type("xyz");
-  t.device.Press({key::kReturn, kDeleteLine, key::kTab, key::kDown, key::kBackspace});
-  for (int i = 0; i < 7; ++i) t.device.Press(kUndo);
+  t.device.Press({key::kReturn, key::Ctrl('Y'), key::kTab, key::kDown, key::kBackspace});
+  for (int i = 0; i < 7; ++i) t.device.Press(key::Ctrl('Z'));
   t.device.Press(key::kF10);
   Run();
   EXPECT_EQ(t.dir.Read("UNDO.LET"), opened);
@@ -125,7 +123,7 @@ TEST_F(WordProcessor, TheStatusRowAndTheWarningColours) {
   ::unsetenv("VOCATIX_DICTIONARIES");
 
   FirstLetter();
-  t.device.Press(kCtrlEnd);
+  t.device.Press(key::kCtrlEnd);
   const Screen& end = RunToTheEnd();
   // Lines 40-62 on rows 2-24: line 60 on row 22 prints, lines 61 and 62 do not.
   EXPECT_EQ(end.TextAt(1, 22, 7), "line 60");

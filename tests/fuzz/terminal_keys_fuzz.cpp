@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "fuzz_support.h"
-#include "screen/terminal/terminal_device.h"
+#include "terminal/terminal_keys.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "store/private/page_pool.h"
 #include "store_fixture.h"
+#include "support/engine_probe.h"
 
 namespace vx {
 namespace {
@@ -32,7 +34,7 @@ struct BTree : test::StoreFixture {
   std::string Check(Entries* entries = nullptr) { return test::CheckIndex(*engine, block, 1, dir.path(), entries); }
   IndexPage Page(int32_t page) {
     PageBuffer* b = nullptr;
-    EXPECT_EQ(engine->FetchPage(*block, 1, page, b), 0);
+    EXPECT_EQ(EngineProbe::FetchPage(*engine, *block, 1, page, b), 0);
     return b->page;
   }
   const AreaDescriptor& Area() { return block->areas[1]; }
@@ -198,6 +200,41 @@ TEST_F(BTree, StepsCarryAcrossChangesAndWrapAround) {
   EXPECT_EQ(Error(), kBeginningOfIndex);
   engine->StepBack(block, 1, record, key);
   EXPECT_EQ(key, K(199)) << "before the beginning comes the last entry";
+}
+
+// Walks of their own: two cursors and the index's own position, stepped in turn, each go
+// through every entry; a change between their steps loses each position, and each carries on
+// from the entry it stands on.
+TEST_F(BTree, CursorsWalkWithoutMovingEachOther) {
+  for (int i = 0; i < 300; ++i) Key(K(i), i + 1);  // several pages: steps cross them
+  IndexCursor first(block, 1), second(block, 1);
+  engine->ResetPosition(first);
+  engine->ResetPosition(second);
+  engine->ResetPosition(block, 1);
+  std::string key1, key2, key3;
+  int32_t record1 = 0, record2 = 0, record3 = 0;
+  engine->StepForward(second, record2, key2);  // the second starts one ahead
+  std::vector<std::string> seen1, seen2, seen3;
+  for (int i = 0; i < 300; ++i) {
+    if (i == 150) Key("K0150A", 999);  // a change under all three walks
+    engine->StepForward(first, record1, key1);
+    if (engine->EngineOk) seen1.push_back(key1);
+    engine->StepForward(block, 1, record3, key3);
+    if (engine->EngineOk) seen3.push_back(key3);
+    engine->StepForward(second, record2, key2);
+    if (engine->EngineOk) seen2.push_back(key2);
+  }
+  std::vector<std::string> all;
+  for (int i = 0; i < 300; ++i) {
+    all.push_back(K(i));
+    if (i == 150) all.push_back("K0150A");
+  }
+  const std::vector<std::string> fromFirst(all.begin(), all.begin() + 300);
+  EXPECT_EQ(seen1, fromFirst);
+  EXPECT_EQ(seen3, fromFirst);
+  EXPECT_EQ(seen2, std::vector<std::string>(all.begin() + 1, all.begin() + 301));
+  engine->StepBack(first, record1, key1);
+  EXPECT_EQ(key1, all[298]) << "back from where the first cursor stands, not the others";
 }
 
 TEST_F(BTree, Locates) {

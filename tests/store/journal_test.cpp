@@ -7,8 +7,10 @@
 #include <map>
 
 #include "store/bytes.h"
+#include "store/private/page_pool.h"
 #include "store_fixture.h"
 #include "support/crash_dos.h"
+#include "support/engine_probe.h"
 
 namespace vx {
 namespace {
@@ -399,7 +401,7 @@ TEST_F(Journal, EdgeCases) {
   ASSERT_TRUE(engine->EngineOk) << Error();
   EXPECT_FALSE(dir.Exists("list.DIA")) << "a block opened without journal removes a leftover one";
   PageBuffer* page = nullptr;
-  ASSERT_EQ(engine->FetchPage(*block, 1, 1, page), 0);
+  ASSERT_EQ(EngineProbe::FetchPage(*engine, *block, 1, 1, page), 0);
   EXPECT_EQ(page->page.count, 1);
   EXPECT_EQ(page->page.Item(1).Key(), "ZZZ") << "the whole record was replayed";
   engine->CloseBlock(block);

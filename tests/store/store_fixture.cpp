@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "store/bytes.h"
+#include "store/private/page_pool.h"
+#include "support/engine_probe.h"
 
 namespace vx::test {
 
@@ -77,7 +79,7 @@ struct Checker {
       return;
     }
     PageBuffer* buffer = nullptr;
-    if (uint16_t e = engine.FetchPage(block, index, page, buffer)) {
+    if (uint16_t e = EngineProbe::FetchPage(engine, block, index, page, buffer)) {
       problem << "fetch of page " << page << " failed: " << e;
       return;
     }

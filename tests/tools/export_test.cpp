@@ -1,14 +1,15 @@
 // An export either holds every employer of the list or is not written at all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "employer/employer.h"
@@ -24,6 +25,18 @@
 
 namespace vx::list_tool {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 struct Exporting : ListToolTest {
   std::string dat, ix;
@@ -176,40 +189,51 @@ TEST_F(ExportCells, FormulaCellsAreGuardedAndReadBackExactly) {
   EXPECT_EQ((*other)[1].fields[13], "'twas a good year");
 }
 
-// What the list tool took at most of the memory, in KiB, run as `vocatix-lists ARGUMENTS`,
-// its standard error to the file `errors` and its exit code in `code`; -1 when it did not exit.
-long PeakMemoryOfTool(const std::vector<std::string>& arguments, const std::string& errors, int& code) {
+// Runs the list tool as `vocatix-lists ARGUMENTS`, its standard error to the file `errors`, where
+// no allocation may take more than `capMiB`: the sanitizers' allocator refuses a larger one where
+// they are built in (they reserve too much address space for a limit), a data limit elsewhere.
+// Gives its exit code; -1 when it did not exit (a refused allocation ends it).
+int RunToolWithin(size_t capMiB, const std::vector<std::string>& arguments, const std::string& errors) {
   std::vector<std::string> words{VOCATIX_LISTS_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t child = 0;
-  const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    if (std::string_view(*variable).substr(0, 13) != "ASAN_OPTIONS=") variables.emplace_back(*variable);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  variables.push_back("ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                      ":allocator_may_return_null=0:max_allocation_size_mb=" + std::to_string(capMiB));
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0 || ::dup2(file, STDERR_FILENO) < 0) ::_exit(126);
+    if (!kSanitized) {
+      const rlimit limit{capMiB << 20, capMiB << 20};
+      ::setrlimit(RLIMIT_DATA, &limit);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
   int status = 0;
-  struct rusage usage {};
-  if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
-  code = WEXITSTATUS(status);
-  return usage.ru_maxrss;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 // A header whose count of slots was damaged upward, to 2^31 - 1 for 200 employers: the export
-// refuses the list as before, taking memory for the slots the file holds, not for the count.
+// refuses the list as before, taking memory for the slots the file holds, not for the count
+// (two marks for each of 2^31 slots would take 512 MiB).
 TEST_F(Exporting, ADamagedSlotCountTakesNoMemoryOfItsOwn) {
   PutI32(reinterpret_cast<uint8_t*>(dat.data()) + 8, 0x7FFFFFFF);
   dir.Write("list.DAT", dat);
-  int code = -1;
-  const long peak = PeakMemoryOfTool({"export", dir.File("list"), dir.File("out.csv")}, dir.File("said.txt"), code);
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(RunToolWithin(128, {"export", dir.File("list"), dir.File("out.csv")}, dir.File("said.txt")), 1)
+      << dir.Read("said.txt");
   EXPECT_NE(dir.Read("said.txt").find("its count says 200 and the data file holds 2147483647"), std::string::npos)
       << dir.Read("said.txt");
-  EXPECT_GT(peak, 0);
-  EXPECT_LT(peak, 200 * 1024) << "KiB: two marks for each of 2^31 slots would take 512 MiB";
 }
 
 // The export is written through the Dos it is given, as the list is read: onto a Dos in memory

@@ -17,6 +17,7 @@
 #include "list_tool_fixture.h"
 #include "store/bytes.h"
 #include "store/engine.h"
+#include "support/engine_probe.h"
 #include "support/fault_dos.h"
 #include "support/kill_switch.h"
 
@@ -252,9 +253,9 @@ TEST_F(ListTool, CheckFindsDamageAndRepairMendsWhatItCan) {
     engine.ReadRecord(block, 17, bytes);
     engine.RemoveKey(block, 1, 17, CompanyKey(DecodeEmployer(bytes), 1));
     ASSERT_TRUE(engine.EngineOk);
-    ASSERT_EQ(engine.WriteBackBlock(*block, false), 0);
+    ASSERT_EQ(EngineProbe::WriteBackBlock(engine, *block, false), 0);
     // ...and the program stops here, never closing the list.
-    engine.DropBlockPages(*block);
+    EngineProbe::DropBlockPages(engine, *block);
     engine.CloseAllBlocks();
   }
   std::string unclosed = dir.Read("list.DAT");

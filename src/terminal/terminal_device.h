@@ -8,30 +8,11 @@
 #include <array>
 #include <chrono>
 #include <deque>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "screen/console.h"
 
 namespace vx {
-
-// The key that does what F10 does, for desktop terminals that keep F10 for their own menu.
-constexpr const char* kF10AliasName = "F12";
-
-// What a key as curses reports it (`isFunctionKey`: a KEY_* code) gives the program: DOS key
-// codes, none for keys it has no use for, several for a character CP437 lacks that has a plain
-// form (€ types E, U, R; KeysOfCharacter). A typed character with no form at all is `refused`
-// (the terminal beeps, and counts it), never dropped unnoticed.
-struct TypedKeys {
-  std::vector<KeyCode> keys;
-  bool refused = false;
-  bool operator==(const TypedKeys&) const = default;
-};
-TypedKeys TranslateTerminalKey(bool isFunctionKey, unsigned ch);
-// Most terminals send Alt+key as Esc and the key: a character read right behind an Esc
-// (within the Esc delay) that makes the pair an Alt key, which the program drops.
-bool MakesAltKey(unsigned next);
 
 class TerminalDevice : public ConsoleDevice {
  public:

@@ -1,3 +1,5 @@
+#include "terminal/terminal_keys.h"
+
 #include <curses.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/terminal/terminal_device.h"
+#include "terminal/terminal_device.h"
 
 namespace vx {
 namespace {
