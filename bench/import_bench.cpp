@@ -34,7 +34,7 @@ std::optional<std::pair<double, double>> ImportOnce(const std::string& home) {
   if (child == 0) {
     vx::PosixDos dos(home);
     std::ostringstream out, err;
-    ::_exit(vx::lists::Import(dos, "jobfile2", home + "/rows.csv", {}, out, err));
+    ::_exit(vx::list_tool::Import(dos, "jobfile2", home + "/rows.csv", {}, out, err));
   }
   int status = 0;
   struct rusage usage {};
@@ -52,7 +52,7 @@ int ImportBench(int rows) {
   const std::string home = ScratchDirectory();
   {
     std::ostringstream out, err;
-    if (vx::lists::Sample(rows, 1992, home + "/rows.csv", out, err) != 0) return 1;
+    if (vx::list_tool::Sample(rows, 1992, home + "/rows.csv", out, err) != 0) return 1;
   }
   std::vector<double> ours, theirs;
   double peak = 0;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <utility>
 
-#include "list_tool/csv.h"
+#include "list_tool/formats/csv.h"
 #include "sqlite_sides.h"
 
 namespace bench {
@@ -14,10 +14,10 @@ namespace {
 // The column of the CSV's header row named Company: the one the index is on, as the list's is.
 int CompanyColumn(const std::string& csvPath) {
   std::ifstream file(csvPath, std::ios::binary);
-  vx::lists::CsvReader reader(file);
-  vx::lists::CsvRow row;
+  vx::list_tool::CsvReader reader(file);
+  vx::list_tool::CsvRow row;
   std::string error;
-  if (reader.Next(row, error) == vx::lists::CsvReader::Result::Row)
+  if (reader.Next(row, error) == vx::list_tool::CsvReader::Result::Row)
     for (size_t f = 0; f < row.fields.size(); ++f)
       if (row.fields[f] == "Company") return static_cast<int>(f);
   std::fprintf(stderr, "import: %s has no Company column\n", csvPath.c_str());
@@ -43,12 +43,12 @@ double SqliteImport(const std::string& home, const std::string& csvPath) {
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, insertSql.c_str(), -1, &insert, nullptr);
   std::ifstream file(csvPath, std::ios::binary);
-  vx::lists::CsvReader reader(file);
-  vx::lists::CsvRow row;
+  vx::list_tool::CsvReader reader(file);
+  vx::list_tool::CsvRow row;
   std::string error;
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   bool header = true;
-  while (reader.Next(row, error) == vx::lists::CsvReader::Result::Row) {
+  while (reader.Next(row, error) == vx::list_tool::CsvReader::Result::Row) {
     if (std::exchange(header, false)) continue;
     for (int f = 0; f < 16; ++f) {
       const std::string& value = static_cast<size_t>(f) < row.fields.size() ? row.fields[static_cast<size_t>(f)] : "";

@@ -13,7 +13,7 @@
 
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/contact_columns.h"
+#include "list_tool/formats/contact_columns.h"
 #include "list_tool/tool_signals.h"
 
 namespace {
@@ -61,7 +61,7 @@ constexpr const char* kHelp =
     "first 100 bad rows, then their count), and nothing is imported while any row is bad.\n";
 
 int Usage() {
-  std::cerr << kHelp << vx::lists::KnownColumnsHelp();
+  std::cerr << kHelp << vx::list_tool::KnownColumnsHelp();
   return 2;
 }
 
@@ -107,14 +107,14 @@ std::function<void(size_t, size_t)> ProgressBar() {
 // Today's arguments, by name: the commands and their options.
 struct Arguments {
   std::string block, file, count, seed = "1992", company, delimiter, encoding = "utf-8", format;
-  vx::lists::ImportOptions import;
+  vx::list_tool::ImportOptions import;
 };
 
 // --format: csv or vcard; by the file's name when not given. Nothing (said) for another word.
-std::optional<vx::lists::FileFormat> FormatNamed(const std::string& name) {
-  if (name.empty()) return vx::lists::FileFormat::ByName;
-  if (name == "csv") return vx::lists::FileFormat::Csv;
-  if (name == "vcard" || name == "vcf") return vx::lists::FileFormat::Vcard;
+std::optional<vx::list_tool::FileFormat> FormatNamed(const std::string& name) {
+  if (name.empty()) return vx::list_tool::FileFormat::ByName;
+  if (name == "csv") return vx::list_tool::FileFormat::Csv;
+  if (name == "vcard" || name == "vcf") return vx::list_tool::FileFormat::Vcard;
   std::cerr << "vocatix-lists: --format must be csv or vcard, not \"" << name << "\"\n";
   return std::nullopt;
 }
@@ -132,7 +132,7 @@ bool TakeTextOptions(Arguments& a) {
     std::cerr << "vocatix-lists: --delimiter must be comma, semicolon or tab, not \"" << d << "\"\n";
     return false;
   }
-  const auto encoding = vx::lists::EncodingNamed(a.encoding);
+  const auto encoding = vx::list_tool::EncodingNamed(a.encoding);
   if (!encoding) {
     std::cerr << "vocatix-lists: --encoding must be utf-8, latin1 or cp1252, not \"" << a.encoding << "\"\n";
     return false;
@@ -143,7 +143,7 @@ bool TakeTextOptions(Arguments& a) {
 
 // The tool's command line. Help and the version are answered before it, as before; anything it
 // refuses is a usage error (exit code 2).
-int Run(int argc, char** argv, vx::lists::ToolSignals& signals) {
+int Run(int argc, char** argv, vx::list_tool::ToolSignals& signals) {
   CLI::App app("vocatix-lists", "vocatix-lists");
   app.set_help_flag();
   app.require_subcommand(1, 1);
@@ -191,19 +191,19 @@ int Run(int argc, char** argv, vx::lists::ToolSignals& signals) {
       if (!format || !TakeTextOptions(a)) return 2;
       a.import.format = *format;
       a.import.progress = signals.BetweenBatches(ProgressBar());
-      return vx::lists::Import(dos, place->block, a.file, a.import, std::cout, std::cerr);
+      return vx::list_tool::Import(dos, place->block, a.file, a.import, std::cout, std::cerr);
     }
     if (exporting->parsed()) {
       if (vcard) a.format = "vcard";
       const auto format = FormatNamed(a.format);
-      return format ? vx::lists::Export(dos, place->block, a.file, *format, std::cout, std::cerr) : 2;
+      return format ? vx::list_tool::Export(dos, place->block, a.file, *format, std::cout, std::cerr) : 2;
     }
-    if (check->parsed()) return vx::lists::Check(dos, place->block, std::cout, std::cerr);
-    return vx::lists::Repair(dos, place->block, std::cout, std::cerr);
+    if (check->parsed()) return vx::list_tool::Check(dos, place->block, std::cout, std::cerr);
+    return vx::list_tool::Repair(dos, place->block, std::cout, std::cerr);
   }
   if (mailings->parsed()) {
     vx::PosixDos dos(".");
-    return vx::lists::Mailings(dos, a.company, std::cout, std::cerr);
+    return vx::list_tool::Mailings(dos, a.company, std::cout, std::cerr);
   }
   char* end = nullptr;
   const long count = std::strtol(a.count.c_str(), &end, 10);
@@ -216,13 +216,13 @@ int Run(int argc, char** argv, vx::lists::ToolSignals& signals) {
     std::cerr << "vocatix-lists: the seed must be a number from 0 to 4294967295, not \"" << a.seed << "\"\n";
     return 2;
   }
-  return vx::lists::Sample(static_cast<int>(count), static_cast<uint32_t>(seed), a.file, std::cout, std::cerr);
+  return vx::list_tool::Sample(static_cast<int>(count), static_cast<uint32_t>(seed), a.file, std::cout, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  vx::lists::ToolSignals signals;
+  vx::list_tool::ToolSignals signals;
   const std::string first = argc > 1 ? argv[1] : "";
   if (first.empty()) return Usage();
   if (first == "--version") {
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (first == "--help" || first == "-h" || first == "help") {
-    std::cout << kHelp << vx::lists::KnownColumnsHelp();
+    std::cout << kHelp << vx::list_tool::KnownColumnsHelp();
     return 0;
   }
   return signals.Run([&] { return Run(argc, argv, signals); }, std::cout, std::cerr);

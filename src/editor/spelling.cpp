@@ -194,6 +194,13 @@ void Speller::ReadPersonalList() {
   }
 }
 
+void Speller::TakePersonalList(std::string personalList) {
+  personalList_ = std::move(personalList);
+  personalListCut_ = false;
+  known_.clear();  // a word the new list holds is spelt right now
+  ReadPersonalList();
+}
+
 Speller::Speller(std::unique_ptr<Handle> handle, std::string language, std::string personalList)
     : handle_(std::move(handle)), language_(std::move(language)), personalList_(std::move(personalList)) {}
 

@@ -48,6 +48,10 @@ class Speller {
   // Takes the word as spelt right from now on, and into the personal list for the next run:
   // "", or why the list could not be written (it is then as it was).
   std::string Add(const std::string& word, Dos& dos);
+  // Reads another personal list into the dictionary, the words taken so far kept, and writes
+  // added words to it from now on: the dictionary is loaded once for many lists (the fuzz
+  // harness of the personal list reads one per input).
+  void TakePersonalList(std::string personalList);
   const std::string& Language() const { return language_; }
   // The personal list was longer than kLongestPersonalList: its words past that were left out.
   bool PersonalListCut() const { return personalListCut_; }

@@ -292,6 +292,8 @@ uint16_t BTree::Repair(int32_t parent, int c, bool& underflow) {
   const bool useRight = c < n;
   const int32_t childPage = pb->page.ChildAt(c);
   const int32_t siblingPage = pb->page.ChildAt(useRight ? c + 1 : c - 1);
+  // Damaged pages may name one page twice: moving items between it and itself never ends.
+  if (childPage == siblingPage || childPage == parent || siblingPage == parent) return kBlockDamaged;
   if (const uint16_t e = FetchPage(childPage, cb)) return e;
   if (const uint16_t e = FetchPage(siblingPage, sb)) return e;
   if (const uint16_t e = FetchPage(parent, pb)) return e;

@@ -188,7 +188,8 @@ uint16_t Engine::RollBack(FileBlock& block, bool* replayed) {
     if (block.Area(k).headerDirty && WriteIndexHeader(block, k) != 0) return kJournalDamaged;
   // Slots past the restored count hold what the undone change appended: cut, so that a reader
   // that goes by the file's size (repair does) cannot take them back for records.
-  const int64_t end = block.SlotPosition(0, block.areas[0].allocatedCount + 1);
+  // (The slot after the last, reckoned in 64 bits: a damaged count may be the largest there is.)
+  const int64_t end = block.SlotPosition(0, block.areas[0].allocatedCount) + block.areas[0].slotSize;
   int64_t size = 0;
   if (files_.FileSizeOf(block.dataFile, size) != 0) return kJournalDamaged;
   undone_.appended = static_cast<int32_t>(std::max<int64_t>(0, (size - end) / block.RecordLength()));

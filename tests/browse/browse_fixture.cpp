@@ -1,7 +1,7 @@
 #include "browse_fixture.h"
 
 #include "employer/employer_list.h"
-#include "list_tool/list_check.h"
+#include "list_tool/check_repair/list_check.h"
 #include "support/engine_start.h"
 #include "ui/conventions.h"
 
@@ -50,7 +50,7 @@ std::vector<EmployerRecord> Browse::Employers(const std::string& block) {
 }
 
 std::string Browse::Check(const std::string& block) {
-  const lists::CheckReport report = lists::CheckList(t.dos, block);
+  const list_tool::CheckReport report = list_tool::CheckList(t.dos, block);
   std::string problems;
   for (const std::string& p : report.problems) problems += p + "; ";
   return problems;

@@ -89,6 +89,27 @@ TEST(Spelling, NoDictionaryForTheLanguageFallsBackToEnglish) {
   EXPECT_FALSE(speller->Correct("lettter"));
 }
 
+// One dictionary for several personal lists, one after another: each list's words are known
+// once it is read (a word known before stays spelt right), and a word added goes to the list
+// read last.
+TEST(Spelling, AnotherPersonalListIsReadIntoTheLoadedDictionary) {
+  NEED_ENGLISH();
+  test::TempDir dir;
+  dir.Write("ONE.DIC", "Vocatixx\r\n");
+  dir.Write("TWO.DIC", "Quuxerly\r\n");
+  const auto speller = Speller::Open(kDictionaryFolder, "en_US", dir.File("ONE.DIC"));
+  ASSERT_NE(speller, nullptr);
+  EXPECT_TRUE(speller->Correct("Vocatixx"));
+  EXPECT_FALSE(speller->Correct("Quuxerly"));
+  speller->TakePersonalList(dir.File("TWO.DIC"));
+  EXPECT_TRUE(speller->Correct("Quuxerly")) << "not the answer remembered from before";
+  EXPECT_TRUE(speller->Correct("Vocatixx"));
+  PosixDos dos(dir.path());
+  EXPECT_EQ(speller->Add("Zorblax", dos), "");
+  EXPECT_EQ(dir.Read("TWO.DIC"), "Quuxerly\r\nZorblax\r\n");
+  EXPECT_EQ(dir.Read("ONE.DIC"), "Vocatixx\r\n");
+}
+
 struct SpellingInTheEditor : ::testing::Test {
   test::TestProgram t;
   void SetUp() override {

@@ -10,12 +10,11 @@
 
 namespace vx::fuzz {
 
-void WriteListFiles(const uint8_t* data, size_t size) {
+void PutListFiles(MemoryDos& dos, const uint8_t* data, size_t size) {
   const auto parts = CutInput(data, size, 3);
-  EmptyScratchDir();
-  WriteScratchFile("JOBFILE2.DAT", parts[0]);
-  WriteScratchFile("JOBFILE2.IX", parts[1]);
-  if (!parts[2].empty()) WriteScratchFile("JOBFILE2.DIA", parts[2]);
+  dos.PutFile("JOBFILE2.DAT", parts[0]);
+  dos.PutFile("JOBFILE2.IX", parts[1]);
+  if (!parts[2].empty()) dos.PutFile("JOBFILE2.DIA", parts[2]);
 }
 namespace {
 

@@ -1,5 +1,6 @@
 // What every harness shares: one scratch directory for the whole process, emptied after each
-// input, and the cutting of one input into the several files a reader takes together.
+// input, and the cutting of one input into the several files a reader takes together (a
+// list's files go to a Dos in memory instead).
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/memory_dos.h"
 
 namespace vx::fuzz {
 
@@ -21,8 +24,9 @@ void WriteScratchFile(const std::string& name, std::string_view bytes);
 // and that many bytes; the last is the rest. Missing pieces are empty.
 std::vector<std::string_view> CutInput(const uint8_t* data, size_t size, size_t parts);
 // The input cut into a list's three files (JOBFILE2.DAT, .IX and, when not empty, .DIA) in the
-// emptied scratch directory.
-void WriteListFiles(const uint8_t* data, size_t size);
+// home directory of a Dos in memory: no disk, so that an input costs no more than the program's
+// own work on it.
+void PutListFiles(MemoryDos& dos, const uint8_t* data, size_t size);
 
 // A broken promise of the code under test: says what, then aborts so that the fuzzer keeps
 // the input (and the replay test fails).

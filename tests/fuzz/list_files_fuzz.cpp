@@ -5,15 +5,16 @@
 
 #include "employer/employer_list.h"
 #include "fuzz_support.h"
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
 #include "store/engine.h"
+#include "support/memory_dos.h"
 
 namespace {
 
 constexpr const char* kBlock = "jobfile2";
-// A small page pool: quick to set up for every input, and pages are let go and read again.
-constexpr size_t kEngineMemory = 64 * 1024;
+// A small page pool, here and in the tool's commands: quick to set up for every input, and
+// pages are let go and read again.
+const vx::EngineOptions kEngine{.poolBytes = 64 * 1024};
 // More steps than any input of a fuzzer's length can hold entries: a walk past it goes round.
 constexpr int kMostSteps = 1000000;
 
@@ -45,8 +46,8 @@ bool AddAndRemove(vx::Engine& engine, vx::FileBlock* list) {
 
 // Opens the list through the engine and works on it; true when the add and remove went through.
 bool WorkOnList(vx::Dos& dos) {
-  vx::Engine engine(dos, kEngineMemory);
-  engine.StartEngine(30000, 0);
+  vx::Engine engine(dos);
+  engine.Start(kEngine);
   vx::FileBlock* list = nullptr;
   bool changed = false;
   if (vx::OpenEmployerList(engine, list, kBlock, false, true).ok()) {
@@ -64,15 +65,13 @@ bool WorkOnList(vx::Dos& dos) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vx::fuzz::WriteListFiles(data, size);
-
-  vx::PosixDos dos(vx::fuzz::ScratchDir());
+  vx::MemoryDos dos;
+  vx::fuzz::PutListFiles(dos, data, size);
   std::ostringstream out, err;
-  const bool clean = vx::lists::Check(dos, kBlock, out, err) == 0;
+  const bool clean = vx::list_tool::Check(dos, kBlock, out, err) == 0;
   const bool changed = WorkOnList(dos);
-  vx::lists::Export(dos, kBlock, vx::fuzz::ScratchPath("export.csv"), out, err);
-  if (clean && changed && vx::lists::Check(dos, kBlock, out, err) != 0)
+  vx::list_tool::Export(dos, kBlock, dos.CurrentDirectory() + "/export.csv", out, err, kEngine);
+  if (clean && changed && vx::list_tool::Check(dos, kBlock, out, err) != 0)
     vx::fuzz::Fault("a list that checked clean fails the check after an add and a remove:\n" + out.str() + err.str());
-  vx::fuzz::EmptyScratchDir();
   return 0;
 }

@@ -172,6 +172,37 @@ TEST_F(BTree, RemovingFromAnInnerPageTakesThePredecessor) {
   EXPECT_EQ(entries.size(), 63u);
 }
 
+// A damaged inner page whose two children are one page: a leaf that runs short after a removal
+// finds itself as its own neighbour, and moving items between the two would never end. The
+// removal is refused as damage (the suite runs under the sanitizers).
+TEST_F(BTree, ALeafThatIsItsOwnNeighbourIsDamage) {
+  struct Case {
+    const char* name;
+    bool rightChildToLeft;  // else the left child is made the right one
+    int removed;            // K(2 * removed), record removed + 1
+  };
+  const Case cases[] = {
+      {"the right sibling is the leaf itself", true, 0},
+      {"the left sibling is the leaf itself", false, 62},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine->CloseBlock(block);
+    block = Create(std::string("twin") + std::to_string(&c - cases), 10);
+    TwoLeaves();
+    PageBuffer* root = nullptr;
+    ASSERT_EQ(EngineProbe::FetchPage(*engine, *block, 1, Area().root, root), 0);
+    if (c.rightChildToLeft)
+      root->page.Item(1).child = root->page.leftChild;
+    else
+      root->page.leftChild = root->page.Item(1).child;
+    EngineProbe::MarkPageChanged(*root);
+    engine->RemoveKey(block, 1, c.removed + 1, K(2 * c.removed));
+    EXPECT_FALSE(engine->EngineOk);
+    EXPECT_EQ(Error(), kBlockDamaged);
+  }
+}
+
 TEST_F(BTree, StepsCarryAcrossChangesAndWrapAround) {
   for (int i = 0; i < 200; ++i) Key(K(i), i + 1);
   std::string key;

@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 
+#include "store/bytes.h"
+#include "store/file_layout.h"
 #include "store_fixture.h"
 
 namespace vx {
@@ -160,6 +162,29 @@ TEST_F(DamagedFiles, RandomDamageGivesErrorsNotCrashes) {
   }
   for (auto [error, count] : outcomes) RecordProperty("open_" + std::to_string(error), count);
   EXPECT_GT(outcomes[0], 50) << "most damage must still open, so that walks and changes meet it";
+}
+
+// A data header whose count of slots was damaged to its limit (2^31 - 1): a record added to
+// the journaled block is refused as damage, and its undoing reckons where the slots end
+// without overflowing (the suite runs under the sanitizers). The list stays as it was.
+TEST_F(DamagedFiles, ASlotCountAtItsLimitRefusesAnAdditionAndUndoesIt) {
+  FileBlock* block = Create("list", 10, true, true);
+  Insert(block, "alpha");
+  engine->CloseBlock(block);
+  ASSERT_TRUE(engine->EngineOk) << Error();
+  std::string data = dir.Read("list.DAT");
+  PutI32(reinterpret_cast<uint8_t*>(data.data()) + field_at::kAllocated, INT32_MAX);
+  dir.Write("list.DAT", data);
+  engine->OpenBlock(block, "list", false, true);
+  ASSERT_TRUE(engine->EngineOk) << Error();
+  engine->BeginTransaction(block);
+  std::array<uint8_t, 32> record{};
+  int32_t number = 0;
+  engine->InsertRecord(block, number, record);
+  EXPECT_FALSE(engine->EngineOk);
+  EXPECT_TRUE(kKnownErrors.count(Error())) << Error();
+  engine->CloseBlock(block);
+  EXPECT_EQ(dir.Read("list.DAT"), data);
 }
 
 }  // namespace

@@ -12,31 +12,30 @@
 #include "employer/employer_list.h"
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "list_tool/employer_csv.h"
+#include "list_tool/formats/csv.h"
+#include "list_tool/formats/employer_csv.h"
+#include "list_tool_fixture.h"
 #include "store/engine.h"
 #include "support/crash_dos.h"
+#include "support/engine_start.h"
 #include "support/fault_dos.h"
 #include "support/kill_switch.h"
-#include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 constexpr size_t kBatch = 3;
 const char* const kListFiles[] = {"jobfile2.DAT", "jobfile2.IX", "jobfile2.DIA"};
 
-struct BatchedImport : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
-
+struct BatchedImport : ListToolTest {
   // The rows of a CSV file as the export writes them, the first `count` of them, sorted (the
   // export's order among equal company keys follows the record numbers).
   static std::vector<std::string> ExportLines(const std::string& csv, size_t count = SIZE_MAX) {
     std::string error;
     const auto rows = ParseCsv(csv, error);
-    const auto columns = MapHeader(rows->front(), error);
     std::vector<std::string> lines;
+    if (!rows || rows->empty()) return lines;
+    const auto columns = MapHeader(rows->front(), error);
     for (size_t i = 1; i < rows->size() && i <= count; ++i)
       lines.push_back(CsvLine(EmployerToFields(*RowToEmployer((*rows)[i], *columns, error))));
     std::sort(lines.begin(), lines.end());
@@ -46,15 +45,12 @@ struct BatchedImport : ::testing::Test {
   std::vector<std::string> Listed() {
     std::ostringstream out, err;
     EXPECT_EQ(Check(dos, "jobfile2", out, err), 0) << out.str() << err.str();
-    EXPECT_EQ(Export(dos, "jobfile2", dir.File("export.csv"), out, err), 0) << err.str();
-    std::vector<std::string> lines = ExportLines(dir.Read("export.csv"));
-    std::remove(dir.File("export.csv").c_str());
-    return lines;
+    return ExportLines(ExportedText("jobfile2"));
   }
   // The next open rolls back what the journal holds.
   void Reopen() {
     Engine engine(dos);
-    engine.StartEngine(30000, 0);
+    test::StartEngine(engine);
     FileBlock* list = nullptr;
     const ListResult opened = OpenEmployerList(engine, list, "jobfile2", false, true);
     ASSERT_TRUE(opened.ok()) << opened.error;
@@ -249,7 +245,7 @@ TEST_F(BatchedImport, ACrashLosingUnflushedWritesLeavesWholeBatches) {
     std::ostringstream out, err;
     ASSERT_EQ(Import(dos, "jobfile2", dir.File("before.csv"), {}, out, err), 0) << err.str();
     Engine engine(dos);
-    engine.StartEngine(30000, 0);
+    test::StartEngine(engine);
     FileBlock* list = nullptr;
     ASSERT_TRUE(OpenEmployerList(engine, list, "jobfile2", false, true).ok());
     for (int32_t number : {2, 5}) {
@@ -298,4 +294,4 @@ TEST_F(BatchedImport, ACrashLosingUnflushedWritesLeavesWholeBatches) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -8,10 +8,10 @@
 
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
+#include "list_tool_fixture.h"
 #include "support/fault_dos.h"
-#include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 struct Ran {
@@ -36,8 +36,9 @@ Ran RunShell(std::string command) {
 
 Ran RunTool(const std::string& arguments) { return RunShell("{tool} " + arguments); }
 
-TEST(CommandLine, AListGivenAsAPathIsWorkedOnInItsDirectory) {
-  test::TempDir dir;
+using CommandLine = ListToolTest;
+
+TEST_F(CommandLine, AListGivenAsAPathIsWorkedOnInItsDirectory) {
   const std::string deep = dir.File(std::string(70, 'd'));
   ASSERT_EQ(std::system(("mkdir -p " + deep).c_str()), 0);
   dir.Write("rows.csv", SampleCsv(20, 2));
@@ -54,8 +55,7 @@ TEST(CommandLine, AListGivenAsAPathIsWorkedOnInItsDirectory) {
   EXPECT_NE(tooLong.output.find("is longer than 56 characters"), std::string::npos) << tooLong.output;
 }
 
-TEST(CommandLine, ASeedMustBeANumber) {
-  test::TempDir dir;
+TEST_F(CommandLine, ASeedMustBeANumber) {
   for (const char* seed : {"abc", "-1", "12x", "", "99999999999"}) {
     const Ran ran = RunTool("sample 5 " + dir.File("s.csv") + " --seed '" + seed + "'");
     EXPECT_EQ(ran.code, 2) << seed;
@@ -65,9 +65,7 @@ TEST(CommandLine, ASeedMustBeANumber) {
 }
 
 // A file that is not what an import can take says why, naming what is wrong in words.
-TEST(CommandLine, CsvFilesThatAreNotUtf8OrHoldLineBreaksAreRefused) {
-  test::TempDir dir;
-  PosixDos dos(dir.path());
+TEST_F(CommandLine, CsvFilesThatAreNotUtf8OrHoldLineBreaksAreRefused) {
   struct Case {
     const char* what;
     std::string csv;
@@ -101,9 +99,7 @@ TEST(CommandLine, CsvFilesThatAreNotUtf8OrHoldLineBreaksAreRefused) {
 // The CSV file is read once, front to back: a FIFO or a pipe on standard input does as well as
 // a file. (The time limits only keep a reader that waits for a second pass from waiting for
 // ever.)
-TEST(CommandLine, ImportReadsItsInputOnce) {
-  test::TempDir dir;
-  PosixDos dos(dir.path());
+TEST_F(CommandLine, ImportReadsItsInputOnce) {
   dir.Write("rows.csv", SampleCsv(25, 6));
   ASSERT_EQ(::mkfifo(dir.File("rows.fifo").c_str(), 0644), 0);
   struct Case {
@@ -135,8 +131,7 @@ TEST(CommandLine, ImportReadsItsInputOnce) {
 // An export to "-" is the CSV on standard output (the report elsewhere); to a device, a FIFO or
 // a link to one it is written through, the target left what it was; a regular file behind a
 // link is replaced whole and the link kept.
-TEST(CommandLine, ExportToStandardOutputDevicesAndLinks) {
-  test::TempDir dir;
+TEST_F(CommandLine, ExportToStandardOutputDevicesAndLinks) {
   dir.Write("rows.csv", SampleCsv(5, 3));
   const std::string list = dir.File("jobfile2");
   ASSERT_EQ(RunTool("import " + list + " " + dir.File("rows.csv")).code, 0);
@@ -171,15 +166,13 @@ TEST(CommandLine, ExportToStandardOutputDevicesAndLinks) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
-TEST(CommandLine, VersionFromTheBuild) {
+TEST_F(CommandLine, VersionFromTheBuild) {
   const Ran ran = RunTool("--version");
   EXPECT_EQ(ran.code, 0);
   EXPECT_EQ(ran.output, std::string("vocatix-lists ") + VOCATIX_VERSION + "\n");
 }
 
-TEST(CommandLine, ADirectoryIsNoCsvFile) {
-  test::TempDir dir;
-  PosixDos dos(dir.path());
+TEST_F(CommandLine, ADirectoryIsNoCsvFile) {
   std::ostringstream out, err;
   EXPECT_EQ(Import(dos, "list", dir.path(), {}, out, err), 1);
   EXPECT_NE(err.str().find("cannot read " + dir.path() + ": it is a directory, not a CSV file"), std::string::npos)
@@ -189,9 +182,7 @@ TEST(CommandLine, ADirectoryIsNoCsvFile) {
 
 // An employer needs a company, a first or a last name: a row with none of them is refused by
 // its line, and nothing is imported.
-TEST(CommandLine, RowsWithoutANameAreRefused) {
-  test::TempDir dir;
-  PosixDos dos(dir.path());
+TEST_F(CommandLine, RowsWithoutANameAreRefused) {
   const std::string header = "Company,FirstName,LastName,Address1,State\n";
   struct Case {
     const char* what;
@@ -224,10 +215,8 @@ TEST(CommandLine, RowsWithoutANameAreRefused) {
 
 // A journaled import undone after a failed write says why and that nothing went in, and does
 // not send the user to repair a list that is whole.
-TEST(CommandLine, AnUndoneChangeSaysWhy) {
-  test::TempDir dir;
-  PosixDos posix(dir.path());
-  FaultDos dos(posix);
+TEST_F(CommandLine, AnUndoneChangeSaysWhy) {
+  FaultDos faults(dos);
   dir.Write("rows.csv", SampleCsv(30, 5));
   // The batch's commit writes its records, its journal images, its key pages and headers,
   // then cuts the journal: the disk fills at the last write before the cut.
@@ -241,20 +230,19 @@ TEST(CommandLine, AnUndoneChangeSaysWhy) {
     ASSERT_EQ(Import(counted, "jobfile2", counting.File("rows.csv"), {}, out, err), 0) << err.str();
     writes = counted.Calls(DosOp::Write);
   }
-  dos.FailNth(DosOp::Write, writes - 1, dos_error::kDiskFull);
+  faults.FailNth(DosOp::Write, writes - 1, dos_error::kDiskFull);
   std::ostringstream out, err;
-  EXPECT_EQ(Import(dos, "jobfile2", dir.File("rows.csv"), {}, out, err), 1);
+  EXPECT_EQ(Import(faults, "jobfile2", dir.File("rows.csv"), {}, out, err), 1);
   EXPECT_NE(err.str().find("failed: error 10075: the disk is full; no employer was added"), std::string::npos)
       << err.str();
   EXPECT_EQ(err.str().find("repair"), std::string::npos) << err.str();
   // Undone whole: the list is sound as it is.
   std::ostringstream o, e;
-  EXPECT_EQ(Check(dos, "jobfile2", o, e), 0) << o.str() << e.str();
+  EXPECT_EQ(Check(faults, "jobfile2", o, e), 0) << o.str() << e.str();
 }
 
 // vocatix-lists mailings: the record newest first, COMPANY narrowing it (any case).
-TEST(CommandLine, MailingsNewestFirstAndByCompany) {
-  test::TempDir dir;
+TEST_F(CommandLine, MailingsNewestFirstAndByCompany) {
   dir.Write("mailings.csv",
             "When,What,List,Company,Name,Letter,Output\r\n"
             "2026-11-02T10:00:00,letter,CORVANTA,Acme Tools,Ann Lee,FIRST.LET,PRINTOUT/0001-letters.pdf\r\n"
@@ -277,8 +265,7 @@ TEST(CommandLine, MailingsNewestFirstAndByCompany) {
 // vocatix-lists mailings NAME finds a person as well as a company, case and accents aside; a
 // record saved with CR alone at its line ends lists its lines, and lines that are not mailings
 // are counted, not passed over silently.
-TEST(CommandLine, MailingsByPersonAndWhateverTheLineEnds) {
-  test::TempDir dir;
+TEST_F(CommandLine, MailingsByPersonAndWhateverTheLineEnds) {
   dir.Write("mailings.csv",
             "When,What,List,Company,Name,Letter,Output\r"
             "2026-11-02T10:00:00,letter,CORVANTA,Acme Tools,Anna M\xC3\xBCller,FIRST.LET,x\r"
@@ -312,4 +299,4 @@ TEST(CommandLine, MailingsByPersonAndWhateverTheLineEnds) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

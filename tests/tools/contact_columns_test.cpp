@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "support/temp_dir.h"
+#include "list_tool/formats/csv.h"
+#include "list_tool_fixture.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 const char* const kGoogle =
@@ -66,7 +65,9 @@ struct ContactsExport {
   std::vector<std::string> exported;  // the sixteen fields, in the export's order
 };
 
-TEST(ContactColumns, TheFourExportsGoInFieldByField) {
+using ContactColumns = ListToolTest;
+
+TEST_F(ContactColumns, TheFourExportsGoInFieldByField) {
   const ContactsExport exports[] = {
       {"Google",
        kGoogle,
@@ -160,25 +161,19 @@ TEST(ContactColumns, TheFourExportsGoInFieldByField) {
   };
   for (const ContactsExport& e : exports) {
     SCOPED_TRACE(e.name);
-    test::TempDir dir;
-    PosixDos dos(dir.path());
     dir.Write("in.csv", std::string(e.header) + "\r\n" + RowFor(e.header, e.values));
     std::ostringstream out, err;
-    ASSERT_EQ(Import(dos, "list", dir.File("in.csv"), {}, out, err), 0) << err.str();
-    ASSERT_EQ(Export(dos, "list", dir.File("out.csv"), out, err), 0) << err.str();
-    std::string error;
-    const auto rows = ParseCsv(dir.Read("out.csv"), error);
-    ASSERT_TRUE(rows && rows->size() == 2) << error;
-    const auto& header = (*rows)[0].fields;
-    for (size_t i = 0; i < header.size(); ++i) EXPECT_EQ((*rows)[1].fields[i], e.exported[i]) << header[i];
+    ASSERT_EQ(Import(dos, e.name, dir.File("in.csv"), {}, out, err), 0) << err.str();
+    const auto rows = ExportedRows(e.name);
+    ASSERT_EQ(rows.size(), 2u);
+    const auto& header = rows[0].fields;
+    for (size_t i = 0; i < header.size(); ++i) EXPECT_EQ(rows[1].fields[i], e.exported[i]) << header[i];
   }
 }
 
 // Columns nothing knows are named once and left out; --map takes them into a field (City and
 // ZIP join into Address 2) or leaves out a known one.
-TEST(ContactColumns, MapTakesOtherColumnsAndTheRestAreListedOnce) {
-  test::TempDir dir;
-  PosixDos dos(dir.path());
+TEST_F(ContactColumns, MapTakesOtherColumnsAndTheRestAreListedOnce) {
   dir.Write("in.csv",
             "Firm,Surname,Email,Town,Zip,Region,Notes,Web\n"
             "Acme,Smith,a@example.com,Springfield,62701,IL,too long to keep " +
@@ -192,12 +187,10 @@ TEST(ContactColumns, MapTakesOtherColumnsAndTheRestAreListedOnce) {
   const std::string said = out.str();
   EXPECT_NE(said.find(": 3 columns not imported: \"Email\", \"Notes\", \"Web\"\n"), std::string::npos) << said;
   EXPECT_EQ(said.find("Email", said.find("Email") + 1), std::string::npos) << "listed once\n" << said;
-  ASSERT_EQ(Export(dos, "list", dir.File("out.csv"), out, err), 0);
-  std::string error;
-  const auto rows = ParseCsv(dir.Read("out.csv"), error);
-  ASSERT_TRUE(rows && rows->size() == 3);
-  EXPECT_EQ((*rows)[1].fields, (std::vector<std::string>{"0", "", "", "", "Smith", "", "Acme", "",
-                                                         "Springfield, IL 62701", "IL", "", "", "", "", "", ""}));
+  const auto rows = ExportedRows("list");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].fields, (std::vector<std::string>{"0", "", "", "", "Smith", "", "Acme", "", "Springfield, IL 62701",
+                                                      "IL", "", "", "", "", "", ""}));
 
   struct Bad {
     std::string map;
@@ -217,9 +210,7 @@ TEST(ContactColumns, MapTakesOtherColumnsAndTheRestAreListedOnce) {
 
 // LinkedIn's file opens with a few lines of notes above its header row: they are passed over.
 // A file whose first rows name no known column still takes its first row as the header.
-TEST(ContactColumns, NotesAboveTheHeaderRowArePassedOver) {
-  test::TempDir dir;
-  PosixDos dos(dir.path());
+TEST_F(ContactColumns, NotesAboveTheHeaderRowArePassedOver) {
   dir.Write("Connections.csv", std::string("Notes:\r\n\"When exporting your connection data, some email addresses, "
                                            "as the settings say, may be missing.\"\r\n\r\n") +
                                    kLinkedIn + "\r\nBo,Roe,https://example.com/in/bo,,Baker,Lead,02 Nov 2026\r\n");
@@ -230,12 +221,10 @@ TEST(ContactColumns, NotesAboveTheHeaderRowArePassedOver) {
   EXPECT_NE(out.str().find("the header row is line 4; the lines above it are left out"), std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("imported 1 employers"), std::string::npos);
-  ASSERT_EQ(Export(dos, "list", dir.File("out.csv"), out, err), 0);
-  std::string error;
-  const auto rows = ParseCsv(dir.Read("out.csv"), error);
-  ASSERT_TRUE(rows && rows->size() == 2);
-  EXPECT_EQ((*rows)[1].fields, (std::vector<std::string>{"0", "", "Bo", "", "Roe", "Lead", "Baker", "", "", "", "", "",
-                                                         "", "02 Nov 2026", "", ""}));
+  const auto rows = ExportedRows("list");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].fields, (std::vector<std::string>{"0", "", "Bo", "", "Roe", "Lead", "Baker", "", "", "", "", "", "",
+                                                      "02 Nov 2026", "", ""}));
 
   dir.Write("plain.csv", "Colour,Size\nred,Acme\nblue,Beta\n");
   options.maps = {"Size=Company"};
@@ -249,4 +238,4 @@ TEST(ContactColumns, NotesAboveTheHeaderRowArePassedOver) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

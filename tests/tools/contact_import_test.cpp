@@ -6,32 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "list_tool/phone.h"
-#include "support/temp_dir.h"
+#include "list_tool/formats/phone.h"
+#include "list_tool_fixture.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
-struct ContactImport : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
+struct ContactImport : ListToolTest {
   std::ostringstream out, err;
 
   int Import(const std::string& csv, const ImportOptions& options = {}) {
     dir.Write("in.csv", csv);
-    return lists::Import(dos, "list", dir.File("in.csv"), options, out, err);
-  }
-  // The list's employers as the export writes them, header first.
-  std::vector<CsvRow> Exported() {
-    std::ostringstream o, e;
-    EXPECT_EQ(Export(dos, "list", dir.File("out.csv"), o, e), 0) << e.str();
-    std::string error;
-    auto rows = ParseCsv(dir.Read("out.csv"), error);
-    EXPECT_TRUE(rows) << error;
-    return rows ? *rows : std::vector<CsvRow>{};
+    return list_tool::Import(dos, "list", dir.File("in.csv"), options, out, err);
   }
 };
 
@@ -71,7 +58,7 @@ TEST(Phones, CommonFormsAreStoredAsTheEntryFormStoresThem) {
 
 TEST_F(ContactImport, PhonesAndFaxesGoInAsTheFormHasThem) {
   ASSERT_EQ(Import("Company,Phone,Fax\nAcme,(617) 555-0122,+1 617 555 0199\nBeta,617.555.0100,\n"), 0) << err.str();
-  const auto rows = Exported();
+  const auto rows = ExportedRows("list");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].fields[11], "617-555-0122");
   EXPECT_EQ(rows[1].fields[12], "617-555-0199");
@@ -117,17 +104,17 @@ TEST_F(ContactImport, CutShortensOverlongValuesAndListsTheirRows) {
   EXPECT_NE(said.find("line 2: Notes1 cut to 46 characters"), std::string::npos) << said;
   EXPECT_EQ(said.find("line 3"), std::string::npos) << said;
   EXPECT_NE(said.find("1 row had values cut to their fields"), std::string::npos) << said;
-  const auto rows = Exported();
+  const auto rows = ExportedRows("list");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[2].fields[6], std::string(31, 'C'));
   EXPECT_EQ(rows[2].fields[13], std::string(46, 'n'));
 
   std::ostringstream o, e;
-  EXPECT_EQ(lists::Import(dos, "other", dir.File("in.csv"), cut, o, e), 0);
+  EXPECT_EQ(list_tool::Import(dos, "other", dir.File("in.csv"), cut, o, e), 0);
   dir.Write("in.csv", "Company,Phone\nAcme,call me\n");
-  EXPECT_EQ(lists::Import(dos, "third", dir.File("in.csv"), cut, o, e), 1) << "a bad phone is no overlong one";
+  EXPECT_EQ(list_tool::Import(dos, "third", dir.File("in.csv"), cut, o, e), 1) << "a bad phone is no overlong one";
   EXPECT_FALSE(dir.Exists("third.DAT"));
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

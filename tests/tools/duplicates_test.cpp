@@ -1,6 +1,6 @@
 // An employer already in the list, or met earlier in the file, by company, last and first name
 // (case and blanks aside): reported, and left out when asked.
-#include "list_tool/duplicates.h"
+#include "list_tool/import/duplicates.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,18 +14,13 @@
 #include <sstream>
 #include <string>
 
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "support/temp_dir.h"
+#include "list_tool_fixture.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
-struct Duplicates : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
-
+struct Duplicates : ListToolTest {
   void SetUp() override {
     dir.Write("first.csv", "Company,LastName,FirstName\nAcme Tools,Smith,John\n");
     std::ostringstream out, err;
@@ -40,11 +35,8 @@ struct Duplicates : ::testing::Test {
               "AcmeTools,Smith,John,the list's\n");  // 7
   }
   size_t Employers() {
-    std::ostringstream out, err;
-    EXPECT_EQ(Export(dos, "jobfile2", dir.File("out.csv"), out, err), 0) << err.str();
-    std::string error;
-    const auto rows = ParseCsv(dir.Read("out.csv"), error);
-    return rows ? rows->size() - 1 : 0;
+    const auto rows = ExportedRows("jobfile2");
+    return rows.empty() ? 0 : rows.size() - 1;
   }
 };
 
@@ -71,7 +63,7 @@ TEST_F(Duplicates, AreLeftOutWithSkipDuplicates) {
   EXPECT_NE(out.str().find("imported 3 employers"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("3 duplicates (company, last and first name met before) skipped"), std::string::npos);
   EXPECT_EQ(Employers(), 4u);
-  const std::string list = dir.Read("out.csv");
+  const std::string list = ExportedText("jobfile2");
   EXPECT_EQ(list.find("as line 3"), std::string::npos);
   EXPECT_EQ(list.find("the list's"), std::string::npos);
   EXPECT_NE(list.find("other name"), std::string::npos);
@@ -176,4 +168,4 @@ TEST_F(Duplicates, AreLookedForInTheListAsItIsUnderTheLock) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

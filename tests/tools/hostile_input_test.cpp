@@ -8,32 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "list_tool/vcard.h"
-#include "support/temp_dir.h"
+#include "list_tool/formats/csv.h"
+#include "list_tool/formats/vcard.h"
+#include "list_tool_fixture.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 constexpr size_t kMegabyte = size_t{1} << 20;
 
-struct HostileInput : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
+struct HostileInput : ListToolTest {
   std::ostringstream out, err;
 
   int Import(const std::string& file, const std::string& bytes, const ImportOptions& options = {}) {
     dir.Write(file, bytes);
     out.str("");
     err.str("");
-    return lists::Import(dos, "list", dir.File(file), options, out, err);
-  }
-  static size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+    return list_tool::Import(dos, "list", dir.File(file), options, out, err);
   }
 };
 
@@ -166,4 +158,4 @@ TEST(VcardReading, EachCardIsHandedOnBeforeTheRestIsRead) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -5,23 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "support/temp_dir.h"
+#include "list_tool_fixture.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
-struct ImportErrors : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
+struct ImportErrors : ListToolTest {
   std::ostringstream out, err;
-
-  static size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-  }
 };
 
 TEST_F(ImportErrors, EveryBadRowIsListedInOneRunAndNothingIsWritten) {
@@ -102,4 +93,4 @@ TEST_F(ImportErrors, EachMessageSaysAllThereIsToSayOnItsLine) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -4,15 +4,13 @@
 
 #include <string>
 
+#include "list_tool_fixture.h"
 #include "support/command_output.h"
-#include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
-struct Options : ::testing::Test {
-  test::TempDir dir;
-
+struct Options : ListToolTest {
   // The tool's output and its exit code ("exit=N" on the last line), run in the directory.
   std::string Run(const std::string& arguments) {
     return test::CommandOutput("cd " + dir.path() + " && " + VOCATIX_LISTS_BINARY + " " + arguments +
@@ -56,4 +54,4 @@ TEST_F(Options, ImportOptionsGoAnywhereAfterTheCommand) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

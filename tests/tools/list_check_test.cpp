@@ -9,14 +9,13 @@
 #include <functional>
 #include <sstream>
 
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
+#include "list_tool_fixture.h"
 #include "store/bytes.h"
 #include "store/index_page.h"
 #include "support/fault_dos.h"
-#include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 constexpr int64_t kEightGiB = int64_t{8} << 30;
@@ -36,34 +35,32 @@ class ReadBudgetDos : public FaultDos {
   size_t left_;
 };
 
-struct Checking : ::testing::Test {
-  test::TempDir dir;
-  PosixDos posix{dir.path()};
-  ReadBudgetDos dos{posix, 16 << 20};
+struct Checking : ListToolTest {
+  ReadBudgetDos budget{dos, 16 << 20};
   std::string dat, ix;
 
   void SetUp() override {
     dir.Write("sample.csv", SampleCsv(100, 5));
     std::ostringstream out, err;
-    ASSERT_EQ(Import(posix, "list", dir.File("sample.csv"), {}, out, err), 0) << err.str();
+    ASSERT_EQ(Import(dos, "list", dir.File("sample.csv"), {}, out, err), 0) << err.str();
     dat = dir.Read("list.DAT");
     ix = dir.Read("list.IX");
   }
   int Check(std::string& said) {
     std::ostringstream out, err;
-    const int code = vx::lists::Check(dos, "list", out, err);
+    const int code = vx::list_tool::Check(budget, "list", out, err);
     said = out.str() + err.str();
     return code;
   }
   int Repair(std::string& said) {
     std::ostringstream out, err;
-    const int code = vx::lists::Repair(dos, "list", out, err);
+    const int code = vx::list_tool::Repair(budget, "list", out, err);
     said = out.str() + err.str();
     return code;
   }
   int Export() {
     std::ostringstream out, err;
-    return vx::lists::Export(posix, "list", dir.File("out.csv"), out, err);
+    return vx::list_tool::Export(dos, "list", dir.File("out.csv"), out, err);
   }
   // The file made `size` bytes long; what is added is a hole that reads as zeros.
   void Extend(const std::string& name, int64_t size) { ASSERT_EQ(::truncate(dir.File(name).c_str(), size), 0); }
@@ -176,4 +173,4 @@ TEST_F(Checking, BytesTheListNeverReadsAreNoted) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

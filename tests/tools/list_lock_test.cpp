@@ -1,5 +1,5 @@
 // One list, one writer: real processes hold a list open while the tool's commands try it.
-#include "list_tool/list_lock.h"
+#include "list_tool/check_repair/list_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,15 +14,16 @@
 #include "employer/owner_note.h"
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
+#include "list_tool_fixture.h"
 #include "lists/criteria_screen.h"
 #include "lists/list_files.h"
 #include "screen/headless.h"
+#include "support/engine_start.h"
 #include "support/fault_dos.h"
-#include "support/temp_dir.h"
 #include "ui/conventions.h"
 #include "ui/program.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 // A child process that opens a list, says so, and keeps it open until released.
@@ -66,10 +67,7 @@ class Holder {
   bool holding_ = false;
 };
 
-struct ListLocks : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
-
+struct ListLocks : ListToolTest {
   void SetUp() override {
     dir.Write("rows.csv", SampleCsv(40, 3));
     std::ostringstream out, err;
@@ -89,7 +87,7 @@ Holder ToolHolds(const std::string& home, const std::string& block) {
   auto handle = std::make_shared<FileBlock*>(nullptr);
   return Holder(
       [=] {
-        engine->StartEngine(30000, 0);
+        test::StartEngine(*engine);
         return OpenEmployerList(*engine, *handle, block, false, block == "jobfile2").ok();
       },
       [=] { engine->CloseBlock(*handle); });
@@ -109,7 +107,7 @@ Holder ProgramHolds(const std::string& home, uint16_t listChoice) {
   return Holder(
       [=] {
         SetUpColours(run->program);
-        run->program.engine.StartEngine(30000, 0);
+        test::StartEngine(run->program.engine);
         if (listChoice == 2) run->device.Type("\rA");
         run->device.Press(key::kF10);
         return GetSearchCriteria(run->program, " To PRINT the List of Employers ", AddMode::NotOffered);
@@ -270,4 +268,4 @@ TEST_F(ListLocks, TwoImportsAtOnceLoseNothing) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -12,29 +12,28 @@
 #include "employer/employer_list.h"
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
+#include "list_tool_fixture.h"
+#include "support/engine_start.h"
 #include "support/fault_dos.h"
 #include "support/kill_switch.h"
-#include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
-struct Replacing : ::testing::Test {
-  test::TempDir dir;
-  PosixDos posix{dir.path()};
-  FaultDos dos{posix};
+struct Replacing : ListToolTest {
+  FaultDos faults{dos};
   std::vector<std::string> expected;
 
   void SetUp() override {
     dir.Write("sample.csv", SampleCsv(40, 9));
     dir.Write("one.csv", "Company,State\nLate Arrival Ltd,OH\n");
     std::ostringstream out, err;
-    ASSERT_EQ(Import(dos, "list", dir.File("sample.csv"), {}, out, err), 0) << err.str();
+    ASSERT_EQ(Import(faults, "list", dir.File("sample.csv"), {}, out, err), 0) << err.str();
     // Employers removed near the front, so that the rebuilt data file numbers the others anew
     // and the old index would name the wrong records.
     {
-      Engine engine(dos);
-      engine.StartEngine(30000, 0);
+      Engine engine(faults);
+      test::StartEngine(engine);
       FileBlock* block = nullptr;
       ASSERT_TRUE(OpenEmployerList(engine, block, "list", false, false).ok());
       for (int32_t n : {2, 5, 6}) {
@@ -52,18 +51,10 @@ struct Replacing : ::testing::Test {
     dir.Write("list.DAT", dat);
   }
   // The exported rows, sorted (empty when the export fails).
-  std::vector<std::string> Rows() {
-    std::ostringstream out, err;
-    if (Export(dos, "list", dir.File("rows.csv"), out, err) != 0) return {};
-    std::istringstream csv(dir.Read("rows.csv"));
-    std::vector<std::string> rows;
-    for (std::string row; std::getline(csv, row);) rows.push_back(row);
-    std::sort(rows.begin(), rows.end());
-    return rows;
-  }
+  std::vector<std::string> Rows() { return SortedExportLines("list", &faults); }
   int Check(std::string& said) {
     std::ostringstream out, err;
-    const int code = vx::lists::Check(dos, "list", out, err);
+    const int code = vx::list_tool::Check(faults, "list", out, err);
     said = out.str() + err.str();
     return code;
   }
@@ -89,8 +80,8 @@ struct Replacing : ::testing::Test {
   bool OpensWholeOrIsRefusedUntilRepaired() {
     bool refused = false;
     {
-      Engine engine(posix);
-      engine.StartEngine(30000, 0);
+      Engine engine(dos);
+      test::StartEngine(engine);
       FileBlock* block = nullptr;
       const ListResult opened = OpenEmployerList(engine, block, "list", false, false);
       if (opened.ok()) engine.CloseBlock(block);
@@ -99,7 +90,7 @@ struct Replacing : ::testing::Test {
     }
     if (refused) {
       std::ostringstream out, err;
-      EXPECT_EQ(Repair(dos, "list", out, err), 0) << out.str() << err.str();
+      EXPECT_EQ(Repair(faults, "list", out, err), 0) << out.str() << err.str();
     }
     std::string said;
     EXPECT_EQ(Check(said), 0) << said;
@@ -111,13 +102,13 @@ struct Replacing : ::testing::Test {
 TEST_F(Replacing, NoOtherProgramGetsInWhileTheFilesAreReplaced) {
   std::vector<int> tries;  // how each import started meanwhile ended
   int renames = 0;
-  dos.OnCall([&](DosOp op, int) {
+  faults.OnCall([&](DosOp op, int) {
     if (op == DosOp::Rename) ++renames;
     if (renames > 0 && test::ChangesDisk(op)) tries.push_back(ImportElsewhere());
   });
   std::ostringstream out, err;
-  EXPECT_EQ(Repair(dos, "list", out, err), 0) << out.str() << err.str();
-  dos.OnCall(nullptr);
+  EXPECT_EQ(Repair(faults, "list", out, err), 0) << out.str() << err.str();
+  faults.OnCall(nullptr);
   ASSERT_GE(tries.size(), 2u) << "imports tried at each rename and after";
   for (size_t i = 0; i < tries.size(); ++i)
     EXPECT_EQ(tries[i], 1) << "try " << i << (dir.Exists("child.err") ? ": " + dir.Read("child.err") : "");
@@ -156,4 +147,4 @@ TEST_F(Replacing, KilledAtAnyChangeTheListOpensWholeOrIsRefusedUntilRepaired) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

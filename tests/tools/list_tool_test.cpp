@@ -12,16 +12,17 @@
 #include "employer/employer_list.h"
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "list_tool/employer_csv.h"
+#include "list_tool/formats/csv.h"
+#include "list_tool/formats/employer_csv.h"
+#include "list_tool_fixture.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "support/engine_probe.h"
+#include "support/engine_start.h"
 #include "support/fault_dos.h"
 #include "support/kill_switch.h"
-#include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 TEST(Csv, QuotingAndLineEnds) {
@@ -127,9 +128,31 @@ TEST(EmployerRows, EveryFieldIsChecked) {
   EXPECT_FALSE(MapHeader(CsvRow{1, {"Company", "Company"}}, error));
 }
 
-struct ListTool : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
+// The export builds each line in place; it is the line of the record's sixteen fields, for
+// every CP437 character in every field and for values that need quotes or a guard.
+TEST(EmployerRows, AnExportLineIsTheLineOfTheFields) {
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+  const std::string values[] = {"",
+                                "Acme",
+                                "=SUM(A1)",
+                                "a \"quoted\", value",
+                                everyByte.substr(0, 120),
+                                everyByte.substr(120),
+                                "'s-Hertogenbosch"};
+  for (const std::string& value : values) {
+    EmployerRecord record;
+    record.Locked = value.size() % 2;
+    for (std::string* field : {&record.Salutation, &record.FirstName, &record.LastName, &record.Company,
+                               &record.Address2, &record.JobFunctions, &record.Notes1, &record.Notes3})
+      *field = value;
+    std::string line = "before\r\n";
+    AppendEmployerCsvLine(line, record);
+    EXPECT_EQ(line, "before\r\n" + CsvLine(EmployerToFields(record))) << value;
+  }
+}
+
+struct ListTool : ListToolTest {
   std::ostringstream out, err;
 
   std::string Path(const std::string& name) { return dir.File(name); }
@@ -224,7 +247,7 @@ TEST_F(ListTool, CheckFindsDamageAndRepairMendsWhatItCan) {
   // A record without its index entry, and the in-use flag of an unclosed change.
   {
     Engine engine(dos);
-    engine.StartEngine(30000, 0);
+    test::StartEngine(engine);
     FileBlock* block = nullptr;
     engine.OpenBlock(block, "list", false, false);
     EmployerBytes bytes{};
@@ -310,7 +333,7 @@ TEST_F(ListTool, CheckPrintsCompanyNamesInUtf8) {
   dir.Write("cafe.csv", "Company,State\nCaf\xC3\xA9 Ol\xC3\xA9,OH\n");
   ASSERT_EQ(Run(Import(dos, "list", Path("cafe.csv"), {}, out, err)), 0);
   Engine engine(dos);
-  engine.StartEngine(30000, 0);
+  test::StartEngine(engine);
   FileBlock* block = nullptr;
   engine.OpenBlock(block, "list", false, false);
   engine.RemoveKey(block, 1, 1, PadToWidth("CAF\x82 OL\x82", 31));  // the record without its entry
@@ -353,7 +376,7 @@ TEST_F(ListTool, AJournaledImportKilledAtEveryWriteOrFlushLeavesAWholePrefix) {
     // The program's next open rolls back what the journal holds; nothing is left to repair.
     {
       Engine engine(dos);
-      engine.StartEngine(30000, 0);
+      test::StartEngine(engine);
       FileBlock* list = nullptr;
       ASSERT_TRUE(OpenEmployerList(engine, list, "jobfile2", false, true).ok());
       engine.CloseBlock(list);
@@ -374,4 +397,4 @@ TEST_F(ListTool, AJournaledImportKilledAtEveryWriteOrFlushLeavesAWholePrefix) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -8,35 +8,31 @@
 #include <sstream>
 
 #include "employer/employer_list.h"
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
+#include "list_tool_fixture.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/file_layout.h"
+#include "support/engine_start.h"
 #include "support/fault_dos.h"
-#include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
-struct Repairing : ::testing::Test {
-  test::TempDir dir;
-  PosixDos posix{dir.path()};
-  FaultDos dos{posix};
+struct Repairing : ListToolTest {
+  FaultDos faults{dos};
   std::string sample;
 
   void SetUp() override {
     sample = SampleCsv(200, 4);
     dir.Write("sample.csv", sample);
     std::ostringstream out, err;
-    ASSERT_EQ(Import(dos, "list", dir.File("sample.csv"), {}, out, err), 0) << err.str();
+    ASSERT_EQ(Import(faults, "list", dir.File("sample.csv"), {}, out, err), 0) << err.str();
   }
   // The employers an export finds, or -1 when it fails.
   int Exported() {
-    std::ostringstream out, err;
-    if (Export(dos, "list", dir.File("out.csv"), out, err) != 0) return -1;
-    const std::string csv = dir.Read("out.csv");
-    return static_cast<int>(std::count(csv.begin(), csv.end(), '\n')) - 1;
+    const auto csv = TryExport("list", &faults);
+    return csv ? static_cast<int>(std::count(csv->begin(), csv->end(), '\n')) - 1 : -1;
   }
   void SetHeader(size_t offset, int32_t value) {
     std::string dat = dir.Read("list.DAT");
@@ -45,34 +41,21 @@ struct Repairing : ::testing::Test {
   }
   int Repair(std::string& said) {
     std::ostringstream out, err;
-    const int code = vx::lists::Repair(dos, "list", out, err);
+    const int code = vx::list_tool::Repair(faults, "list", out, err);
     said = out.str() + err.str();
     return code;
   }
   int Check() {
     std::ostringstream out, err;
-    return vx::lists::Check(dos, "list", out, err);
+    return vx::list_tool::Check(faults, "list", out, err);
   }
   // The exported rows, sorted (empty when the export fails).
-  std::vector<std::string> Rows() {
-    std::ostringstream out, err;
-    if (Export(dos, "list", dir.File("rows.csv"), out, err) != 0) return {};
-    std::istringstream csv(dir.Read("rows.csv"));
-    std::vector<std::string> rows;
-    for (std::string row; std::getline(csv, row);) rows.push_back(row);
-    std::sort(rows.begin(), rows.end());
-    return rows;
-  }
+  std::vector<std::string> Rows() { return SortedExportLines("list", &faults); }
   // The export's text, or "" when it fails.
-  std::string ExportText(std::string* said = nullptr) {
-    std::ostringstream out, err;
-    const int code = Export(dos, "list", dir.File("text.csv"), out, err);
-    if (said) *said = out.str() + err.str();
-    return code == 0 ? dir.Read("text.csv") : "";
-  }
+  std::string ExportText(std::string* said = nullptr) { return TryExport("list", &faults, said).value_or(""); }
   void RemoveEmployers(std::initializer_list<int32_t> numbers) {
-    Engine engine(dos);
-    engine.StartEngine(30000, 0);
+    Engine engine(faults);
+    test::StartEngine(engine);
     FileBlock* block = nullptr;
     ASSERT_TRUE(OpenEmployerList(engine, block, "list", false, false).ok());
     for (int32_t n : numbers) {
@@ -108,7 +91,7 @@ TEST_F(Repairing, TheDataFileSaysWhatItHoldsNotItsHeader) {
     SetHeader(8, c.allocated);
     if (c.importAfter) {
       std::ostringstream out, err;
-      ASSERT_EQ(Import(dos, "list", dir.File("sample.csv"), {}, out, err), 0) << err.str();
+      ASSERT_EQ(Import(faults, "list", dir.File("sample.csv"), {}, out, err), 0) << err.str();
     }
     std::string said;
     EXPECT_EQ(Repair(said), 0) << said;
@@ -123,8 +106,8 @@ TEST_F(Repairing, TheDataFileSaysWhatItHoldsNotItsHeader) {
 TEST_F(Repairing, ADamagedFreeChainIsToldFromTheSlotsThemselves) {
   // Two employers removed, then the chain made to loop.
   {
-    Engine engine(dos);
-    engine.StartEngine(30000, 0);
+    Engine engine(faults);
+    test::StartEngine(engine);
     FileBlock* block = nullptr;
     engine.OpenBlock(block, "list", false, false);
     engine.RemoveRecord(block, 5);
@@ -183,8 +166,8 @@ TEST_F(Repairing, SlotsThatHoldNoEmployerAreDroppedByNumber) {
 // A record without a name that is in the list already: check names it, repair drops it.
 TEST_F(Repairing, ANamelessRecordInTheListIsFoundByCheckAndDroppedByRepair) {
   {
-    Engine engine(dos);
-    engine.StartEngine(30000, 0);
+    Engine engine(faults);
+    test::StartEngine(engine);
     FileBlock* block = nullptr;
     ASSERT_TRUE(OpenEmployerList(engine, block, "list", false, false).ok());
     EmployerRecord nameless;
@@ -195,7 +178,7 @@ TEST_F(Repairing, ANamelessRecordInTheListIsFoundByCheckAndDroppedByRepair) {
     engine.CloseBlock(block);
   }
   std::ostringstream out, err;
-  EXPECT_EQ(vx::lists::Check(dos, "list", out, err), 1);
+  EXPECT_EQ(vx::list_tool::Check(faults, "list", out, err), 1);
   EXPECT_NE(err.str().find("record 201 holds no employer: no company, first or last name"), std::string::npos)
       << err.str();
   std::string said;
@@ -254,8 +237,8 @@ TEST_F(Repairing, OneShapeByteOfTheHeaderLosesNoEmployer) {
       dir.Write("list.DAT", damaged);
       dir.Write("list.IX", ix);
       {
-        Engine engine(dos);
-        engine.StartEngine(30000, 0);
+        Engine engine(faults);
+        test::StartEngine(engine);
         FileBlock* block = nullptr;
         ASSERT_FALSE(OpenEmployerList(engine, block, "list", true, false).ok()) << "the engine refuses such a list";
       }
@@ -289,8 +272,8 @@ TEST_F(Repairing, OneShapeByteOfTheHeaderLosesNoEmployer) {
 // list, are no list of employers: export and repair leave them alone.
 TEST_F(Repairing, FilesOfAnotherBlockAreLeftAlone) {
   {
-    Engine engine(dos);
-    engine.StartEngine(30000, 0);
+    Engine engine(faults);
+    test::StartEngine(engine);
     engine.CreateBlock("other", 100, 1, {KeyDefinition{10, false}});
     FileBlock* block = nullptr;
     engine.OpenBlock(block, "other", false, false);
@@ -304,10 +287,10 @@ TEST_F(Repairing, FilesOfAnotherBlockAreLeftAlone) {
   }
   const std::string dat = dir.Read("other.DAT"), ix = dir.Read("other.IX");
   std::ostringstream out, err;
-  EXPECT_EQ(Export(dos, "other", dir.File("other.csv"), out, err), 1);
+  EXPECT_EQ(Export(faults, "other", dir.File("other.csv"), out, err), 1);
   EXPECT_NE(err.str().find("other.DAT is not a list of employers"), std::string::npos) << err.str();
   EXPECT_FALSE(dir.Exists("other.csv"));
-  EXPECT_EQ(vx::lists::Repair(dos, "other", out, err), 1);
+  EXPECT_EQ(vx::list_tool::Repair(faults, "other", out, err), 1);
   EXPECT_NE(err.str().find("cannot rebuild other: other.DAT is not a list of employers"), std::string::npos)
       << err.str();
   EXPECT_EQ(dir.Read("other.DAT"), dat);
@@ -353,7 +336,7 @@ TEST_F(Repairing, SlotsPastTheHeadersCountAreLeftOutUnlessTheHeaderIsDamaged) {
     dir.Write("list.IX", ix);
     if (c.employers == 200) {  // check says the list is sound, and notes the slots past its count
       std::ostringstream out, err;
-      EXPECT_EQ(vx::lists::Check(dos, "list", out, err), 0) << err.str();
+      EXPECT_EQ(vx::list_tool::Check(faults, "list", out, err), 0) << err.str();
       EXPECT_NE(out.str().find("list: note: list.DAT holds 50 slots past the 200 its header counts"), std::string::npos)
           << out.str();
     }
@@ -387,12 +370,12 @@ TEST_F(Repairing, AFailedRepairLeavesTheFilesAsTheyWere) {
     SCOPED_TRACE("write " + std::to_string(n) + " fails");
     dir.Write("list.DAT", dat);
     dir.Write("list.IX", ix);
-    const int writesBefore = dos.Calls(DosOp::Write);
-    dos.FailNth(DosOp::Write, n, dos_error::kDiskFull);
+    const int writesBefore = faults.Calls(DosOp::Write);
+    faults.FailNth(DosOp::Write, n, dos_error::kDiskFull);
     std::string said;
     const int code = Repair(said);
-    const bool reached = dos.Calls(DosOp::Write) - writesBefore >= n;
-    dos.Heal();
+    const bool reached = faults.Calls(DosOp::Write) - writesBefore >= n;
+    faults.Heal();
     if (code == 0) {
       EXPECT_EQ(Exported(), 200);
       if (!reached) break;
@@ -409,4 +392,4 @@ TEST_F(Repairing, AFailedRepairLeavesTheFilesAsTheyWere) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -6,30 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "support/temp_dir.h"
+#include "list_tool_fixture.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
-struct TextAsItComes : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
+struct TextAsItComes : ListToolTest {
   std::ostringstream out, err;
 
   int Import(const std::string& block, const std::string& bytes, const ImportOptions& options = {}) {
     dir.Write(block + ".csv", bytes);
-    return lists::Import(dos, block, dir.File(block + ".csv"), options, out, err);
+    return list_tool::Import(dos, block, dir.File(block + ".csv"), options, out, err);
   }
   // The first employer as the export writes it (UTF-8).
   std::vector<std::string> First(const std::string& block) {
-    std::ostringstream o, e;
-    EXPECT_EQ(Export(dos, block, dir.File("out.csv"), o, e), 0) << e.str();
-    std::string error;
-    const auto rows = ParseCsv(dir.Read("out.csv"), error);
-    return rows && rows->size() > 1 ? (*rows)[1].fields : std::vector<std::string>{};
+    const auto rows = ExportedRows(block);
+    return rows.size() > 1 ? rows[1].fields : std::vector<std::string>{};
   }
 };
 
@@ -91,4 +84,4 @@ TEST_F(TextAsItComes, Latin1AndWindows1252TextIsReadAsSuch) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

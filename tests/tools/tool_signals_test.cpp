@@ -19,10 +19,10 @@
 #include "host/ending_signals.h"
 #include "host/posix_dos.h"
 #include "list_tool/commands.h"
+#include "list_tool_fixture.h"
 #include "support/fault_dos.h"
-#include "support/temp_dir.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 // How a child process ended, and what it wrote to its standard error.
@@ -70,16 +70,11 @@ class CuttingDos : public FaultDos {
   std::string dataPath_;
 };
 
-struct ToolEnding : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
-
+struct ToolEnding : ListToolTest {
   void SetUp() override { dir.Write("rows.csv", SampleCsv(35, 6)); }
   int Employers() {
-    std::ostringstream out, err;
-    if (Export(dos, "list", dir.File("all.csv"), out, err) != 0) return -1;
-    const std::string csv = dir.Read("all.csv");
-    return static_cast<int>(std::count(csv.begin(), csv.end(), '\n')) - 1;
+    const auto csv = TryExport("list");
+    return csv ? static_cast<int>(std::count(csv->begin(), csv->end(), '\n')) - 1 : -1;
   }
 };
 
@@ -186,4 +181,4 @@ TEST_F(ToolEnding, TheToolToldToEndSaysWhatBecameOfItsWork) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

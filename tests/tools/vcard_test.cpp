@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "support/temp_dir.h"
+#include "list_tool_fixture.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 // Home address and phone first, the work ones after; TITLE, ORG and NOTE folded (NOTE inside a
@@ -62,20 +60,10 @@ const char* const kVersion21 =
 // 4.0 asks only for FN: without N, it names the person.
 const char* const kNameless = "BEGIN:VCARD\nVERSION:4.0\nFN:Cy  Park\nORG:Corvanta Freight\nEND:VCARD\n";
 
-struct Vcards : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
-
-  std::vector<CsvRow> Csv(const std::string& block) {
-    std::ostringstream out, err;
-    EXPECT_EQ(Export(dos, block, dir.File(block + ".csv"), out, err), 0) << err.str();
-    std::string error;
-    const auto rows = ParseCsv(dir.Read(block + ".csv"), error);
-    return rows ? *rows : std::vector<CsvRow>{};
-  }
+struct Vcards : ListToolTest {
   void Import(const std::string& block, const std::string& file, const ImportOptions& options = {}) {
     std::ostringstream out, err;
-    ASSERT_EQ(lists::Import(dos, block, dir.File(file), options, out, err), 0) << err.str();
+    ASSERT_EQ(list_tool::Import(dos, block, dir.File(file), options, out, err), 0) << err.str();
   }
 };
 
@@ -111,7 +99,7 @@ TEST_F(Vcards, CardsOfEachVersionGoInFieldByField) {
     const std::string block = "v" + std::to_string(&c - cases);
     dir.Write(block + ".vcf", c.text);
     Import(block, block + ".vcf", cut);
-    const auto rows = Csv(block);
+    const auto rows = ExportedRows(block);
     ASSERT_EQ(rows.size(), 2u);
     for (size_t i = 0; i < rows[0].fields.size(); ++i) EXPECT_EQ(rows[1].fields[i], c.exported[i]) << rows[0].fields[i];
   }
@@ -145,7 +133,7 @@ TEST_F(Vcards, AnExportReadsBackWhole) {
   vcard.format = FileFormat::Vcard;
   dir.Write("again", text);
   Import("second", "again", vcard);
-  const auto first = Csv("first"), second = Csv("second");
+  const auto first = ExportedRows("first"), second = ExportedRows("second");
   ASSERT_EQ(first.size(), 4u);
   ASSERT_EQ(second.size(), first.size());
   for (size_t r = 1; r < first.size(); ++r)
@@ -158,7 +146,7 @@ TEST_F(Vcards, CardsThatCannotBeReadAreListedAndNothingIsImported) {
             "BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann\nTEL;TYPE=WORK:555-0100\nEND:VCARD\n"
             "BEGIN:VCARD\nVERSION:3.0\nORG:Open\n");
   std::ostringstream out, err;
-  EXPECT_EQ(lists::Import(dos, "list", dir.File("bad.vcf"), {}, out, err), 1);
+  EXPECT_EQ(list_tool::Import(dos, "list", dir.File("bad.vcf"), {}, out, err), 1);
   EXPECT_NE(err.str().find("line 1: Phone \"555-0100\" is not a telephone number of ten digits, such as 617-555-0122 "
                            "(column \"TEL\": \"555-0100\")"),
             std::string::npos)
@@ -168,4 +156,4 @@ TEST_F(Vcards, CardsThatCannotBeReadAreListedAndNothingIsImported) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -7,19 +7,15 @@
 #include <sstream>
 #include <string>
 
-#include "host/posix_dos.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "support/temp_dir.h"
+#include "list_tool_fixture.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 using Fields = std::map<std::string, std::string>;  // the export's columns that are not empty
 
-struct WhatImportsTake : ::testing::Test {
-  test::TempDir dir;
-  PosixDos dos{dir.path()};
+struct WhatImportsTake : ListToolTest {
   std::ostringstream out, err;
   int lists = 0;
 
@@ -30,15 +26,11 @@ struct WhatImportsTake : ::testing::Test {
     out.str("");
     err.str("");
     if (Import(dos, block, dir.File(file), options, out, err) != 0) return {{"refused", err.str()}};
-    std::ostringstream o, e;
-    EXPECT_EQ(Export(dos, block, dir.File("out.csv"), o, e), 0) << e.str();
-    std::string error;
-    const auto rows = ParseCsv(dir.Read("out.csv"), error);
-    EXPECT_TRUE(rows && rows->size() == 2) << error;
+    const auto rows = ExportedRows(block);
+    EXPECT_EQ(rows.size(), 2u);
     Fields fields;
-    for (size_t i = 0; rows && i < (*rows)[0].fields.size(); ++i)
-      if (!(*rows)[1].fields[i].empty() && (*rows)[0].fields[i] != "Locked")
-        fields[(*rows)[0].fields[i]] = (*rows)[1].fields[i];
+    for (size_t i = 0; rows.size() == 2 && i < rows[0].fields.size(); ++i)
+      if (!rows[1].fields[i].empty() && rows[0].fields[i] != "Locked") fields[rows[0].fields[i]] = rows[1].fields[i];
     return fields;
   }
 };
@@ -193,4 +185,4 @@ TEST_F(WhatImportsTake, ASecondStreetLineJoinsTheFirstWhenItFits) {
 }
 
 }  // namespace
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -1,71 +1,31 @@
 // export, check and sample; import and repair have files of their own.
 #include "list_tool/commands.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "employer/employer_list.h"
 #include "employer/owner_note.h"
-#include "list_tool/csv.h"
-#include "list_tool/employer_csv.h"
-#include "list_tool/employers_by_slot.h"
-#include "list_tool/list_check.h"
-#include "list_tool/list_lock.h"
-#include "list_tool/list_shape.h"
+#include "host/posix_dos.h"
+#include "list_tool/check_repair/employers_by_slot.h"
+#include "list_tool/check_repair/list_check.h"
+#include "list_tool/check_repair/list_lock.h"
+#include "list_tool/check_repair/list_shape.h"
+#include "list_tool/export_file.h"
+#include "list_tool/formats/csv.h"
+#include "list_tool/formats/employer_csv.h"
+#include "list_tool/formats/vcard.h"
 #include "list_tool/messages.h"
-#include "list_tool/vcard.h"
 #include "store/bytes.h"
 #include "store/engine.h"
 #include "store/errors.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 std::string EngineMessage(const Engine& engine) { return ErrorMessage(engine.EngineError); }
-
-// Writes beside the target and renames, so that a failure leaves no half-written file.
-// Every byte of `text` to an open descriptor.
-bool WriteAll(int fd, const std::string& text) {
-  for (size_t at = 0; at < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The export's text to `path`: "-" is standard output; a target that is not a regular file (a
-// device, a FIFO, or a link to one, such as /dev/stdout) is written through and never replaced;
-// a regular file (a link to one: the file it names) is replaced whole by a new file, flushed
-// to the disk first, renamed over it.
-bool WriteHostFile(const std::string& path, const std::string& text) {
-  if (path == "-") return WriteAll(STDOUT_FILENO, text);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, text);
-    return ::close(fd) == 0 && written;
-  }
-  char resolved[PATH_MAX];
-  const std::string target = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-  const std::string temporary = target + ".part";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (::close(fd) == 0 && written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
-}
 
 // The directory part of a path ("." when it has none), made absolute.
 std::string HostDirectory(const std::string& path) {
@@ -93,19 +53,43 @@ bool IsFileOfList(Dos& dos, const BlockFileNames& names, const std::string& targ
   return false;
 }
 
+// Slots marked by number, as far as the numbers marked: a damaged header may count far more
+// slots than the file holds, and the marks take memory only for the slots read.
+class SlotMarks {
+ public:
+  bool Marked(int32_t slot) const { return slot >= 0 && static_cast<size_t>(slot) < marks_.size() && marks_[slot]; }
+  void Mark(int32_t slot) {
+    if (slot < 0) return;
+    if (static_cast<size_t>(slot) >= marks_.size()) marks_.resize(static_cast<size_t>(slot) + 1);
+    marks_[static_cast<size_t>(slot)] = true;
+  }
+
+ private:
+  std::vector<bool> marks_;
+};
+
 // The export's first line, and each employer's.
 std::string ExportHead(bool vcard) {
   return vcard ? std::string() : CsvLine(std::vector<std::string>(kColumns.begin(), kColumns.end()));
 }
-std::string ExportLine(const EmployerRecord& employer, bool vcard) {
-  return vcard ? VcardOf(employer) : CsvLine(EmployerToFields(employer));
+void AddExportLine(std::string& text, const EmployerRecord& employer, bool vcard) {
+  if (vcard)
+    text += VcardOf(employer);
+  else
+    AppendEmployerCsvLine(text, employer);
 }
 
-int WriteExport(const std::string& path, const std::string& text, size_t count, std::ostream& out, std::ostream& err) {
-  if (!WriteHostFile(path, text)) {
-    err << "vocatix-lists: cannot write " << path << "\n";
-    return 1;
-  }
+// False, said, when the file cannot be written.
+bool WriteFile(Dos& dos, const std::string& path, const std::string& text, std::ostream& err) {
+  std::string why;
+  if (WriteExportFile(dos, path, text, why)) return true;
+  err << "vocatix-lists: cannot write " << path << (why.empty() ? "" : ": " + why) << "\n";
+  return false;
+}
+
+int WriteExport(Dos& dos, const std::string& path, const std::string& text, size_t count, std::ostream& out,
+                std::ostream& err) {
+  if (!WriteFile(dos, path, text, err)) return 1;
   // The report goes where it does not mix with the CSV.
   (path == "-" ? err : out) << "exported " << count << " employers to " << (path == "-" ? "standard output" : path)
                             << "\n";
@@ -124,7 +108,7 @@ int ExportBySlot(Dos& dos, const std::string& block, const std::string& path, bo
   std::string text = ExportHead(vcard);
   size_t count = 0;
   const auto take = [&](const EmployerRecord& employer) {
-    text += ExportLine(employer, vcard);
+    AddExportLine(text, employer, vcard);
     ++count;
   };
   const SlotReading reading = ReadEmployersBySlot(dos, block, take, path == "-" ? err : out);
@@ -132,25 +116,26 @@ int ExportBySlot(Dos& dos, const std::string& block, const std::string& path, bo
     err << "vocatix-lists: " << block << " cannot be exported: " << reading.why << "; nothing was written\n";
     return 1;
   }
-  const int written = WriteExport(path, text, count, out, err);
+  const int written = WriteExport(dos, path, text, count, out, err);
   return written != 0 || reading.leftOut ? 1 : 0;
 }
 
 }  // namespace
 
-int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err) {
-  return Export(dos, block, csvPath, FileFormat::Csv, out, err);
+int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err,
+           const EngineOptions& engineOptions) {
+  return Export(dos, block, csvPath, FileFormat::Csv, out, err, engineOptions);
 }
 
 int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileFormat format, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, const EngineOptions& engineOptions) {
   const bool vcard = FormatOf(csvPath, format) == FileFormat::Vcard;
   if (IsFileOfList(dos, FileNamesOf(block), csvPath)) {
     err << "vocatix-lists: " << csvPath << " is a file of the list " << block << "; export to another file\n";
     return 1;
   }
   Engine engine(dos);
-  engine.Start();
+  engine.Start(engineOptions);
   FileBlock* handle = nullptr;
   if (const ListResult opened = OpenEmployerList(engine, handle, block, true, false); !opened.ok()) {
     // A header whose record length or index count was damaged may fail the open before its
@@ -163,16 +148,15 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
   std::string text = ExportHead(vcard);
   // The walk must find every employer once: the entries are checked against the index's
   // own count, the records in use and the free slots.
-  // Slots are marked by number (the engine refuses numbers outside 1..allocated).
+  // Slots are marked by number once the engine has read them.
   const AreaDescriptor& records = handle->areas[0];
-  const size_t slots = static_cast<size_t>(std::max(records.allocatedCount, 0)) + 1;
-  std::vector<bool> freeSlots(slots), seen(slots);
+  SlotMarks freeSlots, seen;
   int32_t freeCount = 0;
   EmployerBytes bytes{};
   for (int32_t link = records.freeHead; link != -1 && engine.EngineOk;) {
     engine.ReadRecord(handle, link, bytes);
-    if (!engine.EngineOk || freeSlots[static_cast<size_t>(link)] || ++freeCount > records.freeCount) break;
-    freeSlots[static_cast<size_t>(link)] = true;
+    if (!engine.EngineOk || freeSlots.Marked(link) || ++freeCount > records.freeCount) break;
+    freeSlots.Mark(link);
     link = GetI32(bytes.data());
   }
   const int32_t inUse = engine.CountRecords(handle);
@@ -180,6 +164,7 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
   size_t count = 0;
   std::string key, problem;
   int32_t number = 0;
+  EmployerRecord employer;  // each record decoded into the same strings
   engine.ResetPosition(handle, kCompanyIndex);
   while (problem.empty()) {
     engine.StepForward(handle, kCompanyIndex, number, key);
@@ -187,15 +172,15 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
     if (engine.EngineOk) engine.ReadRecord(handle, number, bytes);
     if (!engine.EngineOk)
       problem = "reading it failed: " + EngineMessage(engine);
-    else if (freeSlots[static_cast<size_t>(number)])
+    else if (freeSlots.Marked(number))
       problem = "an entry names the freed slot " + std::to_string(number);
-    else if (seen[static_cast<size_t>(number)])
+    else if (seen.Marked(number))
       problem = "record " + std::to_string(number) + " has two entries";
     else {
-      seen[static_cast<size_t>(number)] = true;
+      seen.Mark(number);
       ++count;
-      const EmployerRecord employer = DecodeEmployer(bytes);
-      text += ExportLine(employer, vcard);
+      DecodeEmployerInto(bytes, employer);
+      AddExportLine(text, employer, vcard);
     }
   }
   if (problem.empty() && (static_cast<int32_t>(count) != entries || static_cast<int32_t>(count) != inUse))
@@ -207,7 +192,7 @@ int Export(Dos& dos, const std::string& block, const std::string& csvPath, FileF
         << " mends it); nothing was written\n";
     return 1;
   }
-  return WriteExport(csvPath, text, count, out, err);
+  return WriteExport(dos, csvPath, text, count, out, err);
 }
 
 int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err) {
@@ -225,12 +210,10 @@ int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& e
 }
 
 int Sample(int count, uint32_t seed, const std::string& csvPath, std::ostream& out, std::ostream& err) {
-  if (!WriteHostFile(csvPath, SampleCsv(count, seed))) {
-    err << "vocatix-lists: cannot write " << csvPath << "\n";
-    return 1;
-  }
+  PosixDos here(".");
+  if (!WriteFile(here, csvPath, SampleCsv(count, seed), err)) return 1;
   out << "wrote " << count << " sample employers to " << csvPath << "\n";
   return 0;
 }
 
-}  // namespace vx::lists
+}  // namespace vx::list_tool

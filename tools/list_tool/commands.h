@@ -5,15 +5,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/dos.h"
-#include "list_tool/file_format.h"
-#include "list_tool/text_encoding.h"
+#include "list_tool/formats/file_format.h"
+#include "list_tool/formats/text_encoding.h"
+#include "store/engine.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 
 struct ImportOptions {
   bool journal = false;  // jobfile2 is always journaled
@@ -29,16 +31,22 @@ struct ImportOptions {
   Encoding encoding = Encoding::Utf8;
   FileFormat format = FileFormat::ByName;
   bool skipDuplicates = false;  // rows whose company, last and first name are met before: left out
+  // The engine's start-up options (its page pool); none: the import's own, a pool that grows
+  // with the rows. A harness that runs the commands by the thousand gives a small pool.
+  std::optional<EngineOptions> engine;
 };
 
 int Import(Dos& dos, const std::string& block, const std::string& csvPath, const ImportOptions& options,
            std::ostream& out, std::ostream& err);
-int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err);
+// Export and Repair start their engines with `engineOptions` (a harness gives a small pool).
+int Export(Dos& dos, const std::string& block, const std::string& csvPath, std::ostream& out, std::ostream& err,
+           const EngineOptions& engineOptions = {});
 // The same as CSV or as vCard 4.0 (by the file's name unless `format` says).
 int Export(Dos& dos, const std::string& block, const std::string& path, FileFormat format, std::ostream& out,
-           std::ostream& err);
+           std::ostream& err, const EngineOptions& engineOptions = {});
 int Check(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err);
-int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err);
+int Repair(Dos& dos, const std::string& block, std::ostream& out, std::ostream& err,
+           const EngineOptions& engineOptions = {});
 // The mailing record (mailings.csv of the directory), newest first; only the mailings to
 // companies or people whose name holds `text` (case and accents aside) when it is not empty.
 int Mailings(Dos& dos, const std::string& text, std::ostream& out, std::ostream& err);
@@ -49,4 +57,4 @@ std::string SampleCsv(int count, uint32_t seed);
 
 bool IsJournaledByDefault(const std::string& block);
 
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -7,7 +7,7 @@
 #include "host/cp437.h"
 #include "list_tool/commands.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 // Program characters as they are compared: lower case, accented letters plain (MÜLLER, Müller
@@ -51,4 +51,4 @@ int Mailings(Dos& dos, const std::string& text, std::ostream& out, std::ostream&
   return 0;
 }
 
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -1,11 +1,11 @@
 #include "list_tool/messages.h"
 
 #include "host/text_file.h"
-#include "list_tool/list_lock.h"
-#include "list_tool/list_shape.h"
+#include "list_tool/check_repair/list_lock.h"
+#include "list_tool/check_repair/list_shape.h"
 #include "store/errors.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 
 std::string ErrorMessage(uint16_t error, uint16_t cause) {
   return "error " + std::to_string(error) + ": " + EngineErrorMeaning(error, cause);
@@ -38,4 +38,4 @@ std::string OpenFailure(Dos& dos, const std::string& block, const ListResult& op
          (MayNeedRepair(opened.error) ? " (vocatix-lists repair " + block + " mends it)" : "");
 }
 
-}  // namespace vx::lists
+}  // namespace vx::list_tool

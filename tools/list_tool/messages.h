@@ -6,7 +6,7 @@
 
 #include "employer/employer_list.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 
 // "error 10075: the disk is full", with the cause of an undone change when there is one.
 std::string ErrorMessage(uint16_t error, uint16_t cause = 0);
@@ -16,4 +16,4 @@ std::string ErrorMessage(const Engine& engine, uint16_t error, uint16_t cause = 
 // With the engine that tried, a file the host refused is named.
 std::string OpenFailure(Dos& dos, const std::string& block, const ListResult& opened, const Engine* engine = nullptr);
 
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -6,10 +6,10 @@
 
 #include "employer/employer.h"
 #include "list_tool/commands.h"
-#include "list_tool/csv.h"
-#include "list_tool/employer_csv.h"
+#include "list_tool/formats/csv.h"
+#include "list_tool/formats/employer_csv.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 const char* const kFirstParts[] = {"Amber",   "Birch",    "Cobalt",     "Delta",       "Ember",    "Fennel",
@@ -119,4 +119,4 @@ std::string SampleCsv(int count, uint32_t seed) {
   return text;
 }
 
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -5,7 +5,7 @@
 #include "host/ending_signals.h"
 #include "store/errors.h"
 
-namespace vx::lists {
+namespace vx::list_tool {
 namespace {
 
 std::string SignalName(int signal) {
@@ -86,4 +86,4 @@ int ToolSignals::Run(const std::function<int()>& command, std::ostream& out, std
   }
 }
 
-}  // namespace vx::lists
+}  // namespace vx::list_tool

@@ -17,7 +17,7 @@
 #include <ostream>
 #include <string>
 
-namespace vx::lists {
+namespace vx::list_tool {
 
 class ToolSignals {
  public:
@@ -43,4 +43,4 @@ class ToolSignals {
   bool barShown_ = false;        // a progress bar stands on the line
 };
 
-}  // namespace vx::lists
+}  // namespace vx::list_tool
