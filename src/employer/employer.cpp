@@ -65,11 +65,9 @@ void ClearEmployer(EmployerRecord& record) {
 }
 
 SelectionFields SelectionFieldsOf(std::span<const uint8_t, kEmployerRecordSize> in) {
-  return SelectionFields{
-      GetU16(in, 4), GetU16(in, 167),
-      std::string_view(reinterpret_cast<const char*>(in.data() + 69), std::min<size_t>(in[68], 31)),
-      std::string_view(reinterpret_cast<const char*>(in.data() + 172), std::min<size_t>(in[171], 12)),
-      std::string_view(reinterpret_cast<const char*>(in.data() + 23), std::min<size_t>(in[22], 13))};
+  const SelectionFieldsIn fields{in};
+  return SelectionFields{fields.Locked(), fields.StateNumber(), fields.Company(), fields.JobFunctions(),
+                         fields.LastName()};
 }
 
 std::string_view RangeName(std::string_view company, std::string_view lastName) {

@@ -16,6 +16,7 @@
 // Only the first `length` bytes of a text field count; the bytes behind need not be zero.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -74,6 +75,21 @@ struct SelectionFields {
 // record keyed by its last name outside any range with a start.
 std::string_view RangeName(std::string_view company, std::string_view lastName);
 SelectionFields SelectionFieldsOf(std::span<const uint8_t, kEmployerRecordSize> in);
+// The same fields one at a time, for a walk over a great many records that reads only the
+// ones its test needs: each field left unread is memory it need not wait for.
+struct SelectionFieldsIn {
+  std::span<const uint8_t, kEmployerRecordSize> in;
+  uint16_t Locked() const { return static_cast<uint16_t>(in[4] | in[5] << 8); }
+  uint16_t StateNumber() const { return static_cast<uint16_t>(in[167] | in[168] << 8); }
+  std::string_view Company() const { return Text(68, 31); }
+  std::string_view JobFunctions() const { return Text(171, 12); }
+  std::string_view LastName() const { return Text(22, 13); }
+
+ private:
+  std::string_view Text(size_t at, size_t capacity) const {
+    return {reinterpret_cast<const char*>(in.data() + at + 1), std::min<size_t>(in[at], capacity)};
+  }
+};
 void DecodeSelectionFields(std::span<const uint8_t, kEmployerRecordSize> bytes, EmployerRecord& record);
 // All fields empty or zero, as 351 zero bytes decode.
 void ClearEmployer(EmployerRecord& record);

@@ -91,10 +91,10 @@ bool CountSelection(Program& program) {
   ListCursor cursor(program.engine, program.listBlock, c);
   uint32_t shown = 0;
   const SelectionCount count = CountSelected(cursor, [&](const SelectionCount& sofar) {
-    // The figures change faster than anyone reads them: every 256th is written, and the last
-    // one below.
+    // The figures change faster than anyone reads them: they are written each time the total
+    // passes a multiple of 256, and the last ones below.
     const uint32_t total = sofar.printable + sofar.nonPrintable;
-    if (total != shown && (total & 0xFF) == 0) {
+    if (total >> 8 != shown >> 8) {
       shown = total;
       ShowCounts(screen, sofar);
     }

@@ -12,37 +12,40 @@ bool CompanyBound(std::string_view bound, std::string_view none) {
   return end != std::string_view::npos && bound.substr(0, end + 1) != none;
 }
 
-SelectionTest::SelectionTest(const SearchCriteria& criteria)
-    : option_(criteria.SearchOption), region_(criteria.Region), jobFunction_(criteria.JobFunction) {
+SelectionTest::SelectionTest(const SearchCriteria& criteria) : option_(criteria.SearchOption) {
   if (CompanyBound(criteria.StartCompany, "A")) start_ = criteria.StartCompany;
   if (CompanyBound(criteria.EndCompany, "Z")) end_ = criteria.EndCompany;
   needed_ = std::max(start_.size(), end_.size());
+  const int region = criteria.Region, function = criteria.JobFunction;
+  if (region >= 1 && region <= kRegionCount) regionStates_ = &RegionStates[static_cast<size_t>(region - 1)];
+  if (function >= 1 && function <= kJobFunctionCount)
+    functionCode_ = JobFunctionCodes[static_cast<size_t>(function - 1)];
+}
+
+bool SelectionTest::OutsideRange(std::string_view company) const {
+  // `company` is the record's RangeName: the name the index orders it by. Only the beginning
+  // the bounds compare is needed in upper case.
+  char upper[kCompanyKeyLength];
+  const size_t length = std::min({company.size(), static_cast<size_t>(kCompanyKeyLength), needed_});
+  for (size_t i = 0; i < length; ++i) {
+    const char c = company[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view head(upper, length);
+  if (!start_.empty() && head.substr(0, start_.size()) < start_) return true;
+  return !end_.empty() && head.substr(0, end_.size()) > end_;
 }
 
 SelectionTest::Result SelectionTest::Test(std::string_view company, uint16_t stateNumber,
                                           std::string_view jobFunctions) const {
-  // `company` is the record's RangeName: the name the index orders it by.
-  if (needed_ > 0) {
-    // Only the beginning the bounds compare is needed in upper case.
-    char upper[kCompanyKeyLength];
-    const size_t length = std::min({company.size(), static_cast<size_t>(kCompanyKeyLength), needed_});
-    for (size_t i = 0; i < length; ++i) {
-      const char c = company[i];
-      upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    const std::string_view head(upper, length);
-    if (!start_.empty() && head.substr(0, start_.size()) < start_) return {false, true};
-    if (!end_.empty() && head.substr(0, end_.size()) > end_) return {false, true};
-  }
-  const bool region = InRegion(stateNumber, region_);
-  const bool function = HasJobFunction(jobFunctions, jobFunction_);
+  if (needed_ > 0 && OutsideRange(company)) return {false, true};
   switch (option_) {
     case 2:
-      return {region, false};
+      return {InChosenRegion(stateNumber), false};
     case 3:
-      return {function, false};
+      return {HasChosenFunction(jobFunctions), false};
     case 4:
-      return {region && function, false};
+      return {InChosenRegion(stateNumber) && HasChosenFunction(jobFunctions), false};
     default:
       return {true, false};
   }

@@ -26,7 +26,7 @@ class SelectionChunks {
 
   // What a record's test gave.
   static constexpr uint8_t kMatched = 1;
-  static constexpr uint8_t kLocked = 2;
+  static constexpr uint8_t kLocked = 2;     // with kMatched only: the lock is read from matches alone
   static constexpr uint8_t kPastRange = 4;  // the record lies beyond the company range
   static constexpr uint8_t kUnread = 8;     // the record could not be read: Error() says why
 
@@ -56,7 +56,7 @@ class SelectionChunks {
   std::vector<uint32_t> bucketStarts_;
   EmployerBytes copy_{};  // the record ReadOneByOne read last
 
-  void PutInFileOrder();
+  void PutInFileOrder(int32_t records);
   // Where the record slots are not all in memory: the bytes of record `number` through the
   // engine; empty, with the engine's error, when it cannot be read.
   std::span<const uint8_t> ReadOneByOne(int32_t number, uint16_t& error);

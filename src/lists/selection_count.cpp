@@ -23,6 +23,7 @@ SelectionCount CountSelected(ListCursor& cursor, const CountProgress& progress) 
         count.failure = engine_error::kBlockDamaged;
       break;
     }
+    const int64_t walkedBefore = entriesWalked;
     entriesWalked += static_cast<int64_t>(chunks.Size());
     for (size_t entry = 0; entry < chunks.Size(); ++entry) {
       const uint8_t flags = chunks.Flags(entry);
@@ -37,7 +38,9 @@ SelectionCount CountSelected(ListCursor& cursor, const CountProgress& progress) 
         else
           ++count.printable;
       }
-      if (!progress(count)) count.aborted = true;
+      const bool told = (walkedBefore + static_cast<int64_t>(entry)) % kCountProgressRun == 0 ||
+                        entry + 1 == chunks.Size() || pastRange;
+      if (told && !progress(count)) count.aborted = true;
       if (count.aborted || pastRange) break;
     }
   }

@@ -20,8 +20,11 @@ struct SelectionCount {
   uint16_t failure = 0;
 };
 
-// Called after each index entry the count passes, with the counts so far; false stops it.
+// Called with the counts so far after the first entry the count passes and then after every
+// kCountProgressRun-th, after the last entry of the walk and after the one that ends the
+// range; false stops the count there. (A call for every entry cost a tenth of the count.)
 using CountProgress = std::function<bool(const SelectionCount&)>;
+constexpr uint32_t kCountProgressRun = 64;
 
 SelectionCount CountSelected(ListCursor& cursor, const CountProgress& progress);
 

@@ -1,6 +1,8 @@
 // Finding and walking index entries: Search, the locate operations and the two steps.
 // The path in the index's descriptor is the position; when a change has made it invalid, the
 // caller's key and record number find the place again.
+#include <algorithm>
+
 #include "store/engine.h"
 #include "store/errors.h"
 #include "store/private/btree.h"
@@ -26,6 +28,34 @@ void TakeEntry(const IndexItem& item, int32_t& record, std::string& key) {
 uint16_t BTree::FetchWalkPage(int32_t page, PageBuffer*& buffer) {
   if (const uint16_t e = FetchPage(page, buffer)) return e;
   if (buffer->page.count == 0 && page != area_.root) return kBlockDamaged;
+  return 0;
+}
+
+uint16_t BTree::ViewWalkPage(int32_t page, PageView& view) {
+  PageBuffer* held = nullptr;
+  const uint8_t* packed = nullptr;
+  if (!viewLeaves_) {
+    if (const uint16_t e = FetchWalkPage(page, held)) return e;
+    view = PageView(held->page);
+    return 0;
+  }
+  if (const uint16_t e = engine_.PeekPage(block_, index_, page, held, packed)) return e;
+  if (!held && packed && GetI32(packed + 2) == 0) {
+    // A walk only looks, so bytes checked once in this operation stay sound.
+    if (packed != soundLeaf_ || page != soundLeafPage_) {
+      if (!PackedPageSound(packed, static_cast<size_t>(area_.slotSize), area_.keyLength)) return kBlockDamaged;
+      soundLeaf_ = packed;
+      soundLeafPage_ = page;
+    }
+    view = PageView(packed, area_.keyLength);
+    if (view.Count() == 0 && page != area_.root) return kBlockDamaged;
+    return 0;
+  }
+  // Inner pages are few and read again and again: they go through the pool.
+  if (!held)
+    if (const uint16_t e = FetchWalkPage(page, held)) return e;
+  if (held->page.count == 0 && page != area_.root) return kBlockDamaged;
+  view = PageView(held->page);
   return 0;
 }
 
@@ -83,47 +113,53 @@ uint16_t BTree::StepForward(int32_t& record, std::string& key, bool prefetch) {
     if (const uint16_t e = Search(key, probe, found)) return e;
   }
   pos_.valid = false;
-  PageBuffer* b = nullptr;
+  PageView view;
+  int32_t viewed = 0;  // the page `view` shows
   int32_t child = a.root;
   if (pos_.depth > 0) {
     const PathEntry& at = pos_.path[static_cast<size_t>(pos_.depth)];
-    if (const uint16_t e = FetchWalkPage(at.page, b)) return e;
-    if (at.position > b->page.count) return kBlockDamaged;
+    if (const uint16_t e = ViewWalkPage(at.page, view)) return e;
+    viewed = at.page;
+    if (at.position > view.Count()) return kBlockDamaged;
     if (!fromCaller) {
       if (at.position < 1) return kBlockDamaged;
-      reference = b->page.Item(at.position);
+      reference.record = view.Record(at.position);
+      reference.SetKey(view.Key(at.position));
     }
-    child = b->page.ChildAt(at.position);
+    child = view.ChildAt(at.position);
   }
   while (child != 0) {
     if (pos_.depth == kMaxDepth) return kBlockDamaged;
     ++pos_.depth;
     pos_.path[static_cast<size_t>(pos_.depth)] = PathEntry{child, 0};
-    if (const uint16_t e = FetchWalkPage(child, b)) return e;
-    child = b->page.leftChild;
+    if (const uint16_t e = ViewWalkPage(child, view)) return e;
+    viewed = child;
+    child = view.LeftChild();
   }
   bool gotEntry = false;
   if (pos_.depth > 0) {
     const int32_t current = pos_.path[static_cast<size_t>(pos_.depth)].page;
-    if (!b || b->pageNumber != current || b->owner != &block_ || b->index != index_)
-      if (const uint16_t e = FetchWalkPage(current, b)) return e;
-    while (pos_.depth > 1 && pos_.path[static_cast<size_t>(pos_.depth)].position >= b->page.count) {
+    if (viewed != current)
+      if (const uint16_t e = ViewWalkPage(current, view)) return e;
+    while (pos_.depth > 1 && pos_.path[static_cast<size_t>(pos_.depth)].position >= view.Count()) {
       --pos_.depth;
-      if (const uint16_t e = FetchWalkPage(pos_.path[static_cast<size_t>(pos_.depth)].page, b)) return e;
+      if (const uint16_t e = ViewWalkPage(pos_.path[static_cast<size_t>(pos_.depth)].page, view)) return e;
     }
     PathEntry& at = pos_.path[static_cast<size_t>(pos_.depth)];
-    if (at.position < b->page.count) {
+    if (at.position < view.Count()) {
       ++at.position;
-      const IndexItem& item = b->page.Item(at.position);
-      if (hasReference && CompareEntries(item.Key(), item.record, reference.Key(), reference.record, a.duplicates) <= 0)
+      const int32_t itemRecord = view.Record(at.position);
+      const std::string_view itemKey = view.Key(at.position);
+      if (hasReference && CompareEntries(itemKey, itemRecord, reference.Key(), reference.record, a.duplicates) <= 0)
         return kBlockDamaged;
-      TakeEntry(item, record, key);
+      record = itemRecord;
+      key.assign(itemKey);
       gotEntry = true;
       // A walk reads the records of the next entries soon: ask for one a few entries ahead, so
       // that the memory is on its way while this one is dealt with.
       constexpr int kAhead = 16;
-      if (prefetch && b->page.IsLeaf() && at.position + kAhead <= b->page.count)
-        block_.dataCache.Prefetch(block_.SlotPosition(0, b->page.Item(at.position + kAhead).record),
+      if (prefetch && view.IsLeaf() && at.position + kAhead <= view.Count())
+        block_.dataCache.Prefetch(block_.SlotPosition(0, view.Record(at.position + kAhead)),
                                   static_cast<size_t>(block_.RecordLength()));
     } else {
       pos_.depth = 0;
@@ -133,37 +169,61 @@ uint16_t BTree::StepForward(int32_t& record, std::string& key, bool prefetch) {
   return gotEntry ? 0 : kEndOfIndex;
 }
 
+void BTree::PrefetchNextLeaf() {
+  if (pos_.depth < 2) return;
+  const PathEntry& up = pos_.path[static_cast<size_t>(pos_.depth - 1)];
+  PageView parent;
+  if (ViewWalkPage(up.page, parent) != 0 || up.position >= parent.Count()) return;
+  const int32_t next = parent.ChildAt(up.position + 1);
+  if (next < 1 || next > area_.allocatedCount) return;
+  block_.indexCache.Prefetch(block_.SlotPosition(index_, next), static_cast<size_t>(area_.slotSize));
+}
+
 uint16_t BTree::StepForwardMany(size_t most, std::vector<int32_t>& records, int32_t& record, std::string& key,
                                 std::string_view limit) {
   AreaDescriptor& a = area_;
   const auto pastLimit = [&](std::string_view k) { return !limit.empty() && k.substr(0, limit.size()) > limit; };
+  viewLeaves_ = true;
   size_t taken = 0;
   while (taken < most) {
     if (const uint16_t e = StepForward(record, key, false)) return e;
     if (pastLimit(key)) return kEndOfIndex;
     records.push_back(record);
     ++taken;
-    // The rest of the leaf the step stands on, an entry at a time as DoStepForward would take
+    // The rest of the leaf the step stands on, an entry at a time as StepForward would take
     // them (each after the one before, or the page is damaged), without looking it up again.
     if (pos_.depth == 0) continue;
+    PrefetchNextLeaf();
     PathEntry& at = pos_.path[static_cast<size_t>(pos_.depth)];
-    PageBuffer* b = nullptr;
-    if (const uint16_t e = FetchWalkPage(at.page, b)) return e;
-    if (!b->page.IsLeaf()) continue;
-    const int32_t first = at.position;
-    while (taken < most && at.position < b->page.count) {
-      const IndexItem& before = b->page.Item(at.position);
-      const IndexItem& item = b->page.Item(at.position + 1);
-      if (CompareEntries(item.Key(), item.record, before.Key(), before.record, a.duplicates) <= 0) return kBlockDamaged;
+    PageView view;
+    if (const uint16_t e = ViewWalkPage(at.page, view)) return e;
+    if (!view.IsLeaf()) continue;
+    const int count = view.Count();
+    const int first = at.position;
+    int32_t beforeRecord = view.Record(at.position);
+    std::string_view beforeKey = view.Key(at.position);
+    while (taken < most && at.position < count) {
       ++at.position;
-      if (pastLimit(item.Key())) {
-        TakeEntry(item, record, key);
+      const int32_t itemRecord = view.Record(at.position);
+      const std::string_view itemKey = view.Key(at.position);
+      if (CompareEntries(itemKey, itemRecord, beforeKey, beforeRecord, a.duplicates) <= 0) {
+        --at.position;  // the path stays on the last sound entry, as before the check
+        return kBlockDamaged;
+      }
+      if (pastLimit(itemKey)) {
+        record = itemRecord;
+        key.assign(itemKey);
         return kEndOfIndex;
       }
-      records.push_back(item.record);
+      records.push_back(itemRecord);
       ++taken;
+      beforeRecord = itemRecord;
+      beforeKey = itemKey;
     }
-    if (at.position != first) TakeEntry(b->page.Item(at.position), record, key);
+    if (at.position != first) {
+      record = beforeRecord;
+      key.assign(beforeKey);
+    }
   }
   return 0;
 }

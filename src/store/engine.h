@@ -200,6 +200,10 @@ class Engine {
   // --- The page pool (engine_pages.cpp) ----------------------------------------------------
   int BufferCount() const;
   [[nodiscard]] uint16_t FetchPage(FileBlock& block, int index, int32_t page, PageBuffer*& buffer);
+  // For a walk that only looks: the buffer holding the page, else (`held` null) its packed bytes
+  // where the index file stands in memory, good until the next write through the index file;
+  // both null when the file cannot be shown in memory (then FetchPage).
+  [[nodiscard]] uint16_t PeekPage(FileBlock& block, int index, int32_t page, PageBuffer*& held, const uint8_t*& packed);
   [[nodiscard]] uint16_t NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*& buffer);
   static void MarkPageChanged(PageBuffer& buffer);
   [[nodiscard]] uint16_t ReleasePage(PageBuffer& buffer);

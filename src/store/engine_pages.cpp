@@ -70,6 +70,18 @@ uint16_t Engine::FetchPage(FileBlock& block, int index, int32_t page, PageBuffer
   return 0;
 }
 
+uint16_t Engine::PeekPage(FileBlock& block, int index, int32_t page, PageBuffer*& held, const uint8_t*& packed) {
+  packed = nullptr;
+  held = pool_->Find(&block, index, page);
+  if (held) return 0;
+  if (const uint16_t e = ValidPage(block, index, page)) return e;
+  const AreaDescriptor& a = block.areas[static_cast<size_t>(index)];
+  uint16_t e = 0;
+  packed = block.indexCache.Peek(files_, block.indexFile, block.SlotPosition(index, page),
+                                 static_cast<size_t>(a.slotSize), e);
+  return e;
+}
+
 uint16_t Engine::NewPage(FileBlock& block, int index, int32_t& page, PageBuffer*& buffer) {
   PageBuffer& b = pool_->LeastRecent();
   if (const uint16_t e = WriteBeforeReuse(b)) return e;

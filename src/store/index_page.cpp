@@ -59,13 +59,14 @@ bool UnpackPage(const uint8_t* in, size_t size, int keyLength, IndexPage& page) 
   return true;
 }
 
-int CompareEntries(std::string_view keyA, int32_t recordA, std::string_view keyB, int32_t recordB, bool duplicates) {
-  const size_t n = std::min(keyA.size(), keyB.size());
-  const int c = n == 0 ? 0 : std::memcmp(keyA.data(), keyB.data(), n);
-  if (c != 0) return c < 0 ? -1 : 1;
-  if (keyA.size() != keyB.size()) return keyA.size() < keyB.size() ? -1 : 1;
-  if (!duplicates || recordA == recordB) return 0;
-  return recordA < recordB ? -1 : 1;
+bool PackedPageSound(const uint8_t* in, size_t size, int keyLength) {
+  if (size < 6) return false;
+  const uint16_t count = GetU16(in);
+  if (count > kMaxItems || PackedPageSize(count, keyLength) > size) return false;
+  const uint8_t* p = in + 6;
+  for (int i = 1; i <= count; ++i, p += keyLength + 9)
+    if (p[8] > keyLength) return false;
+  return true;
 }
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include "employer/employer_list.h"
 #include "lists/count_summary.h"
 #include "lists/list_files.h"
+#include "lists/selection_count.h"
 #include "store/bytes.h"
 #include "support/engine_start.h"
 #include "support/list_fixture.h"
@@ -288,6 +289,56 @@ TEST_F(Counting, AnIndexThatHidesEntriesIsDamageNotAShortCount) {
     const Screen& s = t.device.LastWaitScreen();
     EXPECT_GT(test::FindOnRow(s, 7, "The list could not be counted to its end."), 0);
     EXPECT_GT(test::FindOnRow(s, 14, "vocatix-lists repair jobfile1"), 0);
+  }
+}
+
+// The caller hears how far the count has come (after the first entry, then as it goes, after
+// the last one and after the one that ends the range), and a count it stops keeps exactly the
+// counts it was last told.
+TEST_F(Counting, ProgressIsToldTheCountsAndAStopKeepsThem) {
+  std::vector<test::Employer> employers;
+  for (int i = 0; i < 1000; ++i)
+    employers.push_back({"Firm " + std::to_string(1000 + i), "", "OH", "A", i % 5 == 0 ? 1 : 0});
+  test::WriteList(t.program, "jobfile1", employers);
+  struct Case {
+    const char* what;
+    std::string start, end;
+    int stopAtCall;  // 0: never
+    std::pair<uint32_t, uint32_t> whole;
+  };
+  const Case cases[] = {
+      {"the whole list", "A", "Z", 0, {800, 200}},
+      {"a range ending inside the list", "FIRM 1100", "FIRM 1299", 0, {160, 40}},
+      {"stopped at the first call", "A", "Z", 1, {}},
+      {"stopped later", "A", "Z", 4, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SearchCriteria& criteria = t.program.criteria;
+    criteria.StartCompany = c.start;
+    criteria.EndCompany = c.end;
+    criteria.SearchOption = 1;
+    ASSERT_TRUE(OpenShippedList(t.program));
+    ListCursor cursor(t.program.engine, t.program.listBlock, criteria);
+    std::vector<SelectionCount> told;
+    const SelectionCount count = CountSelected(cursor, [&](const SelectionCount& sofar) {
+      told.push_back(sofar);
+      return static_cast<int>(told.size()) != c.stopAtCall;
+    });
+    ASSERT_TRUE(CloseList(t.program));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front().printable + told.front().nonPrintable, 1u) << "told after the first entry";
+    EXPECT_EQ(count.failure, 0);
+    EXPECT_EQ(count.aborted, c.stopAtCall != 0);
+    EXPECT_EQ(std::make_pair(count.printable, count.nonPrintable),
+              std::make_pair(told.back().printable, told.back().nonPrintable))
+        << "the counts last told are the result";
+    if (c.stopAtCall != 0) {
+      EXPECT_EQ(static_cast<int>(told.size()), c.stopAtCall);
+      EXPECT_LT(count.printable + count.nonPrintable, 1000u);
+    } else {
+      EXPECT_EQ(std::make_pair(count.printable, count.nonPrintable), c.whole);
+    }
   }
 }
 

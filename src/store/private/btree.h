@@ -63,6 +63,13 @@ class BTree {
   // The engine's pages and journal, for this index.
   [[nodiscard]] uint16_t FetchPage(int32_t page, PageBuffer*& buffer);
   [[nodiscard]] uint16_t FetchWalkPage(int32_t page, PageBuffer*& buffer);
+  // As FetchWalkPage; in a walk of many entries (viewLeaves_), a leaf no buffer holds is read
+  // where the index file stands in memory rather than unpacked into a buffer: such a walk over
+  // a large index would unpack every leaf of it again. A step at a time keeps its leaf in the
+  // pool for the next step. The view is good until the next page is fetched or viewed.
+  [[nodiscard]] uint16_t ViewWalkPage(int32_t page, PageView& view);
+  // The leaf after the one the position stands on (when its parent names it), asked for ahead.
+  void PrefetchNextLeaf();
   [[nodiscard]] uint16_t NewPage(int32_t& page, PageBuffer*& buffer);
   [[nodiscard]] uint16_t ReleasePage(PageBuffer& buffer);
   [[nodiscard]] uint16_t JournalPage(PageBuffer& buffer);
@@ -85,6 +92,10 @@ class BTree {
   int index_;
   AreaDescriptor& area_;
   IndexPosition& pos_;
+  bool viewLeaves_ = false;
+  // The packed leaf ViewWalkPage checked last: a walk views a leaf several times over.
+  const uint8_t* soundLeaf_ = nullptr;
+  int32_t soundLeafPage_ = 0;
 };
 
 }  // namespace vx
