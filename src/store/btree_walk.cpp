@@ -68,7 +68,7 @@ uint16_t BTree::Search(std::string_view key, int32_t& record, bool& found) {
   while (page != 0 && !found) {
     if (pos_.depth == kMaxDepth) return kBlockDamaged;
     ++pos_.depth;
-    PathEntry& step = pos_.path[static_cast<size_t>(pos_.depth)];
+    PathEntry& step = pos_.Top();
     step.page = page;
     PageBuffer* b = nullptr;
     if (const uint16_t e = FetchWalkPage(page, b)) {
@@ -93,7 +93,7 @@ uint16_t BTree::Search(std::string_view key, int32_t& record, bool& found) {
     }
   }
   if (!found)
-    while (pos_.depth > 0 && pos_.path[static_cast<size_t>(pos_.depth)].position == 0) --pos_.depth;
+    while (pos_.depth > 0 && pos_.Top().position == 0) --pos_.depth;
   MarkPositionValid();
   return 0;
 }
@@ -117,7 +117,7 @@ uint16_t BTree::StepForward(int32_t& record, std::string& key, bool prefetch) {
   int32_t viewed = 0;  // the page `view` shows
   int32_t child = a.root;
   if (pos_.depth > 0) {
-    const PathEntry& at = pos_.path[static_cast<size_t>(pos_.depth)];
+    const PathEntry& at = pos_.Top();
     if (const uint16_t e = ViewWalkPage(at.page, view)) return e;
     viewed = at.page;
     if (at.position > view.Count()) return kBlockDamaged;
@@ -131,21 +131,21 @@ uint16_t BTree::StepForward(int32_t& record, std::string& key, bool prefetch) {
   while (child != 0) {
     if (pos_.depth == kMaxDepth) return kBlockDamaged;
     ++pos_.depth;
-    pos_.path[static_cast<size_t>(pos_.depth)] = PathEntry{child, 0};
+    pos_.Top() = PathEntry{child, 0};
     if (const uint16_t e = ViewWalkPage(child, view)) return e;
     viewed = child;
     child = view.LeftChild();
   }
   bool gotEntry = false;
   if (pos_.depth > 0) {
-    const int32_t current = pos_.path[static_cast<size_t>(pos_.depth)].page;
+    const int32_t current = pos_.Top().page;
     if (viewed != current)
       if (const uint16_t e = ViewWalkPage(current, view)) return e;
-    while (pos_.depth > 1 && pos_.path[static_cast<size_t>(pos_.depth)].position >= view.Count()) {
+    while (pos_.depth > 1 && pos_.Top().position >= view.Count()) {
       --pos_.depth;
-      if (const uint16_t e = ViewWalkPage(pos_.path[static_cast<size_t>(pos_.depth)].page, view)) return e;
+      if (const uint16_t e = ViewWalkPage(pos_.Top().page, view)) return e;
     }
-    PathEntry& at = pos_.path[static_cast<size_t>(pos_.depth)];
+    PathEntry& at = pos_.Top();
     if (at.position < view.Count()) {
       ++at.position;
       const int32_t itemRecord = view.Record(at.position);
@@ -194,7 +194,7 @@ uint16_t BTree::StepForwardMany(size_t most, std::vector<int32_t>& records, int3
     // them (each after the one before, or the page is damaged), without looking it up again.
     if (pos_.depth == 0) continue;
     PrefetchNextLeaf();
-    PathEntry& at = pos_.path[static_cast<size_t>(pos_.depth)];
+    PathEntry& at = pos_.Top();
     PageView view;
     if (const uint16_t e = ViewWalkPage(at.page, view)) return e;
     if (!view.IsLeaf()) continue;
@@ -250,7 +250,7 @@ uint16_t BTree::StepBack(int32_t& record, std::string& key) {
   PageBuffer* b = nullptr;
   int32_t child = a.root;
   if (pos_.depth > 0) {
-    PathEntry& at = pos_.path[static_cast<size_t>(pos_.depth)];
+    PathEntry& at = pos_.Top();
     if (const uint16_t e = FetchWalkPage(at.page, b)) return e;
     if (!fromCaller) {
       if (at.position < 1 || at.position > b->page.count) return kBlockDamaged;
@@ -264,13 +264,13 @@ uint16_t BTree::StepBack(int32_t& record, std::string& key) {
     if (pos_.depth == kMaxDepth) return kBlockDamaged;
     if (const uint16_t e = FetchWalkPage(child, b)) return e;
     ++pos_.depth;
-    pos_.path[static_cast<size_t>(pos_.depth)] = PathEntry{child, b->page.count};
+    pos_.Top() = PathEntry{child, b->page.count};
     child = b->page.ChildAt(b->page.count);
   }
   bool gotEntry = false;
   if (pos_.depth > 0) {
-    while (pos_.depth > 1 && pos_.path[static_cast<size_t>(pos_.depth)].position == 0) --pos_.depth;
-    const PathEntry& at = pos_.path[static_cast<size_t>(pos_.depth)];
+    while (pos_.depth > 1 && pos_.Top().position == 0) --pos_.depth;
+    const PathEntry& at = pos_.Top();
     if (at.position <= 0) {
       pos_.depth = 0;
     } else {
@@ -293,7 +293,7 @@ uint16_t BTree::LocateKey(int32_t& record, std::string& key, int direction) {
   if (const uint16_t e = Search(key, probe, found)) return e;
   if (found) {
     PageBuffer* b = nullptr;
-    const PathEntry& at = pos_.path[static_cast<size_t>(pos_.depth)];
+    const PathEntry& at = pos_.Top();
     if (const uint16_t e = FetchWalkPage(at.page, b)) return e;
     TakeEntry(b->page.Item(at.position), record, key);
     return 0;
@@ -302,7 +302,7 @@ uint16_t BTree::LocateKey(int32_t& record, std::string& key, int direction) {
   if (direction < 0) {
     if (pos_.depth == 0) return kBeginningOfIndex;
     PageBuffer* b = nullptr;
-    const PathEntry& at = pos_.path[static_cast<size_t>(pos_.depth)];
+    const PathEntry& at = pos_.Top();
     if (const uint16_t e = FetchWalkPage(at.page, b)) return e;
     if (at.position < 1 || at.position > b->page.count) return kBlockDamaged;
     TakeEntry(b->page.Item(at.position), record, key);
@@ -318,8 +318,8 @@ uint16_t BTree::LocateAtLeast(int32_t& record, std::string& key) {
   uint16_t e = Search(key, probe, found);
   if (e == 0 && found) {
     PageBuffer* b = nullptr;
-    e = FetchWalkPage(pos_.path[static_cast<size_t>(pos_.depth)].page, b);
-    if (e == 0) TakeEntry(b->page.Item(pos_.path[static_cast<size_t>(pos_.depth)].position), record, key);
+    e = FetchWalkPage(pos_.Top().page, b);
+    if (e == 0) TakeEntry(b->page.Item(pos_.Top().position), record, key);
   } else if (e == 0) {
     e = StepForward(record, key);
   }

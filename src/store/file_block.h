@@ -34,6 +34,9 @@ struct IndexPosition {
                   // over a damaged tree ends instead of going round in circles
   bool valid = false;
   uint64_t generation = 0;
+  // The step at the current depth: the page the walk stands on, and its place in it.
+  PathEntry& Top() { return path[static_cast<size_t>(depth)]; }
+  const PathEntry& Top() const { return path[static_cast<size_t>(depth)]; }
 };
 
 // One slot area: entry 0 of a block is its data file, entry k its index k.
