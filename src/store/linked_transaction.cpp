@@ -12,6 +12,7 @@
 // holding N, the change is undone; not, the commit point was passed, and the partner's journal
 // is cut without being replayed. The open of a coordinator holding N opens the partner first
 // (whose own open undoes its half), then undoes its own.
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <vector>
@@ -68,6 +69,16 @@ std::optional<Link> LinkAtStart(const std::vector<uint8_t>& journal) {
   link.role = body[8];
   link.other.assign(reinterpret_cast<const char*>(body + kLinkHeadSize), body[9]);
   return link;
+}
+
+// The link an open journal file begins with, if any.
+uint16_t ReadLink(FilePrimitives& files, DosFile& file, std::optional<Link>& link) {
+  int64_t size = 0;
+  if (const uint16_t e = files.FileSizeOf(file, size)) return e;
+  std::vector<uint8_t> head(static_cast<size_t>(std::min<int64_t>(size, 1 + 2 + kLinkHeadSize + 255 + kChecksumSize)));
+  if (const uint16_t e = files.ReadAt(file, 0, head.data(), head.size())) return e;
+  link = LinkAtStart(head);
+  return 0;
 }
 
 uint64_t NewTransactionNumber() {
@@ -189,29 +200,23 @@ uint16_t Engine::CommitLinked(FileBlock& block) {
 }
 
 uint16_t Engine::RecoverAtOpen(FileBlock& block) {
-  std::vector<uint8_t> journal;
-  if (LoadJournal(block, journal) != 0) return RollBack(block);  // which tells the damage
-  const std::optional<Link> link = LinkAtStart(journal);
-  if (!link) return RollBack(block);
+  // Only the journal's first record is read here: the rollback reads it whole.
+  std::optional<Link> link;
+  if (ReadLink(files_, block.journal->file, link) != 0 || !link) return RollBack(block);  // which tells any damage
   const std::string other = FolderOf(block.name) + link->other;
   if (link->role == kPartner) {
     // The coordinator's journal says whether the commit point was passed.
     DosFile file;
     file.path = FileNamesOf(other).journal;
-    bool holds = false;
+    std::optional<Link> theirs;
     const uint16_t opened = files_.FileOpen(file, true);
     if (opened != 0 && opened != kFileNotFound) return opened;
     if (opened == 0) {
-      int64_t size = 0;
-      uint16_t e = files_.FileSizeOf(file, size);
-      std::vector<uint8_t> head(
-          static_cast<size_t>(std::min<int64_t>(size, 1 + 2 + kLinkHeadSize + 255 + kChecksumSize)));
-      if (e == 0) e = files_.ReadAt(file, 0, head.data(), head.size());
+      const uint16_t e = ReadLink(files_, file, theirs);
       files_.CloseIgnoringError(file);
       if (e != 0) return e;
-      const std::optional<Link> theirs = LinkAtStart(head);
-      holds = theirs && theirs->role == kCoordinator && theirs->number == link->number;
     }
+    const bool holds = theirs && theirs->role == kCoordinator && theirs->number == link->number;
     // Passed: every change of both is on the disk, and the journal only needs its cut.
     return holds ? RollBack(block) : CommitJournal(block);
   }
