@@ -80,6 +80,14 @@ HeadlessRun::HeadlessRun(const std::string& home) : dos(home) {
   program.engine.StartEngine(30000, 0);
 }
 
+void HeadlessRun::OpenShippedList() {
+  if (const auto opened = vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false);
+      !opened.ok()) {
+    std::fprintf(stderr, "the list does not open: engine error %u\n", program.engine.EngineError);
+    std::exit(1);
+  }
+}
+
 void Figure(const char* name, double ours, double theirs) {
   std::printf("figure: %s vocatix=%.6f sqlite=%.6f ratio=%.2f\n", name, ours, theirs, ours / theirs);
 }

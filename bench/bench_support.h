@@ -42,6 +42,8 @@ struct HeadlessRun {
   vx::FixedClock clock{vx::Date{1992, 6, 15}};
   vx::Program program{console, dos, clock};
   explicit HeadlessRun(const std::string& home);
+  // The shipped list opened as the criteria screen opens it; the bench ends if it cannot be.
+  void OpenShippedList();
 };
 
 // What each side of a bench measured.

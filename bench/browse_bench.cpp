@@ -24,11 +24,7 @@ BrowseTimes BrowseWithBrowser(const std::string& home, uint16_t option, uint16_t
   HeadlessRun run(home);
   vx::HeadlessDevice& device = run.device;
   vx::Program& program = run.program;
-  if (const auto opened = vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false);
-      !opened.ok()) {
-    std::fprintf(stderr, "the list does not open: engine error %u\n", program.engine.EngineError);
-    std::exit(1);
-  }
+  run.OpenShippedList();
   program.criteria.SearchOption = option;
   program.criteria.Region = region;
   vx::Browser browser(program);

@@ -32,11 +32,7 @@ Counted CountWithWalk(const std::string& home, uint16_t option, uint16_t region,
   vx::HeadlessDevice& device = run.device;
   vx::Console& console = run.console;
   vx::Program& program = run.program;
-  if (const auto opened = vx::OpenEmployerList(program.engine, program.listBlock, "jobfile1", false, false);
-      !opened.ok()) {
-    std::fprintf(stderr, "the list does not open: engine error %u\n", program.engine.EngineError);
-    std::exit(1);
-  }
+  run.OpenShippedList();
   program.criteria.SearchOption = option;
   program.criteria.Region = region;
   program.criteria.JobFunction = function;
